@@ -1,0 +1,139 @@
+#include "ast.h"
+
+#include <string>
+#include <utility>
+
+#include "generics.h"
+
+namespace brevane {
+
+Member Member::named(TokenTree ident) {
+    Member member;
+    member.span = ident.span;
+    member.ident = std::move(ident);
+    return member;
+}
+
+Member Member::unnamed(std::uint32_t index, Span span) {
+    Member member;
+    member.index = index;
+    member.span = span;
+    return member;
+}
+
+bool Member::operator==(const Member& other) const {
+    if (is_named() != other.is_named()) {
+        return false;
+    }
+    return is_named() ? ident->text == other.ident->text : index == other.index;
+}
+
+TokenTree Member::to_token() const {
+    if (is_named()) {
+        return *ident;
+    }
+    return TokenTree::make_literal(std::to_string(index), span);
+}
+
+Span member_span(const Member& member) { return member.is_named() ? member.ident->span : member.span; }
+
+Result<Field> Field::from_syntax(std::size_t position, const FieldSyntax& node, const ParamsInScope& scope,
+                                 Span default_span) {
+    BREVANE_TRY_ASSIGN(attrs, get(node.attrs));
+    Field field;
+    field.original = &node;
+    field.attrs = std::move(attrs);
+    field.member = node.ident ? Member::named(*node.ident)
+                              : Member::unnamed(static_cast<std::uint32_t>(position), default_span);
+    field.ty = node.ty;
+    field.mentions_type_param = scope.intersects(*node.ty);
+    return field;
+}
+
+Result<std::vector<Field>> Field::multiple_from_syntax(const FieldsSyntax& fields, const ParamsInScope& scope,
+                                                       Span default_span) {
+    std::vector<Field> out;
+    out.reserve(fields.fields.size());
+    for (std::size_t i = 0; i < fields.fields.size(); ++i) {
+        BREVANE_TRY_ASSIGN(field, Field::from_syntax(i, fields.fields[i], scope, default_span));
+        out.push_back(std::move(field));
+    }
+    return out;
+}
+
+Result<Variant> Variant::from_syntax(const VariantSyntax& node, const ParamsInScope& scope, Span enum_span) {
+    BREVANE_TRY_ASSIGN(attrs, get(node.attrs));
+    Span default_span = attrs.span().value_or(enum_span);
+    BREVANE_TRY_ASSIGN(fields, Field::multiple_from_syntax(node.fields, scope, default_span));
+    Variant variant;
+    variant.original = &node;
+    variant.attrs = std::move(attrs);
+    variant.ident = node.ident;
+    variant.fields = std::move(fields);
+    return variant;
+}
+
+Result<Struct> Struct::from_syntax(const Declaration& declaration) {
+    BREVANE_TRY_ASSIGN(attrs, get(declaration.attrs));
+    ParamsInScope scope(declaration.generics);
+    Span default_span = attrs.span().value_or(call_site_span);
+    BREVANE_TRY_ASSIGN(fields, Field::multiple_from_syntax(declaration.fields, scope, default_span));
+    if (attrs.display) {
+        attrs.display->expand_shorthand(fields);
+    }
+    Struct item;
+    item.original = &declaration;
+    item.attrs = std::move(attrs);
+    item.ident = declaration.ident;
+    item.generics = &declaration.generics;
+    item.fields = std::move(fields);
+    return item;
+}
+
+Result<Enum> Enum::from_syntax(const Declaration& declaration) {
+    BREVANE_TRY_ASSIGN(attrs, get(declaration.attrs));
+    ParamsInScope scope(declaration.generics);
+    Span enum_span = attrs.span().value_or(call_site_span);
+    std::vector<Variant> variants;
+    variants.reserve(declaration.variants.size());
+    for (const VariantSyntax& node : declaration.variants) {
+        BREVANE_TRY_ASSIGN(variant, Variant::from_syntax(node, scope, enum_span));
+        // A variant without a display of its own takes the enum's, expanded
+        // against its own fields; `transparent` is inherited only when neither
+        // has a display.
+        if (!variant.attrs.display) {
+            variant.attrs.display = attrs.display;
+        }
+        if (variant.attrs.display) {
+            variant.attrs.display->expand_shorthand(variant.fields);
+        } else if (!variant.attrs.transparent) {
+            variant.attrs.transparent = attrs.transparent;
+        }
+        variants.push_back(std::move(variant));
+    }
+    Enum item;
+    item.original = &declaration;
+    item.attrs = std::move(attrs);
+    item.ident = declaration.ident;
+    item.generics = &declaration.generics;
+    item.variants = std::move(variants);
+    return item;
+}
+
+Result<Input> Input::from_syntax(const Declaration& declaration) {
+    switch (declaration.body) {
+        case Declaration::Body::Struct: {
+            BREVANE_TRY_ASSIGN(item, Struct::from_syntax(declaration));
+            return Input{std::move(item)};
+        }
+        case Declaration::Body::Enum: {
+            BREVANE_TRY_ASSIGN(item, Enum::from_syntax(declaration));
+            return Input{std::move(item)};
+        }
+        case Declaration::Body::Union:
+            break;
+    }
+    return Error::spanned(declaration.tokens, "union as errors are not supported");
+}
+
+}  // namespace brevane

@@ -1,0 +1,84 @@
+// The helper-attribute language: `#[error("...", args)]`, `#[error(transparent)]`,
+// `#[source]`, `#[from]` and `#[backtrace]` read into one `Attrs` record per
+// attribute list, the rewriting of `.field` / `.0` shorthand in format
+// arguments, and the two token renderings the generated code uses (a display
+// record as its formatting call, a formatting trait as its path).
+//
+// `get` checks only what one attribute list can tell by itself: the form of
+// each recognised attribute and duplicates within the list. Whether an
+// attribute is allowed where it stands is decided by validation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "syntax/attribute.h"
+#include "syntax/cursor.h"
+#include "syntax/result.h"
+#include "syntax/token.h"
+
+namespace brevane {
+
+struct Field;
+
+// The formatting traits a placeholder can apply to a field, in comparison order.
+enum class Trait : std::uint8_t { Debug, Display, Octal, LowerHex, UpperHex, Pointer, Binary, LowerExp, UpperExp };
+
+std::string_view trait_name(Trait trait);
+// `::core::fmt::<Name>`, every token at the call site.
+TokenStream trait_tokens(Trait trait);
+
+// One parsed `#[error("...", args)]`.
+struct Display {
+    const Attribute* attr = nullptr;
+    // The format string literal token as written, and its value after unescaping.
+    TokenTree fmt_literal;
+    std::string fmt_value;
+    // Everything after the literal (normally starting with its comma), rewritten
+    // by `parse_token_expr`.
+    TokenStream fmt_args;
+    bool needs_write_macro = false;
+    bool uses_as_display = false;
+    // (field position, trait), ordered by position then trait.
+    std::set<std::pair<std::size_t, Trait>> trait_uses;
+
+    // Rewrites `{field}`, `{0}` and `{r#name}` placeholders into implicit named
+    // arguments against `fields`; never fails.
+    void expand_shorthand(const std::vector<Field>& fields);
+    // `::core::write!(__formatter, "...", args)` or `__formatter.write_str("...")`.
+    TokenStream to_tokens() const;
+};
+
+// One parsed `#[error(transparent)]`.
+struct Transparent {
+    const Attribute* attr = nullptr;
+    // The `transparent` keyword.
+    Span span = call_site_span;
+};
+
+struct Attrs {
+    std::optional<Display> display;
+    const Attribute* source = nullptr;
+    const Attribute* backtrace = nullptr;
+    const Attribute* from = nullptr;
+    std::optional<Transparent> transparent;
+
+    // The display's literal span, else the transparent keyword's, else none.
+    std::optional<Span> span() const;
+};
+
+// The attributes of one type, variant or field, in source order.
+Result<Attrs> get(const std::vector<Attribute>& attrs);
+Status parse_error_attribute(Attrs& attrs, const Attribute& attr);
+
+// Rewrites `.name` to `name`, `.0` to `_0` and `.0.1` to `_0.1` where an
+// expression begins; consumes all of `input`.
+Result<TokenStream> parse_token_expr(Parser& input, bool begin_expr);
+
+}  // namespace brevane

@@ -1,0 +1,69 @@
+// The driver: model building, validation, generation, and the fallback that
+// follows a compile error.
+#include "expand.h"
+
+#include <utility>
+
+#include "expand_shared.h"
+#include "syntax/quote.h"
+#include "valid.h"
+
+namespace brevane {
+
+namespace {
+
+// The declaration's where-clause predicates, each followed by a comma.
+TokenStream predicates_with_commas(const Generics& generics) {
+    TokenStream out;
+    if (!generics.where_clause) {
+        return out;
+    }
+    for (const WherePredicate& predicate : generics.where_clause->predicates) {
+        append(out, predicate.tokens);
+        out.push_back(predicate.comma ? *predicate.comma : TokenTree::make_punct(',', Spacing::Alone, call_site_span));
+    }
+    return out;
+}
+
+}  // namespace
+
+TokenStream derive(const Declaration& declaration) {
+    auto expanded = try_expand(declaration);
+    if (!expanded.ok()) {
+        return fallback(declaration, expanded.error());
+    }
+    return std::move(expanded).value();
+}
+
+Result<TokenStream> try_expand(const Declaration& declaration) {
+    BREVANE_TRY_ASSIGN(input, Input::from_syntax(declaration));
+    BREVANE_TRY(validate(input));
+    if (auto* item = std::get_if<Struct>(&input.value)) {
+        return impl_struct(std::move(*item));
+    }
+    return impl_enum(std::move(std::get<Enum>(input.value)));
+}
+
+TokenStream fallback(const Declaration& declaration, const Error& error) {
+    const Generics& generics = declaration.generics;
+    // The higher-ranked bound keeps the impl from being checked as a trivially
+    // false bound when the type does not implement `Debug`.
+    TokenStream out = to_compile_error(error);
+    append(out, quote(
+                    "#attrs impl #impl_generics std::error::Error for #ident #ty_generics "
+                    "where #predicates for<'workaround> #ident #ty_generics: ::core::fmt::Debug, {}"
+                    "#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause {"
+                    "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"
+                    "        ::core::unreachable!()"
+                    "    }"
+                    "}",
+                    {{"attrs", impl_attributes()},
+                     {"impl_generics", generics.impl_generics()},
+                     {"ident", declaration.ident},
+                     {"ty_generics", generics.type_generics()},
+                     {"predicates", predicates_with_commas(generics)},
+                     {"where_clause", generics.where_clause_tokens()}}));
+    return out;
+}
+
+}  // namespace brevane

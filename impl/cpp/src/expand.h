@@ -1,0 +1,25 @@
+// The driver and the generated implementations. `derive` runs model building,
+// validation and generation in this order; the first failure becomes one
+// `::core::compile_error!` followed by two placeholder implementations (the
+// fallback), so the user sees the reported problem and not a cascade of
+// missing-trait errors at every use of the type. Generation itself cannot
+// fail: it relies on what validation established.
+#pragma once
+
+#include "ast.h"
+#include "syntax/item.h"
+#include "syntax/result.h"
+#include "syntax/token.h"
+
+namespace brevane {
+
+TokenStream derive(const Declaration& declaration);
+Result<TokenStream> try_expand(const Declaration& declaration);
+TokenStream fallback(const Declaration& declaration, const Error& error);
+
+// `std::error::Error`, `Display` and `From` implementations of a struct.
+TokenStream impl_struct(Struct input);
+// The same for an enum, with one match arm per variant.
+TokenStream impl_enum(Enum input);
+
+}  // namespace brevane

@@ -1,0 +1,189 @@
+// Enum generation: one error impl whose `source` and `provide` dispatch on the
+// variant, one display impl with an arm per variant, and one `From` impl per
+// variant with a from field. Arms name variants by path (`E::Io`), and the
+// source and provide arms always use brace patterns (`E::Io {0: source, ..}`).
+#include <utility>
+
+#include "expand.h"
+#include "expand_helpers.h"
+#include "expand_shared.h"
+#include "prop.h"
+#include "syntax/quote.h"
+
+namespace brevane {
+
+namespace {
+
+TokenStream variant_path(const Enum& input, const Variant& variant) {
+    return quote("#ident::#variant", {{"ident", input.ident}, {"variant", variant.ident}});
+}
+
+TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds& bounds) {
+    TokenStream path = variant_path(input, variant);
+    if (variant.attrs.transparent) {
+        const Field& only = variant.fields.front();
+        if (only.mentions_type_param) {
+            bounds.insert(only.ty->tokens, quote("std::error::Error"));
+        }
+        TokenStream rhs = quote_spanned(variant.attrs.transparent->span,
+                                        "std::error::Error::source(transparent.as_dyn_error())");
+        return quote("#path {#member: transparent} => #rhs,",
+                     {{"path", std::move(path)}, {"member", only.member.to_token()}, {"rhs", std::move(rhs)}});
+    }
+    if (const Field* source = variant.source_field()) {
+        if (source->mentions_type_param) {
+            bounds.insert(unoptional_type(*source->ty), quote("std::error::Error + 'static"));
+        }
+        TokenStream as_ref = type_is_option(*source->ty) ? quote_spanned(member_span(source->member), ".as_ref()?")
+                                                         : TokenStream{};
+        TokenStream dyn_error = quote_spanned(source->source_span(), ".as_dyn_error()");
+        return quote("#path {#member: source, ..} => ::core::option::Option::Some(source #as_ref #dyn_error),",
+                     {{"path", std::move(path)},
+                      {"member", source->member.to_token()},
+                      {"as_ref", std::move(as_ref)},
+                      {"dyn_error", std::move(dyn_error)}});
+    }
+    return quote("#path {..} => ::core::option::Option::None,", {{"path", std::move(path)}});
+}
+
+TokenStream enum_source_method(const Enum& input, InferredBounds& bounds) {
+    if (!input.has_source()) {
+        return {};
+    }
+    TokenStream arms;
+    for (const Variant& variant : input.variants) {
+        append(arms, source_arm(input, variant, bounds));
+    }
+    return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}));
+}
+
+// Forwards the request to the arm's `source` binding; every token but the
+// binding and `request` at `span`.
+TokenStream source_provide(const Field& source, Span span, const TokenTree& request) {
+    TokenTree binding = TokenTree::make_ident("source", call_site_span);
+    const char* templ = type_is_option(*source.ty) ? "if let ::core::option::Option::Some(source) = #binding {"
+                                                     "    source.brevane_provide(#request);"
+                                                     "}"
+                                                   : "#binding.brevane_provide(#request);";
+    return quote_spanned(span, templ, {{"binding", binding}, {"request", request}});
+}
+
+TokenStream self_provide(const Field& backtrace, const TokenTree& request) {
+    const char* templ = type_is_option(*backtrace.ty)
+                            ? "if let ::core::option::Option::Some(backtrace) = backtrace {"
+                              "    #request.provide_ref::<std::backtrace::Backtrace>(backtrace);"
+                              "}"
+                            : "#request.provide_ref::<std::backtrace::Backtrace>(backtrace);";
+    return quote(templ, {{"request", request}});
+}
+
+TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTree& request) {
+    TokenStream path = variant_path(input, variant);
+    const Field* backtrace = variant.backtrace_field();
+    const Field* source = variant.source_field();
+    if (backtrace != nullptr && source != nullptr && backtrace->attrs.backtrace == nullptr) {
+        return quote(
+            "#path {#backtrace: backtrace, #source: source, ..} => {"
+            "    use brevane::__private::BrevaneProvide as _;"
+            "    #forward #own"
+            "}",
+            {{"path", std::move(path)},
+             {"backtrace", backtrace->member.to_token()},
+             {"source", source->member.to_token()},
+             {"forward", source_provide(*source, member_span(source->member), request)},
+             {"own", self_provide(*backtrace, request)}});
+    }
+    if (backtrace != nullptr && source != nullptr && backtrace->member == source->member) {
+        return quote(
+            "#path {#backtrace: source, ..} => {"
+            "    use brevane::__private::BrevaneProvide as _;"
+            "    #forward"
+            "}",
+            {{"path", std::move(path)},
+             {"backtrace", backtrace->member.to_token()},
+             {"forward", source_provide(*source, member_span(backtrace->member), request)}});
+    }
+    if (backtrace != nullptr) {
+        return quote("#path {#backtrace: backtrace, ..} => { #own }",
+                     {{"path", std::move(path)},
+                      {"backtrace", backtrace->member.to_token()},
+                      {"own", self_provide(*backtrace, request)}});
+    }
+    return quote("#path {..} => {}", {{"path", std::move(path)}});
+}
+
+TokenStream enum_provide_method(const Enum& input) {
+    if (!input.has_backtrace()) {
+        return {};
+    }
+    TokenTree request = TokenTree::make_ident("request", call_site_span);
+    TokenStream arms;
+    for (const Variant& variant : input.variants) {
+        append(arms, provide_arm(input, variant, request));
+    }
+    return provide_method(request, quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}));
+}
+
+TokenStream display_arm(const Enum& input, const Variant& variant, InferredBounds& bounds) {
+    std::set<std::pair<std::size_t, Trait>> implied;
+    TokenStream expression;
+    if (variant.attrs.display) {
+        implied = variant.attrs.display->trait_uses;
+        expression = variant.attrs.display->to_tokens();
+    } else {
+        implied.insert({0, Trait::Display});
+        const Member& first = variant.fields.front().member;
+        TokenTree binding =
+            first.is_named() ? *first.ident : TokenTree::make_ident("_" + std::to_string(first.index), first.span);
+        expression = quote("::core::fmt::Display::fmt(#binding, __formatter)", {{"binding", binding}});
+    }
+    insert_display_bounds(bounds, variant.fields, implied);
+    return quote("#path #pat => #expression,", {{"path", variant_path(input, variant)},
+                                                {"pat", fields_pat(variant.fields)},
+                                                {"expression", std::move(expression)}});
+}
+
+TokenStream enum_display_impl(const Enum& input) {
+    if (!input.has_display()) {
+        return {};
+    }
+    bool uses_as_display = false;
+    InferredBounds bounds;
+    TokenStream arms;
+    for (const Variant& variant : input.variants) {
+        uses_as_display = uses_as_display || (variant.attrs.display && variant.attrs.display->uses_as_display);
+        append(arms, display_arm(input, variant, bounds));
+    }
+    TokenStream fmt = quote(
+        "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"
+        "    #use_as_display"
+        "    #[allow(unused_variables, deprecated, clippy::used_underscore_binding)]"
+        "    match #deref self { #arms }"
+        "}",
+        {{"use_as_display", use_as_display(uses_as_display)},
+         {"deref", input.variants.empty() ? quote("*") : TokenStream{}},
+         {"arms", std::move(arms)}});
+    return display_impl(input.ident, *input.generics, bounds, std::move(fmt));
+}
+
+}  // namespace
+
+TokenStream impl_enum(Enum input) {
+    InferredBounds error_bounds;
+    TokenStream source = enum_source_method(input, error_bounds);
+    TokenStream provide = enum_provide_method(input);
+    TokenStream display = enum_display_impl(input);
+    insert_self_bounds(error_bounds, *input.generics);
+    append(source, std::move(provide));
+    TokenStream out = error_impl(input.ident, *input.generics, error_bounds, std::move(source));
+    append(out, std::move(display));
+    for (const Variant& variant : input.variants) {
+        if (const Field* from_field = variant.from_field()) {
+            append(out, from_impl(input.ident, *input.generics, *from_field, variant.distinct_backtrace_field(),
+                                  variant_path(input, variant)));
+        }
+    }
+    return out;
+}
+
+}  // namespace brevane

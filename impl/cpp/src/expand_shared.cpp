@@ -1,0 +1,83 @@
+#include "expand_shared.h"
+
+#include "expand_helpers.h"
+#include "syntax/quote.h"
+
+namespace brevane {
+
+TokenStream impl_attributes() { return quote("#[allow(unused_qualifications)] #[automatically_derived]"); }
+
+void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
+    if (!generics.has_type_params()) {
+        return;
+    }
+    TokenStream self_type = quote("Self");
+    bounds.insert(self_type, Trait::Debug);
+    bounds.insert(self_type, Trait::Display);
+}
+
+TokenStream error_impl(const TokenTree& ident, const Generics& generics, const InferredBounds& bounds,
+                       TokenStream methods) {
+    return quote("#attrs impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #methods }",
+                 {{"attrs", impl_attributes()},
+                  {"impl_generics", generics.impl_generics()},
+                  {"ident", ident},
+                  {"ty_generics", generics.type_generics()},
+                  {"where_clause", bounds.augment_where_clause(generics)},
+                  {"methods", std::move(methods)}});
+}
+
+TokenStream source_method(TokenStream body) {
+    return quote(
+        "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
+        "    use brevane::__private::AsDynError as _;"
+        "    #body"
+        "}",
+        {{"body", std::move(body)}});
+}
+
+TokenStream provide_method(const TokenTree& request, TokenStream body) {
+    return quote("fn provide<'_request>(&'_request self, #request: &mut std::error::Request<'_request>) { #body }",
+                 {{"request", request}, {"body", std::move(body)}});
+}
+
+TokenStream display_impl(const TokenTree& ident, const Generics& generics, const InferredBounds& bounds,
+                         TokenStream fmt_method) {
+    return quote("#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { #fmt }",
+                 {{"attrs", impl_attributes()},
+                  {"impl_generics", generics.impl_generics()},
+                  {"ident", ident},
+                  {"ty_generics", generics.type_generics()},
+                  {"where_clause", bounds.augment_where_clause(generics)},
+                  {"fmt", std::move(fmt_method)}});
+}
+
+TokenStream from_impl(const TokenTree& ident, const Generics& generics, const Field& from_field,
+                      const Field* backtrace_field, TokenStream constructor) {
+    TokenStream from_type = unoptional_type(*from_field.ty);
+    return quote(
+        "#attrs impl #impl_generics ::core::convert::From<#from_type> for #ident #ty_generics #where_clause {"
+        "    #[allow(deprecated)]"
+        "    fn from(source: #from_type) -> Self { #constructor #initializer }"
+        "}",
+        {{"attrs", impl_attributes()},
+         {"impl_generics", generics.impl_generics()},
+         {"from_type", from_type},
+         {"ident", ident},
+         {"ty_generics", generics.type_generics()},
+         {"where_clause", generics.where_clause_tokens()},
+         {"constructor", std::move(constructor)},
+         {"initializer", from_initializer(from_field, backtrace_field)}});
+}
+
+void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
+                           const std::set<std::pair<std::size_t, Trait>>& trait_uses) {
+    for (const auto& [position, trait] : trait_uses) {
+        const Field& field = fields.at(position);
+        if (field.mentions_type_param) {
+            bounds.insert(field.ty->tokens, trait);
+        }
+    }
+}
+
+}  // namespace brevane

@@ -1,0 +1,134 @@
+// Struct generation: the error impl with `source` and `provide`, the display
+// impl for a displayed or transparent struct, and the `From` impl of a struct
+// with a from field. Computed in the order source, provide, display, from, so
+// that the error impl's where clause lists the source bound before `Self`.
+#include <utility>
+
+#include "expand.h"
+#include "expand_helpers.h"
+#include "expand_shared.h"
+#include "prop.h"
+#include "syntax/quote.h"
+
+namespace brevane {
+
+namespace {
+
+TokenStream transparent_source_body(const Struct& input, InferredBounds& bounds) {
+    const Field& only = input.fields.front();
+    if (only.mentions_type_param) {
+        bounds.insert(only.ty->tokens, quote("std::error::Error"));
+    }
+    return quote_spanned(input.attrs.transparent->span, "std::error::Error::source(self.#member.as_dyn_error())",
+                         {{"member", only.member.to_token()}});
+}
+
+TokenStream source_field_body(const Field& source, InferredBounds& bounds) {
+    if (source.mentions_type_param) {
+        bounds.insert(unoptional_type(*source.ty), quote("std::error::Error + 'static"));
+    }
+    TokenStream as_ref =
+        type_is_option(*source.ty) ? quote_spanned(member_span(source.member), ".as_ref()?") : TokenStream{};
+    TokenStream dyn_error = quote_spanned(source.source_span(), "self.#member #as_ref.as_dyn_error()",
+                                          {{"member", source.member.to_token()}, {"as_ref", std::move(as_ref)}});
+    return quote("::core::option::Option::Some(#dyn_error)", {{"dyn_error", std::move(dyn_error)}});
+}
+
+TokenStream struct_source_method(const Struct& input, InferredBounds& bounds) {
+    if (input.attrs.transparent) {
+        return source_method(transparent_source_body(input, bounds));
+    }
+    if (const Field* source = input.source_field()) {
+        return source_method(source_field_body(*source, bounds));
+    }
+    return {};
+}
+
+// Offers the request the struct's own backtrace field.
+TokenStream self_provide(const Field& backtrace, const TokenTree& request) {
+    const char* templ = type_is_option(*backtrace.ty)
+                            ? "if let ::core::option::Option::Some(backtrace) = &self.#member {"
+                              "    #request.provide_ref::<std::backtrace::Backtrace>(backtrace);"
+                              "}"
+                            : "#request.provide_ref::<std::backtrace::Backtrace>(&self.#member);";
+    return quote(templ, {{"member", backtrace.member.to_token()}, {"request", request}});
+}
+
+// Forwards the request to the source, so that its backtrace reaches the caller.
+TokenStream source_provide(const Field& source, const TokenTree& request) {
+    const char* templ = type_is_option(*source.ty)
+                            ? "if let ::core::option::Option::Some(source) = &self.#member {"
+                              "    source.brevane_provide(#request);"
+                              "}"
+                            : "self.#member.brevane_provide(#request);";
+    return quote_spanned(member_span(source.member), templ,
+                         {{"member", source.member.to_token()}, {"request", request}});
+}
+
+TokenStream struct_provide_method(const Struct& input) {
+    const Field* backtrace = input.backtrace_field();
+    if (backtrace == nullptr) {
+        return {};
+    }
+    TokenTree request = TokenTree::make_ident("request", call_site_span);
+    const Field* source = input.source_field();
+    if (source == nullptr) {
+        return provide_method(request, self_provide(*backtrace, request));
+    }
+    TokenStream own = source->member == backtrace->member ? TokenStream{} : self_provide(*backtrace, request);
+    TokenStream body = quote("use brevane::__private::BrevaneProvide as _; #source #own",
+                             {{"source", source_provide(*source, request)}, {"own", std::move(own)}});
+    return provide_method(request, std::move(body));
+}
+
+TokenStream struct_display_impl(const Struct& input) {
+    std::set<std::pair<std::size_t, Trait>> implied;
+    TokenStream body;
+    if (input.attrs.transparent) {
+        implied.insert({0, Trait::Display});
+        body = quote("::core::fmt::Display::fmt(&self.#member, __formatter)",
+                     {{"member", input.fields.front().member.to_token()}});
+    } else if (input.attrs.display) {
+        const Display& display = *input.attrs.display;
+        implied = display.trait_uses;
+        body = quote(
+            "#use_as_display"
+            "#[allow(unused_variables, deprecated)]"
+            "let Self #pat = self;"
+            "#write",
+            {{"use_as_display", use_as_display(display.uses_as_display)},
+             {"pat", fields_pat(input.fields)},
+             {"write", display.to_tokens()}});
+    } else {
+        return {};
+    }
+    InferredBounds bounds;
+    insert_display_bounds(bounds, input.fields, implied);
+    TokenStream fmt = quote(
+        "#[allow(clippy::used_underscore_binding)]"
+        "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body }",
+        {{"body", std::move(body)}});
+    return display_impl(input.ident, *input.generics, bounds, std::move(fmt));
+}
+
+}  // namespace
+
+TokenStream impl_struct(Struct input) {
+    InferredBounds error_bounds;
+    TokenStream source = struct_source_method(input, error_bounds);
+    TokenStream provide = struct_provide_method(input);
+    TokenStream display = struct_display_impl(input);
+    TokenStream from;
+    if (const Field* from_field = input.from_field()) {
+        from = from_impl(input.ident, *input.generics, *from_field, input.distinct_backtrace_field(),
+                         TokenStream{input.ident});
+    }
+    insert_self_bounds(error_bounds, *input.generics);
+    append(source, std::move(provide));
+    TokenStream out = error_impl(input.ident, *input.generics, error_bounds, std::move(source));
+    append(out, std::move(display));
+    append(out, std::move(from));
+    return out;
+}
+
+}  // namespace brevane

@@ -1,0 +1,42 @@
+// Format-string processing. `Display::expand_shorthand` (fmt.cpp) turns field
+// placeholders such as `{path}`, `{0:?}` and `{r#type}` into implicit named
+// arguments and records which formatting trait each field needs. Before it adds
+// an implicit argument it asks `explicit_named_args` (fmt_named_args.cpp) which
+// names the user already bound (`path = ...`).
+//
+// Discovery has a precise strategy that steps over the arguments one whole
+// expression at a time (with the expression scanner, scan_expr.h) and an
+// approximate one that only looks for `, name =` at the top level. It never
+// reports an error.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "syntax/cursor.h"
+#include "syntax/result.h"
+#include "syntax/token.h"
+
+namespace brevane {
+
+struct FmtArguments {
+    // Identifier texts (`r#x` for a raw identifier), ordered by text.
+    std::set<std::string> explicit_names;
+};
+
+// Always succeeds and consumes the whole input.
+FmtArguments explicit_named_args(Parser& input);
+Result<FmtArguments> try_explicit_named_args(Parser& input);
+Result<FmtArguments> fallback_explicit_named_args(Parser& input);
+// Whether our parser parses full expressions. It does not: every argument is
+// stepped over by the expression scanner.
+bool is_full_parser();
+
+// The longest leading run of ASCII digits; removed from `rest`.
+std::string take_int(std::string_view& rest);
+// An optional `r#` and the longest run of ASCII letters, digits and `_`;
+// removed from `rest`.
+std::string take_ident(std::string_view& rest);
+
+}  // namespace brevane

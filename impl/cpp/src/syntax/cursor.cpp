@@ -1,0 +1,361 @@
+#include "syntax/cursor.h"
+
+#include <algorithm>
+#include <array>
+
+namespace brevane {
+
+struct Cursor::Frame {
+    const TokenStream* stream;
+    std::size_t pos;
+    std::shared_ptr<const Frame> parent;
+};
+
+Cursor::Cursor(const TokenStream* stream) : stream_(stream) {}
+
+Cursor::Cursor(const TokenStream* stream, std::size_t pos, std::shared_ptr<const Frame> parent)
+    : stream_(stream), pos_(pos), parent_(std::move(parent)) {}
+
+Cursor Cursor::settled() const {
+    Cursor c = *this;
+    while (c.stream_ != nullptr && c.pos_ >= c.stream_->size() && c.parent_) {
+        auto parent = c.parent_;
+        c = Cursor(parent->stream, parent->pos, parent->parent);
+    }
+    return c;
+}
+
+const TokenTree* Cursor::raw() const {
+    Cursor c = settled();
+    if (c.stream_ == nullptr || c.pos_ >= c.stream_->size()) {
+        return nullptr;
+    }
+    return &(*c.stream_)[c.pos_];
+}
+
+const TokenTree* Cursor::peek() const {
+    Cursor c = settled();
+    while (const TokenTree* tree = c.raw()) {
+        if (!tree->is_group(Delimiter::None)) {
+            return tree;
+        }
+        c = c.enter_none_group().settled();
+    }
+    return nullptr;
+}
+
+Cursor Cursor::next_raw() const {
+    Cursor c = settled();
+    if (c.stream_ == nullptr || c.pos_ >= c.stream_->size()) {
+        return c;
+    }
+    ++c.pos_;
+    return c.settled();
+}
+
+Cursor Cursor::next() const {
+    Cursor c = settled();
+    while (const TokenTree* tree = c.raw()) {
+        if (!tree->is_group(Delimiter::None)) {
+            return c.next_raw();
+        }
+        c = c.enter_none_group().settled();
+    }
+    return c;
+}
+
+Cursor Cursor::enter_none_group() const {
+    Cursor c = settled();
+    const TokenTree* tree = c.raw();
+    if (tree == nullptr || !tree->is_group(Delimiter::None)) {
+        throw InternalError("enter_none_group on a token that is not an invisible group");
+    }
+    auto frame = std::make_shared<const Frame>(Frame{c.stream_, c.pos_ + 1, c.parent_});
+    return Cursor(&tree->stream(), 0, std::move(frame));
+}
+
+bool Cursor::same_position(const Cursor& other) const {
+    Cursor a = settled();
+    Cursor b = other.settled();
+    return a.stream_ == b.stream_ && a.pos_ == b.pos_;
+}
+
+bool Cursor::is_inside(const TokenStream* stream) const {
+    Cursor c = settled();
+    if (c.stream_ == stream) {
+        return true;
+    }
+    for (const Frame* frame = c.parent_.get(); frame != nullptr; frame = frame->parent.get()) {
+        if (frame->stream == stream) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Strict and reserved keywords of every edition, and `_`.
+constexpr std::array<std::string_view, 52> reserved_words = {
+    "_",     "abstract", "as",      "async",  "await", "become",  "box",     "break",  "const",
+    "continue", "crate", "do",      "dyn",    "else",  "enum",    "extern",  "false",  "final",
+    "fn",    "for",      "if",      "impl",   "in",    "let",     "loop",    "macro",  "match",
+    "mod",   "move",     "mut",     "override", "priv", "pub",    "ref",     "return", "Self",
+    "self",  "static",   "struct",  "super",  "trait", "true",    "try",     "type",   "typeof",
+    "unsafe", "unsized", "use",     "virtual", "where", "while",  "yield",
+};
+
+}  // namespace
+
+bool is_reserved_word(std::string_view word) {
+    return std::find(reserved_words.begin(), reserved_words.end(), word) != reserved_words.end();
+}
+
+bool is_lifetime_start(const TokenTree& tree) { return tree.is_punct('\'') && tree.joint(); }
+
+Parser::Parser(const TokenStream& tokens, Span end_span, std::size_t depth)
+    : cursor_(&tokens), end_span_(end_span), depth_(depth) {}
+
+const TokenTree* Parser::peek(std::size_t n) const {
+    Cursor c = cursor_;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (c.eof()) {
+            return nullptr;
+        }
+        c = c.next();
+    }
+    return c.peek();
+}
+
+bool Parser::peek_ident() const {
+    const TokenTree* t = peek();
+    return t != nullptr && t->is_ident();
+}
+
+bool Parser::peek_ident(std::string_view word) const { return peek_ident_at(0, word); }
+
+bool Parser::peek_ident_at(std::size_t n, std::string_view word) const {
+    const TokenTree* t = peek(n);
+    return t != nullptr && t->is_ident(word);
+}
+
+bool Parser::peek_plain_ident() const {
+    const TokenTree* t = peek();
+    return t != nullptr && t->is_ident() && !is_reserved_word(t->text);
+}
+
+bool Parser::peek_punct(char c) const {
+    const TokenTree* t = peek();
+    return t != nullptr && t->is_punct(c);
+}
+
+bool Parser::peek_punct_seq(std::string_view text) const { return peek_punct_seq_at(0, text); }
+
+bool Parser::peek_punct_seq_at(std::size_t n, std::string_view text) const {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const TokenTree* t = peek(n + i);
+        if (t == nullptr || !t->is_punct(text[i])) {
+            return false;
+        }
+        if (i + 1 < text.size() && !t->joint()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Parser::peek_lifetime() const {
+    const TokenTree* t = peek();
+    const TokenTree* u = peek(1);
+    return t != nullptr && is_lifetime_start(*t) && u != nullptr && u->is_ident();
+}
+
+bool Parser::peek_literal() const {
+    const TokenTree* t = peek();
+    return t != nullptr && t->is_literal();
+}
+
+bool Parser::peek_group(Delimiter delimiter) const {
+    if (delimiter == Delimiter::None) {
+        return peek_none_group();
+    }
+    const TokenTree* t = peek();
+    return t != nullptr && t->is_group(delimiter);
+}
+
+bool Parser::peek_none_group() const {
+    const TokenTree* t = cursor_.raw();
+    return t != nullptr && t->is_group(Delimiter::None);
+}
+
+Result<TokenTree> Parser::parse_ident() {
+    if (!peek_ident()) {
+        return error("expected identifier");
+    }
+    TokenTree t = *peek();
+    cursor_ = cursor_.next();
+    return t;
+}
+
+Result<TokenTree> Parser::parse_ident(std::string_view word) {
+    if (!peek_ident(word)) {
+        return error("expected `" + std::string(word) + "`");
+    }
+    return parse_ident();
+}
+
+Result<TokenTree> Parser::parse_plain_ident() {
+    if (!peek_plain_ident()) {
+        const TokenTree* t = peek();
+        if (t != nullptr && t->is_ident()) {
+            return error("expected identifier, found keyword `" + t->text + "`");
+        }
+        return error("expected identifier");
+    }
+    return parse_ident();
+}
+
+Result<TokenTree> Parser::parse_punct(char c) {
+    if (!peek_punct(c)) {
+        return error(std::string("expected `") + c + "`");
+    }
+    TokenTree t = *peek();
+    cursor_ = cursor_.next();
+    return t;
+}
+
+Result<TokenStream> Parser::parse_punct_seq(std::string_view text) {
+    if (!peek_punct_seq(text)) {
+        return error("expected `" + std::string(text) + "`");
+    }
+    TokenStream out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out.push_back(*peek());
+        cursor_ = cursor_.next();
+    }
+    return out;
+}
+
+Result<TokenStream> Parser::parse_lifetime() {
+    if (!peek_lifetime()) {
+        return error("expected lifetime");
+    }
+    TokenStream out;
+    out.push_back(*peek());
+    cursor_ = cursor_.next();
+    out.push_back(*peek());
+    cursor_ = cursor_.next();
+    return out;
+}
+
+Result<TokenTree> Parser::parse_literal() {
+    if (!peek_literal()) {
+        return error("expected literal");
+    }
+    TokenTree t = *peek();
+    cursor_ = cursor_.next();
+    return t;
+}
+
+Result<TokenTree> Parser::parse_group(Delimiter delimiter) {
+    if (delimiter == Delimiter::None) {
+        return parse_none_group();
+    }
+    if (!peek_group(delimiter)) {
+        switch (delimiter) {
+            case Delimiter::Parenthesis:
+                return error("expected parentheses");
+            case Delimiter::Brace:
+                return error("expected curly braces");
+            default:
+                return error("expected square brackets");
+        }
+    }
+    TokenTree t = *peek();
+    cursor_ = cursor_.next();
+    return t;
+}
+
+Result<TokenTree> Parser::parse_none_group() {
+    if (!peek_none_group()) {
+        return error("expected invisible group");
+    }
+    TokenTree t = *cursor_.raw();
+    cursor_ = cursor_.next_raw();
+    return t;
+}
+
+Result<TokenTree> Parser::parse_token_tree() {
+    const TokenTree* t = cursor_.raw();
+    if (t == nullptr) {
+        return error("unexpected end of input, expected token tree");
+    }
+    TokenTree copy = *t;
+    cursor_ = cursor_.next_raw();
+    return copy;
+}
+
+TokenStream Parser::parse_rest() {
+    TokenStream out;
+    while (const TokenTree* t = cursor_.raw()) {
+        out.push_back(*t);
+        cursor_ = cursor_.next_raw();
+    }
+    return out;
+}
+
+Result<Parser> Parser::nested(const TokenTree& group) const {
+    if (depth_ + 1 > max_nesting_depth) {
+        return Error::at(group.span, "nesting too deep");
+    }
+    return Parser(group.stream(), group.span, depth_ + 1);
+}
+
+Status Parser::descend() {
+    if (depth_ + 1 > max_nesting_depth) {
+        return error("nesting too deep");
+    }
+    ++depth_;
+    return success();
+}
+
+Error Parser::error(std::string message) const {
+    const TokenTree* t = peek();
+    if (t == nullptr) {
+        if (message.rfind("expected", 0) == 0) {
+            message = "unexpected end of input, " + message;
+        }
+        return Error::at(end_span_, std::move(message));
+    }
+    return Error::at(t->span, std::move(message));
+}
+
+Status Parser::expect_end() const {
+    if (const TokenTree* t = cursor_.raw()) {
+        return Error::at(t->is_group(Delimiter::None) && peek() != nullptr ? peek()->span : t->span,
+                         "unexpected token");
+    }
+    return success();
+}
+
+TokenStream Parser::tokens_since(const Parser& start) const {
+    TokenStream out;
+    Cursor c = start.cursor_;
+    while (!c.same_position(cursor_)) {
+        const TokenTree* t = c.raw();
+        if (t == nullptr) {
+            throw InternalError("tokens_since: the start does not precede the current position");
+        }
+        if (t->is_group(Delimiter::None) && cursor_.is_inside(&t->stream())) {
+            c = c.enter_none_group();
+            continue;
+        }
+        out.push_back(*t);
+        c = c.next_raw();
+    }
+    return out;
+}
+
+}  // namespace brevane

@@ -1,0 +1,129 @@
+// The parse buffer: a cheap, copyable cursor over a token tree and the `Parser`
+// that syntax parsing is written against.
+//
+// Invisible groups (left by `macro_rules!` expansion of `$t:ty`, `$e:expr`,
+// `$l:literal`) are looked through by the token-level reads (ident, punct,
+// literal, lifetime, delimited group); `token_tree` and `none_group` see them as
+// one tree. Backtracking means keeping an old `Parser` copy (`fork`) and
+// adopting it (`advance_to`) when the speculative parse succeeded.
+//
+// Every group's contents end with an end-of-input check (`expect_end`) that
+// reports the first leftover token as "unexpected token". Nesting deeper than
+// `max_nesting_depth` is an error, so recursion over input stays bounded.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "syntax/result.h"
+#include "syntax/token.h"
+
+namespace brevane {
+
+class Cursor {
+   public:
+    Cursor() = default;
+    explicit Cursor(const TokenStream* stream);
+
+    // The next token tree as written, or null at the end; an invisible group is
+    // returned whole.
+    const TokenTree* raw() const;
+    // The next token tree after entering any invisible groups in front of it.
+    const TokenTree* peek() const;
+    bool eof() const { return peek() == nullptr; }
+
+    // Steps over the tree `raw()` returns.
+    Cursor next_raw() const;
+    // Steps over the tree `peek()` returns (looking through invisible groups).
+    Cursor next() const;
+    // Enters the invisible group `raw()` returns.
+    Cursor enter_none_group() const;
+
+    // Same position: used to record which tokens a parse consumed.
+    bool same_position(const Cursor& other) const;
+    bool is_inside(const TokenStream* stream) const;
+
+   private:
+    struct Frame;
+    Cursor(const TokenStream* stream, std::size_t pos, std::shared_ptr<const Frame> parent);
+    // Leaves invisible groups that have been read to their end.
+    Cursor settled() const;
+
+    const TokenStream* stream_ = nullptr;
+    std::size_t pos_ = 0;
+    std::shared_ptr<const Frame> parent_;
+};
+
+class Parser {
+   public:
+    // `end_span` locates "unexpected end of input" errors: the span of the
+    // enclosing group, or the call site at the top level.
+    explicit Parser(const TokenStream& tokens, Span end_span = call_site_span, std::size_t depth = 0);
+
+    Parser fork() const { return *this; }
+    void advance_to(const Parser& fork) { cursor_ = fork.cursor_; }
+    const Cursor& cursor() const { return cursor_; }
+
+    bool is_empty() const { return cursor_.eof(); }
+    const TokenTree* peek(std::size_t n = 0) const;
+    bool peek_ident() const;
+    bool peek_ident(std::string_view word) const;
+    bool peek_ident_at(std::size_t n, std::string_view word) const;
+    // A plain identifier: not `_`, not a keyword or reserved word.
+    bool peek_plain_ident() const;
+    bool peek_punct(char c) const;
+    // Punctuation characters forming `text`, each but the last joint.
+    bool peek_punct_seq(std::string_view text) const;
+    bool peek_punct_seq_at(std::size_t n, std::string_view text) const;
+    bool peek_lifetime() const;
+    bool peek_literal() const;
+    bool peek_group(Delimiter delimiter) const;
+    bool peek_none_group() const;
+
+    Result<TokenTree> parse_ident();
+    Result<TokenTree> parse_ident(std::string_view word);
+    Result<TokenTree> parse_plain_ident();
+    Result<TokenTree> parse_punct(char c);
+    Result<TokenStream> parse_punct_seq(std::string_view text);
+    // `'` + identifier, as two tokens.
+    Result<TokenStream> parse_lifetime();
+    Result<TokenTree> parse_literal();
+    Result<TokenTree> parse_group(Delimiter delimiter);
+    Result<TokenTree> parse_none_group();
+    // One token tree as written (an invisible group is one tree).
+    Result<TokenTree> parse_token_tree();
+    // Everything that is left, as written.
+    TokenStream parse_rest();
+
+    // A parser over the content of `group`, one level deeper.
+    Result<Parser> nested(const TokenTree& group) const;
+    std::size_t depth() const { return depth_; }
+    // Recursion that does not pass through a group (`Box<Box<...>>`) counts
+    // against the same limit: `descend` fails past it, `ascend` undoes it.
+    Status descend();
+    void ascend() { --depth_; }
+
+    Error error(std::string message) const;
+    // "unexpected token" at the first leftover token, if any.
+    Status expect_end() const;
+
+    // The token trees consumed since `start` (a copy of this parser taken
+    // earlier), as written.
+    TokenStream tokens_since(const Parser& start) const;
+
+   private:
+    Cursor cursor_;
+    Span end_span_;
+    std::size_t depth_;
+};
+
+// Keywords and reserved words of the language (strict, reserved and `_`).
+bool is_reserved_word(std::string_view word);
+
+// Tests on single trees that several stages share.
+bool is_lifetime_start(const TokenTree& tree);
+
+}  // namespace brevane

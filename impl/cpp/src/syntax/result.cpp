@@ -1,0 +1,62 @@
+#include "syntax/result.h"
+
+namespace brevane {
+
+namespace {
+
+Span first_span(const TokenStream& tokens) { return tokens.empty() ? call_site_span : tokens.front().span; }
+Span last_span(const TokenStream& tokens) { return tokens.empty() ? call_site_span : tokens.back().span; }
+
+// A string literal whose value is `text`, escaped as the compiler expects.
+std::string string_literal(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+Error Error::spanned(const TokenStream& tokens, std::string message) {
+    return Error{std::move(message), first_span(tokens), last_span(tokens)};
+}
+
+TokenStream to_compile_error(const Error& error) {
+    TokenStream out;
+    out.push_back(TokenTree::make_punct(':', Spacing::Joint, error.start));
+    out.push_back(TokenTree::make_punct(':', Spacing::Alone, error.start));
+    out.push_back(TokenTree::make_ident("core", error.start));
+    out.push_back(TokenTree::make_punct(':', Spacing::Joint, error.start));
+    out.push_back(TokenTree::make_punct(':', Spacing::Alone, error.start));
+    out.push_back(TokenTree::make_ident("compile_error", error.start));
+    out.push_back(TokenTree::make_punct('!', Spacing::Alone, error.start));
+    TokenStream message;
+    message.push_back(TokenTree::make_literal(string_literal(error.message), error.end));
+    out.push_back(TokenTree::make_group(Delimiter::Brace, std::move(message), error.end));
+    return out;
+}
+
+}  // namespace brevane

@@ -1,0 +1,129 @@
+#include "syntax/token.h"
+
+#include <utility>
+
+namespace brevane {
+
+TokenTree TokenTree::make_group(Delimiter delimiter, TokenStream stream, Span span) {
+    TokenTree tree;
+    tree.kind = Kind::Group;
+    tree.delimiter = delimiter;
+    tree.span = span;
+    tree.children = std::make_shared<const TokenStream>(std::move(stream));
+    return tree;
+}
+
+TokenTree TokenTree::make_ident(std::string text, Span span) {
+    TokenTree tree;
+    tree.kind = Kind::Ident;
+    tree.text = std::move(text);
+    tree.span = span;
+    return tree;
+}
+
+TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
+    TokenTree tree;
+    tree.kind = Kind::Punct;
+    tree.ch = ch;
+    tree.spacing = spacing;
+    tree.span = span;
+    return tree;
+}
+
+TokenTree TokenTree::make_literal(std::string text, Span span) {
+    TokenTree tree;
+    tree.kind = Kind::Literal;
+    tree.text = std::move(text);
+    tree.span = span;
+    return tree;
+}
+
+const TokenStream& TokenTree::stream() const {
+    static const TokenStream empty;
+    return children ? *children : empty;
+}
+
+std::string_view open_text(Delimiter delimiter) {
+    switch (delimiter) {
+        case Delimiter::Parenthesis:
+            return "(";
+        case Delimiter::Brace:
+            return "{";
+        case Delimiter::Bracket:
+            return "[";
+        case Delimiter::None:
+            break;
+    }
+    return "";
+}
+
+std::string_view close_text(Delimiter delimiter) {
+    switch (delimiter) {
+        case Delimiter::Parenthesis:
+            return ")";
+        case Delimiter::Brace:
+            return "}";
+        case Delimiter::Bracket:
+            return "]";
+        case Delimiter::None:
+            break;
+    }
+    return "";
+}
+
+namespace {
+
+void render(const TokenStream& stream, std::string& out);
+
+void render(const TokenTree& tree, std::string& out) {
+    switch (tree.kind) {
+        case TokenTree::Kind::Group:
+            out += open_text(tree.delimiter);
+            render(tree.stream(), out);
+            out += close_text(tree.delimiter);
+            break;
+        case TokenTree::Kind::Punct:
+            out += tree.ch;
+            break;
+        case TokenTree::Kind::Ident:
+        case TokenTree::Kind::Literal:
+            out += tree.text;
+            break;
+    }
+}
+
+void render(const TokenStream& stream, std::string& out) {
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        render(stream[i], out);
+        bool last = i + 1 == stream.size();
+        if (!last && !(stream[i].is_punct() && stream[i].joint())) {
+            out += ' ';
+        }
+    }
+}
+
+}  // namespace
+
+std::string to_string(const TokenTree& tree) {
+    std::string out;
+    render(tree, out);
+    return out;
+}
+
+std::string to_string(const TokenStream& stream) {
+    std::string out;
+    render(stream, out);
+    return out;
+}
+
+void append(TokenStream& to, const TokenStream& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+void append(TokenStream& to, TokenStream&& from) {
+    if (to.empty()) {
+        to = std::move(from);
+        return;
+    }
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+}  // namespace brevane

@@ -1,0 +1,80 @@
+// Token model of the core: the same four kinds of token tree that the compiler
+// hands a procedural macro (group, identifier, punctuation, literal).
+//
+// Tokens are plain copyable values. A span is an opaque 32-bit handle into the
+// bridge's span table; 0 is the call site. The core never invents spans: every
+// token it emits carries either the call site or a span it received.
+//
+// `to_string` renders a token sequence as deterministic canonical text: trees
+// separated by one space, no space after a joint punctuation character, a group
+// as its delimiters around its rendered content. It serves as the key for
+// de-duplication and as the currency of golden tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevane {
+
+using Span = std::uint32_t;
+inline constexpr Span call_site_span = 0;
+
+// Deeper input is answered with a compile error instead of recursion that
+// could exhaust the compiler's stack.
+inline constexpr std::size_t max_nesting_depth = 256;
+
+enum class Delimiter : std::uint8_t { Parenthesis = 0, Brace = 1, Bracket = 2, None = 3 };
+enum class Spacing : std::uint8_t { Alone = 0, Joint = 1 };
+
+struct TokenTree;
+using TokenStream = std::vector<TokenTree>;
+
+struct TokenTree {
+    enum class Kind : std::uint8_t { Group, Ident, Punct, Literal };
+
+    Kind kind = Kind::Punct;
+    Span span = call_site_span;
+    // Punct only.
+    char ch = 0;
+    Spacing spacing = Spacing::Alone;
+    // Group only.
+    Delimiter delimiter = Delimiter::None;
+    // Ident (including a leading "r#" for a raw identifier) or literal text,
+    // exactly as the compiler prints it.
+    std::string text;
+    // Group only; shared and immutable so that copying a group is cheap.
+    std::shared_ptr<const TokenStream> children;
+
+    static TokenTree make_group(Delimiter delimiter, TokenStream stream, Span span);
+    static TokenTree make_ident(std::string text, Span span);
+    static TokenTree make_punct(char ch, Spacing spacing, Span span);
+    static TokenTree make_literal(std::string text, Span span);
+
+    bool is_group() const { return kind == Kind::Group; }
+    bool is_ident() const { return kind == Kind::Ident; }
+    bool is_punct() const { return kind == Kind::Punct; }
+    bool is_literal() const { return kind == Kind::Literal; }
+    bool is_ident(std::string_view word) const { return kind == Kind::Ident && text == word; }
+    bool is_punct(char c) const { return kind == Kind::Punct && ch == c; }
+    bool is_group(Delimiter d) const { return kind == Kind::Group && delimiter == d; }
+    bool joint() const { return spacing == Spacing::Joint; }
+
+    // The content of a group; empty for every other kind.
+    const TokenStream& stream() const;
+};
+
+std::string to_string(const TokenTree& tree);
+std::string to_string(const TokenStream& stream);
+
+void append(TokenStream& to, const TokenStream& from);
+void append(TokenStream& to, TokenStream&& from);
+
+// The opening and closing characters of a delimiter; none for `Delimiter::None`.
+std::string_view open_text(Delimiter delimiter);
+std::string_view close_text(Delimiter delimiter);
+
+}  // namespace brevane

@@ -1,0 +1,589 @@
+#include "syntax/ty.h"
+
+#include <utility>
+
+namespace brevane {
+
+const TokenTree* Path::single_ident() const {
+    if (leading_colon || segments.size() != 1 || segments[0].arguments.kind != PathArguments::Kind::None) {
+        return nullptr;
+    }
+    return &segments[0].ident;
+}
+
+namespace {
+
+bool is_path_keyword(const std::string& text) {
+    return text == "self" || text == "super" || text == "crate" || text == "Self";
+}
+
+bool peek_path_segment(const Parser& input) {
+    const TokenTree* t = input.peek();
+    return t != nullptr && t->is_ident() && (!is_reserved_word(t->text) || is_path_keyword(t->text));
+}
+
+bool peek_path_sep(const Parser& input) { return input.peek_punct_seq("::"); }
+
+bool peek_path_segment_after_sep(const Parser& input) {
+    const TokenTree* t = input.peek(2);
+    return t != nullptr && t->is_ident() && (!is_reserved_word(t->text) || is_path_keyword(t->text));
+}
+
+// `<` that opens generic arguments, not `<=` or `<<`-style operators.
+bool peek_open_angle(const Parser& input) {
+    return input.peek_punct('<') && !input.peek_punct_seq("<=") && !input.peek_punct_seq("<<");
+}
+
+bool peek_bare_fn_start(const Parser& input) {
+    return input.peek_ident("fn") || input.peek_ident("unsafe") || input.peek_ident("extern");
+}
+
+// An `=` that does not begin `==` or `=>`.
+bool peek_single_eq(const Parser& input) {
+    return input.peek_punct('=') && !input.peek_punct_seq("==") && !input.peek_punct_seq("=>");
+}
+
+TypePtr finish(Type type, const Parser& input, const Parser& start) {
+    type.tokens = input.tokens_since(start);
+    return std::make_shared<const Type>(std::move(type));
+}
+
+// Generic arguments in any position and their recursion count against the
+// nesting limit, since `Box<Box<...>>` nests without groups.
+struct Descent {
+    explicit Descent(Parser& parser) : parser(parser) {}
+    ~Descent() {
+        if (entered) {
+            parser.ascend();
+        }
+    }
+    Status enter() {
+        BREVANE_TRY(parser.descend());
+        entered = true;
+        return success();
+    }
+    Parser& parser;
+    bool entered = false;
+};
+
+Result<PathArguments> parse_parenthesized(Parser& input) {
+    Parser start = input.fork();
+    BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
+    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    while (!inner.is_empty()) {
+        BREVANE_TRY(parse_type(inner));
+        if (inner.is_empty()) {
+            break;
+        }
+        BREVANE_TRY(inner.parse_punct(','));
+    }
+    if (input.peek_punct_seq("->")) {
+        BREVANE_TRY(input.parse_punct_seq("->"));
+        BREVANE_TRY(parse_type(input, false));
+    }
+    PathArguments args;
+    args.kind = PathArguments::Kind::Parenthesized;
+    args.tokens = input.tokens_since(start);
+    return args;
+}
+
+Status parse_path_segments(Parser& input, PathStyle style, Path& path) {
+    while (true) {
+        if (!peek_path_segment(input)) {
+            return input.error("expected identifier");
+        }
+        PathSegment segment;
+        segment.ident = *input.parse_ident();
+        if (style == PathStyle::Type && peek_open_angle(input)) {
+            BREVANE_TRY_ASSIGN(args, parse_angle_bracketed(input));
+            segment.arguments = std::move(args);
+        } else if (peek_path_sep(input) && input.peek(2) != nullptr && input.peek(2)->is_punct('<')) {
+            BREVANE_TRY(input.parse_punct_seq("::"));
+            BREVANE_TRY_ASSIGN(args, parse_angle_bracketed(input));
+            segment.arguments = std::move(args);
+        } else if (style == PathStyle::Type && input.peek_group(Delimiter::Parenthesis)) {
+            BREVANE_TRY_ASSIGN(args, parse_parenthesized(input));
+            segment.arguments = std::move(args);
+        }
+        path.segments.push_back(std::move(segment));
+        if (!peek_path_sep(input) || !peek_path_segment_after_sep(input)) {
+            return success();
+        }
+        BREVANE_TRY(input.parse_punct_seq("::"));
+    }
+}
+
+Result<TokenStream> parse_one_bound(Parser& input);
+
+Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
+    if (input.peek_ident("unsafe")) {
+        BREVANE_TRY(input.parse_ident());
+    }
+    if (input.peek_ident("extern")) {
+        BREVANE_TRY(input.parse_ident());
+        if (input.peek_literal()) {
+            BREVANE_TRY(input.parse_literal());
+        }
+    }
+    BREVANE_TRY(input.parse_ident("fn"));
+    BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
+    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    while (!inner.is_empty()) {
+        while (inner.peek_punct('#')) {
+            BREVANE_TRY(inner.parse_punct('#'));
+            BREVANE_TRY(inner.parse_group(Delimiter::Bracket));
+        }
+        if (inner.peek_punct_seq("...")) {
+            BREVANE_TRY(inner.parse_punct_seq("..."));
+        } else {
+            const TokenTree* next = inner.peek(1);
+            bool named = inner.peek_ident() && next != nullptr && next->is_punct(':') &&
+                         !inner.peek_punct_seq_at(1, "::");
+            if (named) {
+                BREVANE_TRY(inner.parse_ident());
+                BREVANE_TRY(inner.parse_punct(':'));
+            }
+            BREVANE_TRY(parse_type(inner));
+        }
+        if (inner.is_empty()) {
+            break;
+        }
+        BREVANE_TRY(inner.parse_punct(','));
+    }
+    if (input.peek_punct_seq("->")) {
+        BREVANE_TRY(input.parse_punct_seq("->"));
+        BREVANE_TRY(parse_type(input, false));
+    }
+    Type type;
+    type.kind = Type::Kind::BareFn;
+    return finish(std::move(type), input, start);
+}
+
+Result<TypePtr> parse_trait_object(Parser& input, const Parser& start, Type::Kind kind, bool allow_plus) {
+    BREVANE_TRY(parse_bounds(input, allow_plus));
+    Type type;
+    type.kind = kind;
+    return finish(std::move(type), input, start);
+}
+
+Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
+    BREVANE_TRY(input.parse_punct('<'));
+    Type type;
+    type.kind = Type::Kind::Path;
+    QSelf qself;
+    BREVANE_TRY_ASSIGN(self_type, parse_type(input));
+    qself.type = std::move(self_type);
+    if (input.peek_ident("as")) {
+        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY_ASSIGN(trait_path, parse_path(input, PathStyle::Type));
+        qself.position = trait_path.segments.size();
+        type.path.leading_colon = trait_path.leading_colon;
+        type.path.segments = std::move(trait_path.segments);
+    }
+    BREVANE_TRY(input.parse_punct('>'));
+    BREVANE_TRY(input.parse_punct_seq("::"));
+    Parser rest_start = input.fork();
+    BREVANE_TRY(parse_path_segments(input, PathStyle::Type, type.path));
+    type.path.tokens = input.tokens_since(rest_start);
+    type.qself = std::move(qself);
+    return finish(std::move(type), input, start);
+}
+
+Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_plus) {
+    BREVANE_TRY_ASSIGN(path, parse_path(input, PathStyle::Type));
+    if (input.peek_punct('!') && !input.peek_punct_seq("!=")) {
+        BREVANE_TRY(input.parse_punct('!'));
+        const TokenTree* t = input.peek();
+        if (t == nullptr || !t->is_group() || t->delimiter == Delimiter::None) {
+            return input.error("expected macro arguments");
+        }
+        BREVANE_TRY(input.parse_token_tree());
+        Type type;
+        type.kind = Type::Kind::Macro;
+        type.path = std::move(path);
+        return finish(std::move(type), input, start);
+    }
+    if (allow_plus && input.peek_punct('+')) {
+        BREVANE_TRY(input.parse_punct('+'));
+        return parse_trait_object(input, start, Type::Kind::TraitObject, true);
+    }
+    Type type;
+    type.kind = Type::Kind::Path;
+    type.path = std::move(path);
+    return finish(std::move(type), input, start);
+}
+
+Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
+    BREVANE_TRY_ASSIGN(group, input.parse_none_group());
+    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    BREVANE_TRY_ASSIGN(elem, parse_type(inner));
+    BREVANE_TRY(inner.expect_end());
+    Type type;
+    type.kind = Type::Kind::Group;
+    type.elem = std::move(elem);
+    return finish(std::move(type), input, start);
+}
+
+Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_plus) {
+    BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
+    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    Type type;
+    type.kind = Type::Kind::Tuple;
+    if (inner.is_empty()) {
+        return finish(std::move(type), input, start);
+    }
+    BREVANE_TRY_ASSIGN(first, parse_type(inner));
+    if (inner.is_empty()) {
+        if (allow_plus && input.peek_punct('+')) {
+            BREVANE_TRY(input.parse_punct('+'));
+            return parse_trait_object(input, start, Type::Kind::TraitObject, true);
+        }
+        type.kind = Type::Kind::Paren;
+        type.elem = std::move(first);
+        return finish(std::move(type), input, start);
+    }
+    type.elems.push_back(std::move(first));
+    while (!inner.is_empty()) {
+        BREVANE_TRY(inner.parse_punct(','));
+        if (inner.is_empty()) {
+            break;
+        }
+        BREVANE_TRY_ASSIGN(elem, parse_type(inner));
+        type.elems.push_back(std::move(elem));
+    }
+    return finish(std::move(type), input, start);
+}
+
+Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
+    BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Bracket));
+    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    BREVANE_TRY_ASSIGN(elem, parse_type(inner));
+    Type type;
+    type.elem = std::move(elem);
+    if (inner.is_empty()) {
+        type.kind = Type::Kind::Slice;
+        return finish(std::move(type), input, start);
+    }
+    BREVANE_TRY(inner.parse_punct(';'));
+    if (inner.is_empty()) {
+        return inner.error("expected array length");
+    }
+    inner.parse_rest();
+    type.kind = Type::Kind::Array;
+    return finish(std::move(type), input, start);
+}
+
+Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
+    BREVANE_TRY(input.parse_punct('&'));
+    Type type;
+    type.kind = Type::Kind::Reference;
+    if (input.peek_punct('&')) {
+        // `&&T` is a reference to a reference.
+        BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
+        type.elem = std::move(elem);
+        return finish(std::move(type), input, start);
+    }
+    if (input.peek_lifetime()) {
+        BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
+        type.lifetime = lifetime[1].text;
+    }
+    if (input.peek_ident("mut")) {
+        BREVANE_TRY(input.parse_ident());
+    }
+    BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
+    type.elem = std::move(elem);
+    return finish(std::move(type), input, start);
+}
+
+Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
+    BREVANE_TRY(input.parse_punct('*'));
+    if (!input.peek_ident("const") && !input.peek_ident("mut")) {
+        return input.error("expected `mut` or `const` keyword in raw pointer type");
+    }
+    BREVANE_TRY(input.parse_ident());
+    BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
+    Type type;
+    type.kind = Type::Kind::Ptr;
+    type.elem = std::move(elem);
+    return finish(std::move(type), input, start);
+}
+
+Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allow_plus) {
+    if (input.peek_ident("_")) {
+        BREVANE_TRY(input.parse_ident());
+        Type type;
+        type.kind = Type::Kind::Infer;
+        return finish(std::move(type), input, start);
+    }
+    if (input.peek_ident("dyn") || input.peek_ident("impl")) {
+        Type::Kind kind = input.peek_ident("dyn") ? Type::Kind::TraitObject : Type::Kind::ImplTrait;
+        BREVANE_TRY(input.parse_ident());
+        return parse_trait_object(input, start, kind, allow_plus);
+    }
+    if (peek_bare_fn_start(input)) {
+        return parse_bare_fn(input, start);
+    }
+    if (input.peek_ident("for")) {
+        Parser after = input.fork();
+        BREVANE_TRY(parse_bound_lifetimes(after));
+        if (peek_bare_fn_start(after)) {
+            input.advance_to(after);
+            return parse_bare_fn(input, start);
+        }
+        return parse_trait_object(input, start, Type::Kind::TraitObject, allow_plus);
+    }
+    return parse_path_type(input, start, allow_plus);
+}
+
+Result<TypePtr> parse_type_inner(Parser& input, bool allow_plus) {
+    Parser start = input.fork();
+    if (input.peek_none_group()) {
+        return parse_group_type(input, start);
+    }
+    const TokenTree* t = input.peek();
+    if (t == nullptr) {
+        return input.error("expected type");
+    }
+    if (t->is_group(Delimiter::Parenthesis)) {
+        return parse_paren_type(input, start, allow_plus);
+    }
+    if (t->is_group(Delimiter::Bracket)) {
+        return parse_bracket_type(input, start);
+    }
+    if (t->is_punct('!')) {
+        BREVANE_TRY(input.parse_punct('!'));
+        Type type;
+        type.kind = Type::Kind::Never;
+        return finish(std::move(type), input, start);
+    }
+    if (t->is_punct('&')) {
+        return parse_reference_type(input, start);
+    }
+    if (t->is_punct('*')) {
+        return parse_ptr_type(input, start);
+    }
+    if (t->is_punct('<')) {
+        return parse_qualified_path_type(input, start);
+    }
+    if (peek_path_sep(input) || t->is_ident("_") || t->is_ident("dyn") || t->is_ident("impl") ||
+        t->is_ident("for") || peek_bare_fn_start(input) || peek_path_segment(input)) {
+        return parse_keyword_type(input, start, allow_plus);
+    }
+    if (is_lifetime_start(*t)) {
+        return input.error("expected type, found lifetime");
+    }
+    return input.error("expected type");
+}
+
+Result<GenericArgument> parse_generic_argument(Parser& input) {
+    Parser start = input.fork();
+    GenericArgument arg;
+    if (input.peek_lifetime()) {
+        BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
+        arg.kind = GenericArgument::Kind::Lifetime;
+        arg.lifetime = lifetime[1].text;
+    } else if (input.peek_literal() || input.peek_group(Delimiter::Brace) ||
+               (input.peek_punct('-') && input.peek(1) != nullptr && input.peek(1)->is_literal())) {
+        if (input.peek_punct('-')) {
+            BREVANE_TRY(input.parse_punct('-'));
+        }
+        BREVANE_TRY(input.parse_token_tree());
+        arg.kind = GenericArgument::Kind::Const;
+    } else if (input.peek_ident() && !input.peek_none_group()) {
+        // `Item = T`, `Item<'a> = T`, `N = 3` or `Item: Bound`, else a type.
+        Parser binding = input.fork();
+        BREVANE_TRY(binding.parse_ident());
+        if (peek_open_angle(binding)) {
+            if (!parse_angle_bracketed(binding).ok()) {
+                binding = input.fork();
+            }
+        }
+        if (peek_single_eq(binding)) {
+            BREVANE_TRY(binding.parse_punct('='));
+            if (binding.peek_literal() || binding.peek_group(Delimiter::Brace) || binding.peek_punct('-')) {
+                if (binding.peek_punct('-')) {
+                    BREVANE_TRY(binding.parse_punct('-'));
+                }
+                BREVANE_TRY(binding.parse_token_tree());
+                arg.kind = GenericArgument::Kind::AssocConst;
+            } else {
+                BREVANE_TRY_ASSIGN(bound_type, parse_type(binding));
+                arg.kind = GenericArgument::Kind::AssocType;
+                arg.type = std::move(bound_type);
+            }
+            input.advance_to(binding);
+        } else if (binding.peek_punct(':') && !binding.peek_punct_seq("::")) {
+            BREVANE_TRY(binding.parse_punct(':'));
+            BREVANE_TRY(parse_bounds(binding));
+            arg.kind = GenericArgument::Kind::Constraint;
+            input.advance_to(binding);
+        } else {
+            BREVANE_TRY_ASSIGN(type, parse_type(input));
+            arg.kind = GenericArgument::Kind::Type;
+            arg.type = std::move(type);
+        }
+    } else {
+        Parser as_type = input.fork();
+        auto type = parse_type(as_type);
+        if (type.ok()) {
+            input.advance_to(as_type);
+            arg.kind = GenericArgument::Kind::Type;
+            arg.type = std::move(type).value();
+        } else if (input.peek_none_group()) {
+            // An expression fragment (`$e:expr`) used as a const argument.
+            BREVANE_TRY(input.parse_token_tree());
+            arg.kind = GenericArgument::Kind::Const;
+        } else {
+            return std::move(type).error();
+        }
+    }
+    arg.tokens = input.tokens_since(start);
+    return arg;
+}
+
+bool peek_bound_end(const Parser& input) {
+    const TokenTree* t = input.peek();
+    return t == nullptr || t->is_punct(',') || t->is_punct('>') || t->is_punct(';') ||
+           (t->is_punct('=') && !input.peek_punct_seq("==")) || t->is_group(Delimiter::Brace);
+}
+
+Result<TokenStream> parse_one_bound(Parser& input) {
+    Parser start = input.fork();
+    if (input.peek_lifetime()) {
+        BREVANE_TRY(input.parse_lifetime());
+        return input.tokens_since(start);
+    }
+    if (input.peek_group(Delimiter::Parenthesis)) {
+        BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
+        BREVANE_TRY_ASSIGN(inner, input.nested(group));
+        BREVANE_TRY(parse_one_bound(inner));
+        BREVANE_TRY(inner.expect_end());
+        return input.tokens_since(start);
+    }
+    if (input.peek_ident("use") && input.peek(1) != nullptr && input.peek(1)->is_punct('<')) {
+        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(parse_angle_bracketed(input));
+        return input.tokens_since(start);
+    }
+    if (input.peek_punct('?')) {
+        BREVANE_TRY(input.parse_punct('?'));
+    } else if (input.peek_punct('~')) {
+        BREVANE_TRY(input.parse_punct('~'));
+        BREVANE_TRY(input.parse_ident("const"));
+    } else if (input.peek_ident("const")) {
+        BREVANE_TRY(input.parse_ident());
+    }
+    if (input.peek_ident("async")) {
+        BREVANE_TRY(input.parse_ident());
+    }
+    if (input.peek_ident("for")) {
+        BREVANE_TRY(parse_bound_lifetimes(input));
+    }
+    BREVANE_TRY(parse_path(input, PathStyle::Type));
+    return input.tokens_since(start);
+}
+
+}  // namespace
+
+Result<TypePtr> parse_type(Parser& input, bool allow_plus) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
+    return parse_type_inner(input, allow_plus);
+}
+
+Result<Path> parse_path(Parser& input, PathStyle style) {
+    Parser start = input.fork();
+    Path path;
+    if (peek_path_sep(input)) {
+        BREVANE_TRY(input.parse_punct_seq("::"));
+        path.leading_colon = true;
+    }
+    BREVANE_TRY(parse_path_segments(input, style, path));
+    path.tokens = input.tokens_since(start);
+    return path;
+}
+
+Result<PathArguments> parse_angle_bracketed(Parser& input) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
+    Parser start = input.fork();
+    BREVANE_TRY(input.parse_punct('<'));
+    PathArguments args;
+    args.kind = PathArguments::Kind::AngleBracketed;
+    while (!input.peek_punct('>')) {
+        BREVANE_TRY_ASSIGN(arg, parse_generic_argument(input));
+        args.args.push_back(std::move(arg));
+        if (!input.peek_punct(',')) {
+            break;
+        }
+        BREVANE_TRY(input.parse_punct(','));
+    }
+    BREVANE_TRY(input.parse_punct('>'));
+    args.tokens = input.tokens_since(start);
+    return args;
+}
+
+Result<TokenStream> parse_bounds(Parser& input, bool allow_plus) {
+    Parser start = input.fork();
+    while (!peek_bound_end(input)) {
+        BREVANE_TRY(parse_one_bound(input));
+        if (!allow_plus || !input.peek_punct('+')) {
+            break;
+        }
+        BREVANE_TRY(input.parse_punct('+'));
+    }
+    return input.tokens_since(start);
+}
+
+Result<TokenStream> parse_bound_lifetimes(Parser& input) {
+    Parser start = input.fork();
+    BREVANE_TRY(input.parse_ident("for"));
+    BREVANE_TRY(input.parse_punct('<'));
+    while (!input.peek_punct('>')) {
+        BREVANE_TRY(input.parse_lifetime());
+        if (input.peek_punct(':')) {
+            BREVANE_TRY(input.parse_punct(':'));
+            while (input.peek_lifetime()) {
+                BREVANE_TRY(input.parse_lifetime());
+                if (!input.peek_punct('+')) {
+                    break;
+                }
+                BREVANE_TRY(input.parse_punct('+'));
+            }
+        }
+        if (!input.peek_punct(',')) {
+            break;
+        }
+        BREVANE_TRY(input.parse_punct(','));
+    }
+    BREVANE_TRY(input.parse_punct('>'));
+    return input.tokens_since(start);
+}
+
+Result<TokenStream> parse_expr_path(Parser& input) {
+    Parser start = input.fork();
+    if (input.peek_punct('<')) {
+        BREVANE_TRY(input.parse_punct('<'));
+        BREVANE_TRY(parse_type(input));
+        if (input.peek_ident("as")) {
+            BREVANE_TRY(input.parse_ident());
+            BREVANE_TRY(parse_path(input, PathStyle::Type));
+        }
+        BREVANE_TRY(input.parse_punct('>'));
+        BREVANE_TRY(input.parse_punct_seq("::"));
+    } else if (peek_path_sep(input)) {
+        BREVANE_TRY(input.parse_punct_seq("::"));
+    }
+    Path path;
+    BREVANE_TRY(parse_path_segments(input, PathStyle::Expr, path));
+    return input.tokens_since(start);
+}
+
+Result<TypePtr> parse_type_tokens(const TokenStream& tokens) {
+    Parser input(tokens);
+    BREVANE_TRY_ASSIGN(type, parse_type(input));
+    BREVANE_TRY(input.expect_end());
+    return type;
+}
+
+}  // namespace brevane

@@ -1,0 +1,120 @@
+// The Rust type grammar: paths with generic arguments and bindings, qualified
+// paths, references, raw pointers, slices, arrays, tuples, function pointers,
+// `dyn`/`impl` bounds, `!`, `_`, macro invocations and invisible groups.
+//
+// Every node keeps the tokens it was parsed from, exactly as written, so that it
+// can be printed back with its spans and an error can span it. The structure
+// beside the tokens is what the derive looks into: path segments and their
+// angle-bracketed arguments, the lifetime of a reference, the element of a
+// wrapper type.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "syntax/cursor.h"
+#include "syntax/result.h"
+#include "syntax/token.h"
+
+namespace brevane {
+
+struct Type;
+using TypePtr = std::shared_ptr<const Type>;
+
+struct GenericArgument {
+    enum class Kind { Lifetime, Type, Const, AssocType, AssocConst, Constraint };
+    Kind kind = Kind::Type;
+    // Kind::Type: the argument; Kind::AssocType: the bound type of `Item = T`.
+    TypePtr type;
+    // Kind::Lifetime: the identifier after the apostrophe (`a`, `static`, `_`).
+    std::string lifetime;
+    TokenStream tokens;
+};
+
+struct PathArguments {
+    enum class Kind { None, AngleBracketed, Parenthesized };
+    Kind kind = Kind::None;
+    // AngleBracketed only.
+    std::vector<GenericArgument> args;
+    TokenStream tokens;
+};
+
+struct PathSegment {
+    TokenTree ident;
+    PathArguments arguments;
+};
+
+struct Path {
+    bool leading_colon = false;
+    std::vector<PathSegment> segments;
+    TokenStream tokens;
+
+    // Exactly one identifier: no leading `::`, one segment, no arguments.
+    const TokenTree* single_ident() const;
+};
+
+struct QSelf {
+    TypePtr type;
+    // How many leading segments of the path belong to the trait in `<T as Trait>`.
+    std::size_t position = 0;
+};
+
+struct Type {
+    enum class Kind {
+        Path,
+        Reference,
+        Ptr,
+        Slice,
+        Array,
+        Tuple,
+        Paren,
+        Group,
+        BareFn,
+        TraitObject,
+        ImplTrait,
+        Never,
+        Infer,
+        Macro,
+    };
+    Kind kind = Kind::Path;
+    TokenStream tokens;
+    // Kind::Path.
+    std::optional<QSelf> qself;
+    Path path;
+    // Kind::Reference: the lifetime identifier if one is written.
+    std::optional<std::string> lifetime;
+    // Reference, Ptr, Slice, Array, Paren, Group.
+    TypePtr elem;
+    // Tuple.
+    std::vector<TypePtr> elems;
+};
+
+enum class PathStyle {
+    // Generic arguments with or without `::`, parenthesized arguments allowed.
+    Type,
+    // Generic arguments only in the `::<...>` form.
+    Expr,
+};
+
+// A type; with `allow_plus` false a top-level `+` ends the type.
+Result<TypePtr> parse_type(Parser& input, bool allow_plus = true);
+Result<Path> parse_path(Parser& input, PathStyle style);
+// `<...>` generic arguments (the `::` of a turbofish already consumed).
+Result<PathArguments> parse_angle_bracketed(Parser& input);
+// `Bound + Bound + ...` as in `T: Bound` or `dyn Bound`; stops before `,`, `=`,
+// `>`, `{`, `;` and the end. Returns the tokens of the bounds.
+Result<TokenStream> parse_bounds(Parser& input, bool allow_plus = true);
+// `for<'a, 'b>`.
+Result<TokenStream> parse_bound_lifetimes(Parser& input);
+// A path in expression position: optional `<T as Trait>::`, optional `::`,
+// segments (identifiers that are not reserved words, or `self`, `super`,
+// `crate`, `Self`), each optionally followed by `::<...>`.
+Result<TokenStream> parse_expr_path(Parser& input);
+
+// A whole token stream as one type; an error if anything is left.
+Result<TypePtr> parse_type_tokens(const TokenStream& tokens);
+
+}  // namespace brevane
