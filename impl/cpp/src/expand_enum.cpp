@@ -85,7 +85,7 @@ TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTr
         return quote(
             "#path {#backtrace: backtrace, #source: source, ..} => {"
             "    use brevane::__private::BrevaneProvide as _;"
-            "    #forward #own"
+            "    #forward #own "
             "}",
             {{"path", std::move(path)},
              {"backtrace", backtrace->member.to_token()},
@@ -97,7 +97,7 @@ TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTr
         return quote(
             "#path {#backtrace: source, ..} => {"
             "    use brevane::__private::BrevaneProvide as _;"
-            "    #forward"
+            "    #forward "
             "}",
             {{"path", std::move(path)},
              {"backtrace", backtrace->member.to_token()},
@@ -156,7 +156,7 @@ TokenStream enum_display_impl(const Enum& input) {
     }
     TokenStream fmt = quote(
         "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"
-        "    #use_as_display"
+        "    #use_as_display "
         "    #[allow(unused_variables, deprecated, clippy::used_underscore_binding)]"
         "    match #deref self { #arms }"
         "}",

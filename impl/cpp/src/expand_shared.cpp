@@ -31,7 +31,7 @@ TokenStream source_method(TokenStream body) {
     return quote(
         "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
         "    use brevane::__private::AsDynError as _;"
-        "    #body"
+        "    #body "
         "}",
         {{"body", std::move(body)}});
 }

@@ -92,9 +92,9 @@ TokenStream struct_display_impl(const Struct& input) {
         const Display& display = *input.attrs.display;
         implied = display.trait_uses;
         body = quote(
-            "#use_as_display"
+            "#use_as_display "
             "#[allow(unused_variables, deprecated)]"
-            "let Self #pat = self;"
+            "let Self #pat = self; "
             "#write",
             {{"use_as_display", use_as_display(display.uses_as_display)},
              {"pat", fields_pat(input.fields)},

@@ -18,6 +18,27 @@ TokenStream lex_or_die(std::string_view source, SourceMap* map) {
 
 std::string canon(std::string_view source) { return to_string(lex_or_die(source)); }
 
+std::string loose(const TokenStream& tokens) {
+    std::string out;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const TokenTree& tree = tokens[i];
+        if (tree.is_group()) {
+            out += open_text(tree.delimiter);
+            out += loose(tree.stream());
+            out += close_text(tree.delimiter);
+        } else {
+            out += to_string(tree);
+        }
+        bool lifetime = tree.is_punct('\'') && tree.joint();
+        if (i + 1 < tokens.size() && !lifetime) {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+std::string loose(std::string_view source) { return loose(lex_or_die(source)); }
+
 std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source) {
     auto parsed = std::make_unique<ParsedDeclaration>();
     parsed->tokens = lex_or_die(source, &parsed->map);

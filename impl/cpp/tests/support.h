@@ -19,6 +19,12 @@ TokenStream lex_or_die(std::string_view source, SourceMap* map = nullptr);
 // written in ordinary Rust notation with `EXPECT_EQ(canon(expected), to_string(actual))`.
 std::string canon(std::string_view source);
 
+// Canonical text with punctuation spacing ignored (lifetimes stay glued): for
+// golden comparisons of generated code, where a user's token (with the spacing
+// it had in the source) meets a template token.
+std::string loose(const TokenStream& tokens);
+std::string loose(std::string_view source);
+
 // A parsed declaration that owns its tokens (the model borrows from it).
 struct ParsedDeclaration {
     SourceMap map;

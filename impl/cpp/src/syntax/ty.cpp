@@ -375,6 +375,27 @@ Result<TypePtr> parse_type_inner(Parser& input, bool allow_plus) {
     return input.error("expected type");
 }
 
+// Steps over `<...>` by counting angle brackets, without parsing what is
+// inside: deciding whether `Item<'a> = T` is a binding must not parse the
+// arguments twice (that would be exponential in the nesting depth).
+void skip_angle_brackets(Parser& input) {
+    std::size_t depth = 0;
+    bool after_minus = false;
+    while (const TokenTree* t = input.cursor().raw()) {
+        bool arrow = after_minus && t->is_punct('>');
+        after_minus = t->is_punct('-') && t->joint();
+        if (t->is_punct('<')) {
+            ++depth;
+        } else if (t->is_punct('>') && !arrow) {
+            --depth;
+        }
+        input.parse_token_tree().value();
+        if (depth == 0) {
+            return;
+        }
+    }
+}
+
 Result<GenericArgument> parse_generic_argument(Parser& input) {
     Parser start = input.fork();
     GenericArgument arg;
@@ -394,9 +415,7 @@ Result<GenericArgument> parse_generic_argument(Parser& input) {
         Parser binding = input.fork();
         BREVANE_TRY(binding.parse_ident());
         if (peek_open_angle(binding)) {
-            if (!parse_angle_bracketed(binding).ok()) {
-                binding = input.fork();
-            }
+            skip_angle_brackets(binding);
         }
         if (peek_single_eq(binding)) {
             BREVANE_TRY(binding.parse_punct('='));

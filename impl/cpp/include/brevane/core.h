@@ -1,0 +1,53 @@
+/* The C ABI between the Rust proc-macro bridge and the C++ core.
+ *
+ * The bridge flattens the derive input into a byte buffer (the wire format of
+ * syntax/wire.h), calls `brevane_derive_error` once, and releases the output
+ * with `brevane_free_output`. No C++ exception ever crosses this boundary: the
+ * entry catches everything and reports it as a status with a message.
+ *
+ * Wire format, both directions, integers u32 little-endian:
+ *   stream := u32 count, tree * count
+ *   tree   := u8 tag, then
+ *     0 group:   u8 delimiter (0 paren, 1 brace, 2 bracket, 3 none), u32 span,
+ *                u32 child_count, tree * child_count
+ *     1 ident:   u32 span, u32 len, len bytes (a raw identifier keeps its "r#")
+ *     2 punct:   u32 span, u8 char (ASCII), u8 joint (0 alone, 1 joint)
+ *     3 literal: u32 span, u32 len, len bytes (as the compiler prints it)
+ * Span ids index the bridge's span table (0 = call site); output tokens only
+ * name ids that the input table holds.
+ */
+#ifndef BREVANE_CORE_H
+#define BREVANE_CORE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The output holds an encoded token stream. */
+#define BREVANE_OK 0
+/* The output holds a UTF-8 message: the input buffer was malformed. */
+#define BREVANE_BAD_INPUT 1
+/* The output holds a UTF-8 message: a broken invariant inside the core. */
+#define BREVANE_INTERNAL 2
+
+/* Owned by the core until passed to `brevane_free_output`. */
+typedef struct BrevaneOutput {
+    uint8_t* data;
+    size_t len;
+} BrevaneOutput;
+
+/* Expands one `#[derive(Error)]` input. Always fills `output` (possibly empty)
+ * unless `output` itself is null, which yields BREVANE_BAD_INPUT. */
+int brevane_derive_error(const uint8_t* input, size_t input_len, BrevaneOutput* output);
+
+/* Releases `output->data` and empties `output`; accepts an empty output. */
+void brevane_free_output(BrevaneOutput* output);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* BREVANE_CORE_H */

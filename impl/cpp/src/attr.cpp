@@ -1,0 +1,177 @@
+#include "attr.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "syntax/literal.h"
+#include "syntax/quote.h"
+
+namespace brevane {
+
+namespace {
+
+// Path names of the formatting traits, indexed by `Trait`.
+constexpr std::array<std::string_view, 9> trait_names = {
+    "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
+};
+
+// `transparent` is a keyword of the attribute grammar only, not of Rust: an
+// identifier spelled exactly so (a raw `r#transparent` is not it).
+struct TransparentKeyword {
+    static constexpr std::string_view word = "transparent";
+    static constexpr std::string_view display = "`transparent`";
+
+    static bool peek(const Parser& input) { return input.peek_ident(word); }
+    static Result<Span> parse(Parser& input) {
+        BREVANE_TRY_ASSIGN(keyword, input.parse_ident(word));
+        return keyword.span;
+    }
+};
+
+// What the argument list of `#[error(...)]` may start with, in the order the
+// error message names them.
+std::string expected_error_argument() {
+    return "expected string literal or " + std::string(TransparentKeyword::display);
+}
+
+// Nothing left, not even an empty invisible group.
+bool at_end(const Parser& input) {
+    return input.cursor().raw() == nullptr;
+}
+
+bool peek_string_literal(const Parser& input) {
+    const TokenTree* next = input.peek();
+    return next != nullptr && is_string_literal(*next);
+}
+
+Error duplicate(const Attribute& later, std::string message) {
+    return Error::spanned(later.tokens(), std::move(message));
+}
+
+// Nothing follows the literal, or only one trailing comma: no arguments.
+bool consume_empty_args(Parser& input) {
+    if (at_end(input)) {
+        return true;
+    }
+    Parser after_comma = input.fork();
+    if (after_comma.peek_punct(',')) {
+        after_comma.parse_punct(',').value();
+        if (at_end(after_comma)) {
+            input.advance_to(after_comma);
+            return true;
+        }
+    }
+    return false;
+}
+
+Status parse_display(Attrs& attrs, const Attribute& attr, Parser& input) {
+    BREVANE_TRY_ASSIGN(literal, input.parse_literal());
+    std::optional<std::string> value = string_literal_value(literal);
+    if (!value) {
+        return Error::at(literal.span, "invalid string literal");
+    }
+    TokenStream args;
+    if (!consume_empty_args(input)) {
+        BREVANE_TRY_ASSIGN(rewritten, parse_token_expr(input, false));
+        args = std::move(rewritten);
+    }
+    Display display;
+    display.attr = &attr;
+    display.fmt_literal = std::move(literal);
+    display.fmt_value = std::move(*value);
+    display.needs_write_macro = !args.empty();
+    display.fmt_args = std::move(args);
+    // Checked only after the arguments: their error wins over the duplicate.
+    if (attrs.display) {
+        return duplicate(attr, "only one #[error(...)] attribute is allowed");
+    }
+    attrs.display = std::move(display);
+    return success();
+}
+
+Status parse_transparent(Attrs& attrs, const Attribute& attr, Parser& input) {
+    BREVANE_TRY_ASSIGN(span, TransparentKeyword::parse(input));
+    if (attrs.transparent) {
+        return duplicate(attr, "duplicate #[error(transparent)] attribute");
+    }
+    attrs.transparent = Transparent{&attr, span};
+    return success();
+}
+
+// `#[source]` and `#[backtrace]`: the form check comes before the duplicate check.
+Status record_bare(const Attribute*& slot, const Attribute& attr, const char* message) {
+    BREVANE_TRY(attr.require_bare_path());
+    if (slot != nullptr) {
+        return duplicate(attr, message);
+    }
+    slot = &attr;
+    return success();
+}
+
+}  // namespace
+
+std::string_view trait_name(Trait trait) {
+    return trait_names.at(static_cast<std::size_t>(trait));
+}
+
+TokenStream trait_tokens(Trait trait) {
+    TokenTree name = TokenTree::make_ident(std::string(trait_name(trait)), call_site_span);
+    return quote("::core::fmt::#name", {{"name", name}});
+}
+
+TokenStream Display::to_tokens() const {
+    if (needs_write_macro) {
+        return quote("::core::write!(__formatter, #literal #args)",
+                     {{"literal", fmt_literal}, {"args", fmt_args}});
+    }
+    return quote("__formatter.write_str(#literal)", {{"literal", fmt_literal}});
+}
+
+std::optional<Span> Attrs::span() const {
+    if (display) {
+        return display->fmt_literal.span;
+    }
+    if (transparent) {
+        return transparent->span;
+    }
+    return std::nullopt;
+}
+
+Result<Attrs> get(const std::vector<Attribute>& list) {
+    Attrs attrs;
+    for (const Attribute& attr : list) {
+        if (attr.path_is("error")) {
+            BREVANE_TRY(parse_error_attribute(attrs, attr));
+        } else if (attr.path_is("source")) {
+            BREVANE_TRY(record_bare(attrs.source, attr, "duplicate #[source] attribute"));
+        } else if (attr.path_is("backtrace")) {
+            BREVANE_TRY(record_bare(attrs.backtrace, attr, "duplicate #[backtrace] attribute"));
+        } else if (attr.path_is("from")) {
+            // `#[from(...)]` and `#[from = ...]` do not count at all.
+            if (attr.kind != Attribute::Kind::Path) {
+                continue;
+            }
+            if (attrs.from != nullptr) {
+                return duplicate(attr, "duplicate #[from] attribute");
+            }
+            attrs.from = &attr;
+        }
+    }
+    return attrs;
+}
+
+Status parse_error_attribute(Attrs& attrs, const Attribute& attr) {
+    BREVANE_TRY_ASSIGN(list, attr.require_list());
+    Parser input(list.stream(), list.span);
+    if (peek_string_literal(input)) {
+        BREVANE_TRY(parse_display(attrs, attr, input));
+    } else if (TransparentKeyword::peek(input)) {
+        BREVANE_TRY(parse_transparent(attrs, attr, input));
+    } else {
+        return input.error(expected_error_argument());
+    }
+    return input.expect_end();
+}
+
+}  // namespace brevane

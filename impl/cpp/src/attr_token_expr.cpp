@@ -1,0 +1,151 @@
+// `.field`, `.0` and `.0.1` shorthand in format arguments. A leading dot names a
+// field of the error value only where an expression begins, which is decided
+// from the token just before it; elsewhere (`x.0`, `self.name`) the dot is the
+// language's own field access. Tokens only, no expression parsing.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "attr.h"
+#include "syntax/literal.h"
+
+namespace brevane {
+
+namespace {
+
+// Tokens after which an expression begins. Punctuation is tested one
+// character at a time, so `==`, `&&` and `->` begin one but `..` does not.
+constexpr std::array<std::string_view, 8> begin_keywords = {
+    "break", "continue", "if", "in", "match", "mut", "return", "while",
+};
+constexpr std::string_view begin_puncts = "+&!^,/=><|%;*-";
+
+bool begins_expr_after(const TokenTree* tree) {
+    if (tree == nullptr) {
+        return false;
+    }
+    if (tree->is_punct()) {
+        return begin_puncts.find(tree->ch) != std::string_view::npos;
+    }
+    if (tree->is_ident()) {
+        for (std::string_view keyword : begin_keywords) {
+            if (tree->text == keyword) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool is_plain_ident(const TokenTree* tree) {
+    return tree != nullptr && tree->is_ident() && !is_reserved_word(tree->text);
+}
+
+bool is_integer_literal(const TokenTree* tree) {
+    return tree != nullptr && tree->is_literal() && parse_integer(tree->text).has_value();
+}
+
+bool is_float_literal(const TokenTree* tree) {
+    return tree != nullptr && tree->is_literal() && parse_float(tree->text).has_value();
+}
+
+Result<std::uint32_t> parse_field_index(const TokenTree& literal) {
+    if (std::optional<std::uint32_t> index = parse_index(literal.text)) {
+        return *index;
+    }
+    std::optional<IntegerLiteral> integer = parse_integer(literal.text);
+    if (integer && !integer->suffix.empty()) {
+        return Error::at(literal.span,
+                         "expected unsuffixed integer as field index, found `" + literal.text + "`");
+    }
+    return Error::at(literal.span, "field index `" + literal.text +
+                                       "` must be a decimal integer without leading zeros that fits in u32");
+}
+
+TokenTree local_ident(std::uint32_t index, Span span) {
+    return TokenTree::make_ident("_" + std::to_string(index), span);
+}
+
+// `.0.1` arrives as `.` and the float literal `0.1`: two indices, or nothing.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> split_index_pair(std::string_view text) {
+    std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> first = parse_index(text.substr(0, dot));
+    std::optional<std::uint32_t> second = parse_index(text.substr(dot + 1));
+    if (!first || !second) {
+        return std::nullopt;
+    }
+    return std::make_pair(*first, *second);
+}
+
+// After a leading dot where an expression begins: rewrites the shorthand and
+// returns true, or consumes nothing and returns false.
+Result<bool> rewrite_leading_dot(Parser& input, TokenStream& out) {
+    const TokenTree* after = input.peek(1);
+    if (is_plain_ident(after)) {
+        input.parse_punct('.').value();
+        return true;
+    }
+    if (is_integer_literal(after)) {
+        input.parse_punct('.').value();
+        TokenTree literal = input.parse_literal().value();
+        BREVANE_TRY_ASSIGN(index, parse_field_index(literal));
+        out.push_back(local_ident(index, literal.span));
+        return true;
+    }
+    if (is_float_literal(after)) {
+        Parser ahead = input.fork();
+        ahead.parse_punct('.').value();
+        TokenTree literal = ahead.parse_literal().value();
+        if (auto pair = split_index_pair(literal.text)) {
+            input.advance_to(ahead);
+            out.push_back(local_ident(pair->first, literal.span));
+            out.push_back(TokenTree::make_punct('.', Spacing::Alone, literal.span));
+            out.push_back(TokenTree::make_literal(std::to_string(pair->second), literal.span));
+            return true;
+        }
+    }
+    return false;
+}
+
+Result<TokenTree> rewrite_group(const Parser& input, const TokenTree& group) {
+    BREVANE_TRY_ASSIGN(content, input.nested(group));
+    BREVANE_TRY_ASSIGN(rewritten, parse_token_expr(content, true));
+    return TokenTree::make_group(group.delimiter, std::move(rewritten), group.span);
+}
+
+}  // namespace
+
+Result<TokenStream> parse_token_expr(Parser& input, bool begin_expr) {
+    TokenStream out;
+    while (input.cursor().raw() != nullptr) {
+        if (input.peek_none_group()) {
+            // Left by an earlier macro expansion: one opaque tree.
+            out.push_back(input.parse_none_group().value());
+            begin_expr = false;
+            continue;
+        }
+        if (begin_expr && input.peek_punct('.')) {
+            BREVANE_TRY_ASSIGN(rewritten, rewrite_leading_dot(input, out));
+            if (rewritten) {
+                begin_expr = false;
+                continue;
+            }
+        }
+        begin_expr = begins_expr_after(input.peek());
+        TokenTree tree = input.parse_token_tree().value();
+        if (tree.is_group()) {
+            BREVANE_TRY_ASSIGN(group, rewrite_group(input, tree));
+            out.push_back(std::move(group));
+        } else {
+            out.push_back(std::move(tree));
+        }
+    }
+    return out;
+}
+
+}  // namespace brevane

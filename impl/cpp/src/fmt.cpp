@@ -1,0 +1,278 @@
+// Display shorthand: `{path}`, `{0:?}` and `{r#type}` inside a format string
+// name fields of the value, but the formatting macro only knows the arguments
+// written after the string. Each such placeholder is turned into one naming an
+// implicit argument bound to the field's local variable (`_0` for a positional
+// field), and the trait the placeholder applies is recorded for bound
+// inference. Every created token carries the format string's span, so the
+// compiler reports problems with implicit arguments there.
+#include "fmt.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "ast.h"
+#include "attr.h"
+#include "syntax/literal.h"
+
+namespace brevane {
+
+namespace {
+
+// The last character of a format spec picks the trait; anything else is `Display`.
+constexpr std::array<std::pair<char, Trait>, 8> spec_traits = {{
+    {'?', Trait::Debug},
+    {'o', Trait::Octal},
+    {'x', Trait::LowerHex},
+    {'X', Trait::UpperHex},
+    {'p', Trait::Pointer},
+    {'b', Trait::Binary},
+    {'e', Trait::LowerExp},
+    {'E', Trait::UpperExp},
+}};
+
+// Words that cannot be written as raw identifiers.
+constexpr std::array<std::string_view, 5> non_raw_words = {"self", "super", "crate", "Self", "_"};
+
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_ascii_alpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_ident_char(char c) {
+    return is_ascii_alpha(c) || is_ascii_digit(c) || c == '_';
+}
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+Trait trait_for_spec(std::string_view spec) {
+    if (!spec.empty()) {
+        for (const auto& [last, trait] : spec_traits) {
+            if (spec.back() == last) {
+                return trait;
+            }
+        }
+    }
+    return Trait::Display;
+}
+
+std::optional<std::uint32_t> parse_u32(std::string_view digits) {
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > UINT32_MAX) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+// What `take_ident` collected is an identifier (keywords included) or a valid
+// raw identifier; `{r#}`, `{r#1x}` and `{r#self}` are not.
+bool is_identifier(std::string_view text) {
+    bool raw = starts_with(text, "r#");
+    std::string_view name = raw ? text.substr(2) : text;
+    if (name.empty() || is_ascii_digit(name.front())) {
+        return false;
+    }
+    if (raw) {
+        for (std::string_view word : non_raw_words) {
+            if (name == word) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+class Expansion {
+ public:
+    Expansion(const Display& display, const std::vector<Field>& fields);
+
+    // Rewrites the whole format string; false when it stopped without
+    // finishing. Sets `needs_write_macro` as soon as a brace is seen.
+    bool run(bool& needs_write_macro);
+    void finish(Display& display);
+
+ private:
+    bool placeholder();
+    bool use_member(const Member& member, const TokenTree& local);
+    TokenTree argument_name(const TokenTree& local) const;
+    void add_argument(const TokenTree& name, const TokenTree& local, bool as_display);
+    std::optional<std::size_t> position_of(const Member& member) const;
+
+    const std::vector<Field>& fields_;
+    std::set<std::string> named_;
+    Span span_;
+    std::string_view rest_;
+    std::string out_;
+    TokenStream args_;
+    bool trailing_comma_;
+    std::set<std::pair<std::size_t, Trait>> trait_uses_;
+    bool uses_as_display_ = false;
+};
+
+Expansion::Expansion(const Display& display, const std::vector<Field>& fields)
+    : fields_(fields),
+      span_(display.fmt_literal.span),
+      rest_(display.fmt_value),
+      args_(display.fmt_args),
+      trailing_comma_(!display.fmt_args.empty() && display.fmt_args.back().is_punct(',')) {
+    TokenStream copy = display.fmt_args;
+    Parser input(copy);
+    named_ = explicit_named_args(input).explicit_names;
+}
+
+bool Expansion::run(bool& needs_write_macro) {
+    while (true) {
+        std::size_t open = rest_.find('{');
+        if (open == std::string_view::npos) {
+            out_ += rest_;
+            rest_ = {};
+            return true;
+        }
+        needs_write_macro = true;
+        out_ += rest_.substr(0, open + 1);
+        rest_.remove_prefix(open + 1);
+        if (starts_with(rest_, "{")) {
+            out_ += '{';
+            rest_.remove_prefix(1);
+            continue;
+        }
+        if (!placeholder()) {
+            return false;
+        }
+    }
+}
+
+// Just after an opening `{`; false to stop without finishing.
+bool Expansion::placeholder() {
+    if (rest_.empty()) {
+        return false;
+    }
+    char first = rest_.front();
+    if (is_ascii_digit(first)) {
+        std::string digits = take_int(rest_);
+        std::optional<std::uint32_t> index = parse_u32(digits);
+        if (!index) {
+            return false;
+        }
+        Member member = Member::unnamed(*index, span_);
+        if (!position_of(member)) {
+            // Refers to an explicit positional argument: left as written.
+            out_ += digits;
+            return true;
+        }
+        return use_member(member, TokenTree::make_ident("_" + std::to_string(*index), span_));
+    }
+    if (is_ascii_alpha(first) || first == '_') {
+        std::string text = take_ident(rest_);
+        if (!is_identifier(text)) {
+            out_ += text;
+            return true;
+        }
+        TokenTree local = TokenTree::make_ident(std::move(text), span_);
+        return use_member(Member::named(local), local);
+    }
+    // `{}`, `{:?}`, `{ x }`: the character is copied with the next piece.
+    return true;
+}
+
+bool Expansion::use_member(const Member& member, const TokenTree& local) {
+    std::optional<std::size_t> position = position_of(member);
+    if (position) {
+        std::size_t close = rest_.find('}');
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        trait_uses_.insert({*position, trait_for_spec(rest_.substr(0, close))});
+    }
+    TokenTree name = argument_name(local);
+    out_ += name.text;
+    if (named_.insert(name.text).second) {
+        add_argument(name, local, position.has_value() && starts_with(rest_, "}"));
+    }
+    return true;
+}
+
+// `r#type` cannot name a format argument; it becomes `r_type`.
+TokenTree Expansion::argument_name(const TokenTree& local) const {
+    if (starts_with(local.text, "r#")) {
+        return TokenTree::make_ident("r_" + local.text.substr(2), span_);
+    }
+    return local;
+}
+
+void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool as_display) {
+    if (!trailing_comma_) {
+        args_.push_back(TokenTree::make_punct(',', Spacing::Alone, span_));
+    }
+    args_.push_back(name);
+    args_.push_back(TokenTree::make_punct('=', Spacing::Alone, span_));
+    args_.push_back(local);
+    if (as_display) {
+        args_.push_back(TokenTree::make_punct('.', Spacing::Alone, span_));
+        args_.push_back(TokenTree::make_ident("as_display", span_));
+        args_.push_back(TokenTree::make_group(Delimiter::Parenthesis, {}, span_));
+        uses_as_display_ = true;
+    }
+    trailing_comma_ = false;
+}
+
+std::optional<std::size_t> Expansion::position_of(const Member& member) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].member == member) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void Expansion::finish(Display& display) {
+    display.fmt_literal = TokenTree::make_literal(make_string_literal(out_), span_);
+    display.fmt_value = std::move(out_);
+    display.fmt_args = std::move(args_);
+    display.uses_as_display = uses_as_display_;
+    display.trait_uses = std::move(trait_uses_);
+}
+
+}  // namespace
+
+std::string take_int(std::string_view& rest) {
+    std::size_t n = 0;
+    while (n < rest.size() && is_ascii_digit(rest[n])) {
+        ++n;
+    }
+    std::string taken(rest.substr(0, n));
+    rest.remove_prefix(n);
+    return taken;
+}
+
+std::string take_ident(std::string_view& rest) {
+    std::size_t n = starts_with(rest, "r#") ? 2 : 0;
+    while (n < rest.size() && is_ident_char(rest[n])) {
+        ++n;
+    }
+    std::string taken(rest.substr(0, n));
+    rest.remove_prefix(n);
+    return taken;
+}
+
+void Display::expand_shorthand(const std::vector<Field>& fields) {
+    if (fmt_value.find('}') != std::string::npos) {
+        needs_write_macro = true;
+    }
+    // The working state reads `fmt_value`; the record changes only on finishing.
+    Expansion expansion(*this, fields);
+    if (expansion.run(needs_write_macro)) {
+        expansion.finish(*this);
+    }
+}
+
+}  // namespace brevane

@@ -1,0 +1,101 @@
+#include "lib.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "brevane/core.h"
+#include "expand.h"
+#include "syntax/item.h"
+#include "syntax/result.h"
+#include "syntax/wire.h"
+
+namespace brevane {
+
+TokenStream derive_error(const TokenStream& input) {
+    auto declaration = parse_declaration(input);
+    if (!declaration.ok()) {
+        return to_compile_error(declaration.error());
+    }
+    return derive(*declaration);
+}
+
+}  // namespace brevane
+
+namespace {
+
+// Copies `bytes` into a buffer that `brevane_free_output` releases. Never
+// throws: on exhaustion the output stays empty.
+bool hand_over(const void* bytes, std::size_t len, BrevaneOutput* output) {
+    output->data = nullptr;
+    output->len = 0;
+    if (len == 0) {
+        return true;
+    }
+    auto* data = static_cast<std::uint8_t*>(std::malloc(len));
+    if (data == nullptr) {
+        return false;
+    }
+    std::memcpy(data, bytes, len);
+    output->data = data;
+    output->len = len;
+    return true;
+}
+
+int report(int status, const char* message, BrevaneOutput* output) {
+    hand_over(message, std::strlen(message), output);
+    return status;
+}
+
+std::string too_deep_message() {
+    return "brevane: the declaration nests groups more than " + std::to_string(brevane::max_nesting_depth) +
+           " levels deep";
+}
+
+int expand(const std::uint8_t* input, std::size_t input_len, BrevaneOutput* output) {
+    brevane::Decoded decoded = brevane::decode(input, input_len);
+    brevane::TokenStream tokens;
+    switch (decoded.kind) {
+        case brevane::Decoded::Kind::Malformed:
+            return report(BREVANE_BAD_INPUT, decoded.message.c_str(), output);
+        case brevane::Decoded::Kind::TooDeep:
+            tokens = brevane::to_compile_error(brevane::Error::at(decoded.too_deep_span, too_deep_message()));
+            break;
+        case brevane::Decoded::Kind::Tokens:
+            tokens = brevane::derive_error(decoded.tokens);
+            break;
+    }
+    std::vector<std::uint8_t> bytes = brevane::encode(tokens);
+    if (!hand_over(bytes.data(), bytes.size(), output)) {
+        return report(BREVANE_INTERNAL, "out of memory for the output", output);
+    }
+    return BREVANE_OK;
+}
+
+}  // namespace
+
+extern "C" int brevane_derive_error(const std::uint8_t* input, std::size_t input_len, BrevaneOutput* output) {
+    if (output == nullptr) {
+        return BREVANE_BAD_INPUT;
+    }
+    output->data = nullptr;
+    output->len = 0;
+    try {
+        return expand(input, input_len, output);
+    } catch (const std::exception& error) {
+        return report(BREVANE_INTERNAL, error.what(), output);
+    } catch (...) {
+        return report(BREVANE_INTERNAL, "unknown exception in the core", output);
+    }
+}
+
+extern "C" void brevane_free_output(BrevaneOutput* output) {
+    if (output == nullptr) {
+        return;
+    }
+    std::free(output->data);
+    output->data = nullptr;
+    output->len = 0;
+}

@@ -1,0 +1,16 @@
+// The derive entry: one `#[derive(Error)]` input in, the generated tokens out.
+//
+// `derive_error` parses the declaration and hands it to the driver. A
+// declaration that does not parse yields only the parser's compile error; the
+// driver never fails (its own errors come back as compile errors plus the
+// fallback implementations). The C entry of include/brevane/core.h wraps it
+// with the wire codec and catches every exception.
+#pragma once
+
+#include "syntax/token.h"
+
+namespace brevane {
+
+TokenStream derive_error(const TokenStream& input);
+
+}  // namespace brevane

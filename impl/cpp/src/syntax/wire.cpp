@@ -1,0 +1,315 @@
+#include "syntax/wire.h"
+
+#include <limits>
+#include <utility>
+
+#include "syntax/result.h"
+
+namespace brevane {
+
+namespace {
+
+enum Tag : std::uint8_t { tag_group = 0, tag_ident = 1, tag_punct = 2, tag_literal = 3 };
+
+// The smallest tree record (punct: tag, span, char, joint). Every tree still
+// owed by an open count needs at least this many bytes, which bounds what a
+// count may make us reserve.
+constexpr std::uint64_t min_tree_size = 7;
+
+class Reader {
+ public:
+    Reader(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
+
+    std::size_t offset() const { return pos_; }
+    std::size_t remaining() const { return len_ - pos_; }
+
+    bool u8(std::uint8_t& out) {
+        if (remaining() < 1) {
+            return false;
+        }
+        out = data_[pos_++];
+        return true;
+    }
+
+    bool u32(std::uint32_t& out) {
+        if (remaining() < 4) {
+            return false;
+        }
+        out = 0;
+        for (int i = 3; i >= 0; --i) {
+            out = (out << 8) | data_[pos_ + i];
+        }
+        pos_ += 4;
+        return true;
+    }
+
+    bool text(std::size_t n, std::string& out) {
+        if (remaining() < n) {
+            return false;
+        }
+        out.assign(reinterpret_cast<const char*>(data_ + pos_), n);
+        pos_ += n;
+        return true;
+    }
+
+ private:
+    const std::uint8_t* data_;
+    std::size_t len_;
+    std::size_t pos_ = 0;
+};
+
+struct Frame {
+    TokenStream items;
+    std::uint32_t remaining = 0;
+    Delimiter delimiter = Delimiter::None;
+    Span span = call_site_span;
+};
+
+class Decoder {
+ public:
+    Decoder(const std::uint8_t* data, std::size_t len) : in_(data, len) {}
+
+    Decoded run() {
+        std::uint32_t count = 0;
+        if (!in_.u32(count)) {
+            return malformed("truncated stream count");
+        }
+        if (!open(Delimiter::None, call_site_span, count)) {
+            return malformed("the stream claims " + std::to_string(count) + " trees");
+        }
+        while (stack_.size() > 1 || stack_.back().remaining > 0) {
+            if (stack_.back().remaining == 0) {
+                close();
+                continue;
+            }
+            --stack_.back().remaining;
+            --owed_;
+            if (!read_tree()) {
+                return malformed(error_);
+            }
+        }
+        if (in_.remaining() != 0) {
+            return malformed("trailing bytes after the stream");
+        }
+        Decoded result;
+        if (too_deep_) {
+            result.kind = Decoded::Kind::TooDeep;
+            result.too_deep_span = too_deep_span_;
+        } else {
+            result.tokens = std::move(stack_.back().items);
+        }
+        return result;
+    }
+
+ private:
+    // Pushes a frame that owes `count` trees, unless the bytes left cannot
+    // hold that many on top of what the open frames already owe.
+    bool open(Delimiter delimiter, Span span, std::uint32_t count) {
+        if ((owed_ + count) * min_tree_size > in_.remaining()) {
+            return false;
+        }
+        owed_ += count;
+        Frame frame;
+        frame.remaining = count;
+        frame.delimiter = delimiter;
+        frame.span = span;
+        if (!too_deep_) {
+            frame.items.reserve(count);
+        }
+        stack_.push_back(std::move(frame));
+        return true;
+    }
+
+    void close() {
+        Frame frame = std::move(stack_.back());
+        stack_.pop_back();
+        if (!too_deep_) {
+            stack_.back().items.push_back(
+                TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span));
+        }
+    }
+
+    void push(TokenTree tree) {
+        if (!too_deep_) {
+            stack_.back().items.push_back(std::move(tree));
+        }
+    }
+
+    bool fail(std::string what) {
+        error_ = std::move(what);
+        return false;
+    }
+
+    bool read_tree() {
+        std::uint8_t tag = 0;
+        if (!in_.u8(tag)) {
+            return fail("truncated tree record");
+        }
+        switch (tag) {
+            case tag_group:
+                return read_group();
+            case tag_ident:
+            case tag_literal:
+                return read_text(tag);
+            case tag_punct:
+                return read_punct();
+            default:
+                return fail("unknown tree tag " + std::to_string(tag));
+        }
+    }
+
+    bool read_group() {
+        std::uint8_t delimiter = 0;
+        std::uint32_t span = 0;
+        std::uint32_t count = 0;
+        if (!in_.u8(delimiter) || !in_.u32(span) || !in_.u32(count)) {
+            return fail("truncated group record");
+        }
+        if (delimiter > static_cast<std::uint8_t>(Delimiter::None)) {
+            return fail("unknown delimiter " + std::to_string(delimiter));
+        }
+        // The new group sits at depth stack_.size(): the root frame is depth 0.
+        if (stack_.size() > max_nesting_depth && !too_deep_) {
+            too_deep_ = true;
+            too_deep_span_ = span;
+        }
+        if (!open(static_cast<Delimiter>(delimiter), span, count)) {
+            return fail("a group claims " + std::to_string(count) + " trees");
+        }
+        return true;
+    }
+
+    bool read_text(std::uint8_t tag) {
+        const char* kind = tag == tag_ident ? "identifier" : "literal";
+        std::uint32_t span = 0;
+        std::uint32_t len = 0;
+        std::string text;
+        if (!in_.u32(span) || !in_.u32(len) || !in_.text(len, text)) {
+            return fail(std::string("truncated ") + kind + " record");
+        }
+        if (text.empty()) {
+            return fail(std::string("empty ") + kind);
+        }
+        push(tag == tag_ident ? TokenTree::make_ident(std::move(text), span)
+                              : TokenTree::make_literal(std::move(text), span));
+        return true;
+    }
+
+    bool read_punct() {
+        std::uint32_t span = 0;
+        std::uint8_t ch = 0;
+        std::uint8_t joint = 0;
+        if (!in_.u32(span) || !in_.u8(ch) || !in_.u8(joint)) {
+            return fail("truncated punctuation record");
+        }
+        if (ch == 0 || ch >= 0x80) {
+            return fail("punctuation character " + std::to_string(ch) + " is not ASCII");
+        }
+        if (joint > 1) {
+            return fail("joint flag " + std::to_string(joint));
+        }
+        push(TokenTree::make_punct(static_cast<char>(ch), joint ? Spacing::Joint : Spacing::Alone, span));
+        return true;
+    }
+
+    Decoded malformed(const std::string& what) const {
+        Decoded result;
+        result.kind = Decoded::Kind::Malformed;
+        result.message = "malformed token buffer at byte " + std::to_string(in_.offset()) + ": " + what;
+        return result;
+    }
+
+    Reader in_;
+    std::vector<Frame> stack_;
+    // Trees that the open frames still owe; checked against the bytes left.
+    std::uint64_t owed_ = 0;
+    bool too_deep_ = false;
+    Span too_deep_span_ = call_site_span;
+    std::string error_;
+};
+
+class Encoder {
+ public:
+    std::vector<std::uint8_t> run(const TokenStream& stream) {
+        u32(checked_count(stream.size()));
+        std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&stream, 0}};
+        while (!stack.empty()) {
+            auto& [current, next] = stack.back();
+            if (next == current->size()) {
+                stack.pop_back();
+                continue;
+            }
+            const TokenTree& tree = (*current)[next++];
+            if (write_tree(tree)) {
+                // Invalidates `current` and `next`; the loop re-reads the top.
+                stack.emplace_back(&tree.stream(), 0);
+            }
+        }
+        return std::move(out_);
+    }
+
+ private:
+    // Writes one record; true for a non-empty group, whose children follow.
+    bool write_tree(const TokenTree& tree) {
+        switch (tree.kind) {
+            case TokenTree::Kind::Group:
+                u8(tag_group);
+                u8(static_cast<std::uint8_t>(tree.delimiter));
+                u32(tree.span);
+                u32(checked_count(tree.stream().size()));
+                return !tree.stream().empty();
+            case TokenTree::Kind::Ident:
+            case TokenTree::Kind::Literal:
+                u8(tree.is_ident() ? tag_ident : tag_literal);
+                u32(tree.span);
+                u32(checked_count(tree.text.size()));
+                out_.insert(out_.end(), tree.text.begin(), tree.text.end());
+                return false;
+            case TokenTree::Kind::Punct:
+                if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
+                    throw InternalError("punctuation character outside ASCII in the output");
+                }
+                u8(tag_punct);
+                u32(tree.span);
+                u8(static_cast<std::uint8_t>(tree.ch));
+                u8(tree.joint() ? 1 : 0);
+                return false;
+        }
+        throw InternalError("token tree of unknown kind in the output");
+    }
+
+    static std::uint32_t checked_count(std::size_t n) {
+        if (n > std::numeric_limits<std::uint32_t>::max()) {
+            throw InternalError("output token stream too large for the wire format");
+        }
+        return static_cast<std::uint32_t>(n);
+    }
+
+    void u8(std::uint8_t value) { out_.push_back(value); }
+
+    void u32(std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    }
+
+    std::vector<std::uint8_t> out_;
+};
+
+}  // namespace
+
+Decoded decode(const std::uint8_t* data, std::size_t len) {
+    if (data == nullptr && len != 0) {
+        Decoded result;
+        result.kind = Decoded::Kind::Malformed;
+        result.message = "malformed token buffer: null data";
+        return result;
+    }
+    return Decoder(data, len).run();
+}
+
+std::vector<std::uint8_t> encode(const TokenStream& stream) {
+    return Encoder().run(stream);
+}
+
+}  // namespace brevane

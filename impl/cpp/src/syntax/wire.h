@@ -1,0 +1,42 @@
+// Wire codec: the flat byte form in which token streams cross the C ABI
+// (format in include/brevane/core.h).
+//
+// `decode` takes bytes from the bridge and must survive anything: truncated
+// records, counts larger than the bytes left, bad tags and trailing garbage are
+// reported, never trusted. It runs with an explicit stack, so input depth never
+// becomes recursion depth. A declaration nested deeper than `max_nesting_depth`
+// is a user error, not a malformed buffer: the deep tree is not built, the rest
+// is still validated, and the span of the first group beyond the limit is
+// returned. Identifier and literal bytes pass through as they are (only empty
+// text is rejected): the bridge wrote what the compiler printed.
+//
+// `encode` is iterative too; it throws `InternalError` on a token that the
+// format cannot carry (a non-ASCII punctuation character, an oversized count).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "syntax/token.h"
+
+namespace brevane {
+
+struct Decoded {
+    enum class Kind : std::uint8_t { Tokens, TooDeep, Malformed };
+
+    Kind kind = Kind::Tokens;
+    // Kind::Tokens only.
+    TokenStream tokens;
+    // Kind::TooDeep: the first group nested beyond `max_nesting_depth`.
+    Span too_deep_span = call_site_span;
+    // Kind::Malformed: what is wrong, with its byte offset.
+    std::string message;
+};
+
+Decoded decode(const std::uint8_t* data, std::size_t len);
+
+std::vector<std::uint8_t> encode(const TokenStream& stream);
+
+}  // namespace brevane

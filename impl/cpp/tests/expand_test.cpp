@@ -1,0 +1,281 @@
+// Golden tests of the generated code: whole expansions compared as canonical
+// token text with the code written out in ordinary Rust notation, plus the
+// spans that decide where rustc reports problems in generated code.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "expand.h"
+#include "lib.h"
+#include "support.h"
+#include "syntax/quote.h"
+
+namespace brevane {
+namespace {
+
+using testing::canon;
+using testing::location;
+using testing::parse_or_die;
+
+std::string expand(const char* source) {
+    auto parsed = parse_or_die(source);
+    return testing::loose(derive(*parsed->declaration));
+}
+
+const char* const error_head = "#[allow(unused_qualifications)] #[automatically_derived] ";
+const char* const source_head =
+    "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
+    " use brevane::__private::AsDynError as _; ";
+const char* const provide_head =
+    "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) ";
+const char* const fmt_head = "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result ";
+
+std::string join(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& part : parts) {
+        out += part;
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    const char* input;
+    std::string expected;
+};
+
+TEST(Expand, GoldenOutputs) {
+    const Case cases[] = {
+        {"struct worked example",
+         "#[error(\"x\")] struct E { #[from] source: io::Error, backtrace: Backtrace }",
+         join({error_head, "impl std::error::Error for E {", source_head,
+               "::core::option::Option::Some(self.source.as_dyn_error()) } ", provide_head,
+               "{ use brevane::__private::BrevaneProvide as _; self.source.brevane_provide(request);"
+               " request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } }",
+               error_head, "impl ::core::fmt::Display for E { #[allow(clippy::used_underscore_binding)] ", fmt_head,
+               "{ #[allow(unused_variables, deprecated)] let Self { source, backtrace } = self;"
+               " __formatter.write_str(\"x\") } }",
+               error_head,
+               "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: io::Error) -> Self"
+               " { E { source: source, backtrace: ::core::convert::From::from(std::backtrace::Backtrace::capture()), } } }"})},
+        {"unit struct without attributes", "struct E;", join({error_head, "impl std::error::Error for E {}"})},
+        {"unit struct with display", "#[error(\"e\")] struct E;",
+         join({error_head, "impl std::error::Error for E {}", error_head,
+               "impl ::core::fmt::Display for E { #[allow(clippy::used_underscore_binding)] ", fmt_head,
+               "{ #[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"e\") } }"})},
+        {"transparent boxed struct", "#[error(transparent)] struct E(Box<dyn std::error::Error + Send + Sync>);",
+         join({error_head, "impl std::error::Error for E {", source_head,
+               "std::error::Error::source(self.0.as_dyn_error()) } }", error_head,
+               "impl ::core::fmt::Display for E { #[allow(clippy::used_underscore_binding)] ", fmt_head,
+               "{ ::core::fmt::Display::fmt(&self.0, __formatter) } }"})},
+        {"generic transparent struct", "#[error(transparent)] struct E<T>(#[from] T);",
+         join({error_head, "impl<T> std::error::Error for E<T> where T: std::error::Error,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {", source_head,
+               "std::error::Error::source(self.0.as_dyn_error()) } }", error_head,
+               "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display {"
+               " #[allow(clippy::used_underscore_binding)] ", fmt_head,
+               "{ ::core::fmt::Display::fmt(&self.0, __formatter) } }", error_head,
+               "impl<T> ::core::convert::From<T> for E<T> { #[allow(deprecated)] fn from(source: T) -> Self"
+               " { E { 0: source, } } }"})},
+        {"optional generic source", "struct E<T> { source: Option<T> }",
+         join({error_head, "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {", source_head,
+               "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } }"})},
+        {"backtrace without source", "struct E { backtrace: std::backtrace::Backtrace }",
+         join({error_head, "impl std::error::Error for E {", provide_head,
+               "{ request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } }"})},
+        {"source that is the backtrace", "struct E { #[backtrace] source: Inner }",
+         join({error_head, "impl std::error::Error for E {", source_head,
+               "::core::option::Option::Some(self.source.as_dyn_error()) } ", provide_head,
+               "{ use brevane::__private::BrevaneProvide as _; self.source.brevane_provide(request); } }"})},
+        {"optional source and optional backtrace",
+         "struct E { source: Option<Inner>, #[backtrace] backtrace: Option<Backtrace> }",
+         join({error_head, "impl std::error::Error for E {", source_head,
+               "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } ", provide_head,
+               "{ use brevane::__private::BrevaneProvide as _;"
+               " if let ::core::option::Option::Some(source) = &self.source { source.brevane_provide(request); }"
+               " if let ::core::option::Option::Some(backtrace) = &self.backtrace {"
+               " request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } }"})},
+        {"lifetimes only get no Self bound", "#[error(\"{a}\")] struct E<'a> { a: &'a str }",
+         join({error_head, "impl<'a> std::error::Error for E<'a> {}", error_head,
+               "impl<'a> ::core::fmt::Display for E<'a> { #[allow(clippy::used_underscore_binding)] ", fmt_head,
+               "{ use brevane::__private::AsDisplay as _; #[allow(unused_variables, deprecated)] let Self { a } = self;"
+               " ::core::write!(__formatter, \"{a}\", a = a.as_display()) } }"})},
+        {"enum worked example",
+         "enum E { #[error(\"io\")] Io(#[from] io::Error), #[error(\"other {msg}\")] Other { msg: String } }",
+         join({error_head, "impl std::error::Error for E {", source_head,
+               "#[allow(deprecated)] match self { E::Io {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
+               " E::Other {..} => ::core::option::Option::None, } } }",
+               error_head, "impl ::core::fmt::Display for E {", fmt_head,
+               "{ use brevane::__private::AsDisplay as _;"
+               " #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
+               " E::Io(_0) => __formatter.write_str(\"io\"),"
+               " E::Other { msg } => ::core::write!(__formatter, \"other {msg}\", msg = msg.as_display()), } } }",
+               error_head,
+               "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: io::Error) -> Self"
+               " { E::Io { 0: source, } } }"})},
+        {"empty enum", "enum E {}",
+         join({error_head, "impl std::error::Error for E {}", error_head, "impl ::core::fmt::Display for E {",
+               fmt_head,
+               "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match *self {} } }"})},
+        {"enum without display", "enum E { A, B(u8) }", join({error_head, "impl std::error::Error for E {}"})},
+        {"enum mixing source, plain and transparent variants",
+         "enum E { #[error(\"io\")] Io(#[source] io::Error), #[error(\"parse\")] Parse { line: u32 },"
+         " #[error(transparent)] Other(Box<dyn std::error::Error + Send + Sync>) }",
+         join({error_head, "impl std::error::Error for E {", source_head,
+               "#[allow(deprecated)] match self {"
+               " E::Io {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
+               " E::Parse {..} => ::core::option::Option::None,"
+               " E::Other {0: transparent} => std::error::Error::source(transparent.as_dyn_error()), } } }",
+               error_head, "impl ::core::fmt::Display for E {", fmt_head,
+               "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
+               " E::Io(_0) => __formatter.write_str(\"io\"),"
+               " E::Parse { line } => __formatter.write_str(\"parse\"),"
+               " E::Other(_0) => ::core::fmt::Display::fmt(_0, __formatter), } } }"})},
+        {"enum provide arms, cases A to D",
+         "enum E { #[error(\"a\")] A { source: Inner, backtrace: Backtrace },"
+         " #[error(\"b\")] B(#[from] #[backtrace] Inner2),"
+         " #[error(\"c\")] C { #[source] s: Inner3, #[backtrace] b: Option<Backtrace> },"
+         " #[error(\"d\")] D }",
+         join({error_head, "impl std::error::Error for E {", source_head,
+               "#[allow(deprecated)] match self {"
+               " E::A {source: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
+               " E::B {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
+               " E::C {s: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
+               " E::D {..} => ::core::option::Option::None, } } ",
+               provide_head,
+               "{ #[allow(deprecated)] match self {"
+               " E::A {backtrace: backtrace, source: source, ..} => { use brevane::__private::BrevaneProvide as _;"
+               " source.brevane_provide(request); request.provide_ref::<std::backtrace::Backtrace>(backtrace); }"
+               " E::B {0: source, ..} => { use brevane::__private::BrevaneProvide as _; source.brevane_provide(request); }"
+               " E::C {b: backtrace, ..} => { if let ::core::option::Option::Some(backtrace) = backtrace {"
+               " request.provide_ref::<std::backtrace::Backtrace>(backtrace); } }"
+               " E::D {..} => {} } } }",
+               error_head, "impl ::core::fmt::Display for E {", fmt_head,
+               "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
+               " E::A { source, backtrace } => __formatter.write_str(\"a\"),"
+               " E::B(_0) => __formatter.write_str(\"b\"),"
+               " E::C { s, b } => __formatter.write_str(\"c\"),"
+               " E::D {} => __formatter.write_str(\"d\"), } } }",
+               error_head,
+               "impl ::core::convert::From<Inner2> for E { #[allow(deprecated)] fn from(source: Inner2) -> Self"
+               " { E::B { 0: source, } } }"})},
+        {"generic enum bounds",
+         "enum E<T> { #[error(\"io\")] Io(#[source] Option<T>), #[error(\"{0}\")] Value(T) }",
+         join({error_head, "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {", source_head,
+               "#[allow(deprecated)] match self {"
+               " E::Io {0: source, ..} => ::core::option::Option::Some(source.as_ref()?.as_dyn_error()),"
+               " E::Value {..} => ::core::option::Option::None, } } }",
+               error_head, "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display {", fmt_head,
+               "{ use brevane::__private::AsDisplay as _;"
+               " #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
+               " E::Io(_0) => __formatter.write_str(\"io\"),"
+               " E::Value(_0) => ::core::write!(__formatter, \"{_0}\", _0 = _0.as_display()), } } }"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(expand(c.input), testing::loose(c.expected));
+    }
+}
+
+TEST(Expand, FallbackOfAGenericDeclarationWithWhereClause) {
+    auto parsed = parse_or_die("struct S<'a, T: Clone = u8, const N: usize> where T: Send { a: &'a T }");
+    TokenStream out = fallback(*parsed->declaration, Error::at(call_site_span, "boom"));
+    std::string expected = join({
+        "::core::compile_error! { \"boom\" }", error_head,
+        "impl<'a, T: Clone, const N: usize> std::error::Error for S<'a, T, N>"
+        " where T: Send, for<'workaround> S<'a, T, N>: ::core::fmt::Debug, {}",
+        error_head,
+        "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for S<'a, T, N> where T: Send {",
+        fmt_head, "{ ::core::unreachable!() } }"});
+    EXPECT_EQ(testing::loose(out), testing::loose(expected));
+
+    auto plain = parse_or_die("struct S;");
+    EXPECT_EQ(testing::loose(fallback(*plain->declaration, Error::at(call_site_span, "x"))),
+              testing::loose(join({"::core::compile_error! { \"x\" }", error_head,
+                          "impl std::error::Error for S where for<'workaround> S: ::core::fmt::Debug, {}",
+                          error_head, "impl ::core::fmt::Display for S {", fmt_head,
+                          "{ ::core::unreachable!() } }"})));
+}
+
+TEST(Expand, UnionIsRejectedAtTheWholeDeclarationWithFallback) {
+    auto parsed = parse_or_die("#[repr(C)]\nunion U<T: Copy> where T: Clone { a: T, b: f32 }");
+    TokenStream out = derive(*parsed->declaration);
+    ASSERT_GE(out.size(), 8u);
+    EXPECT_EQ(to_string(TokenStream(out.begin(), out.begin() + 8)),
+              canon("::core::compile_error! { \"union as errors are not supported\" }"));
+    EXPECT_EQ(location(parsed->map, out[0].span), "1:1");
+    EXPECT_EQ(out[7].span, parsed->declaration->tokens.back().span);
+    EXPECT_NE(testing::loose(out).find(testing::loose("for<'workaround> U<T>: ::core::fmt::Debug,")), std::string::npos);
+}
+
+TEST(Expand, ParseFailureYieldsOnlyTheCompileError) {
+    TokenStream tokens = testing::lex_or_die("fn f() {}");
+    TokenStream out = derive_error(tokens);
+    std::string text = to_string(out);
+    EXPECT_EQ(text.find("impl"), std::string::npos);
+    EXPECT_EQ(text.rfind(":: core :: compile_error !", 0), 0u);
+}
+
+TEST(Expand, SpansOfGeneratedSourceCode) {
+    auto parsed = parse_or_die("struct E {\n  #[from]\n  source: io::Error,\n  backtrace: Backtrace,\n}");
+    TokenStream out = derive(*parsed->declaration);
+    // The error impl's body is its first brace group.
+    const TokenTree* body = nullptr;
+    for (const TokenTree& t : out) {
+        if (t.is_group(Delimiter::Brace)) {
+            body = &t;
+            break;
+        }
+    }
+    ASSERT_NE(body, nullptr);
+    const TokenStream& methods = body->stream();
+    // fn source ( ... ) -> ... { use ... ; ::core::option::Option::Some(...) }
+    const TokenTree* source_body = nullptr;
+    for (const TokenTree& t : methods) {
+        if (t.is_group(Delimiter::Brace)) {
+            source_body = &t;
+            break;
+        }
+    }
+    ASSERT_NE(source_body, nullptr);
+    const TokenTree& some_args = source_body->stream().back();
+    ASSERT_TRUE(some_args.is_group(Delimiter::Parenthesis));
+    const TokenStream& dyn_error = some_args.stream();
+    ASSERT_EQ(testing::loose(dyn_error), testing::loose("self.source.as_dyn_error()"));
+    // `self`, the dots and `as_dyn_error()` at the `from` of `#[from]`; the
+    // member keeps its own span.
+    EXPECT_EQ(location(parsed->map, dyn_error[0].span), "2:5");
+    EXPECT_EQ(location(parsed->map, dyn_error[1].span), "2:5");
+    EXPECT_EQ(location(parsed->map, dyn_error[2].span), "3:3");
+    EXPECT_EQ(location(parsed->map, dyn_error[4].span), "2:5");
+}
+
+TEST(Expand, PositionalMembersCarryTheDisplayLiteralSpan) {
+    auto parsed = parse_or_die("#[error(\"{0}\")]\nstruct E(u8, u16);");
+    TokenStream out = derive(*parsed->declaration);
+    std::string text = to_string(out);
+    ASSERT_NE(text.find("let Self (_0 , _1) = self ;"), std::string::npos) << text;
+    // Locate the `_1` binding and check it points at the literal.
+    std::function<const TokenTree*(const TokenStream&)> find = [&](const TokenStream& s) -> const TokenTree* {
+        for (const TokenTree& t : s) {
+            if (t.is_ident("_1")) {
+                return &t;
+            }
+            if (t.is_group()) {
+                if (const TokenTree* found = find(t.stream())) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    };
+    const TokenTree* binding = find(out);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(location(parsed->map, binding->span), "1:9");
+}
+
+}  // namespace
+}  // namespace brevane

@@ -1,0 +1,269 @@
+// Display shorthand expansion: placeholders rewritten into implicit named
+// arguments, the trait each placeholder applies, the stops that leave the
+// record as it was, escaping of the new literal and the spans of created tokens.
+#include "fmt.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast.h"
+#include "attr.h"
+#include "support.h"
+#include "syntax/literal.h"
+
+namespace brevane {
+namespace {
+
+// "a b" names two fields; "#3" makes three positional ones.
+std::vector<Field> make_fields(std::string_view spec) {
+    std::vector<Field> fields;
+    if (!spec.empty() && spec.front() == '#') {
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(spec[1] - '0'); ++i) {
+            fields.emplace_back();
+            fields.back().member = Member::unnamed(i, call_site_span);
+        }
+        return fields;
+    }
+    while (!spec.empty()) {
+        std::size_t end = spec.find(' ');
+        fields.emplace_back();
+        fields.back().member =
+            Member::named(TokenTree::make_ident(std::string(spec.substr(0, end)), call_site_span));
+        spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+    }
+    return fields;
+}
+
+struct Fixture {
+    SourceMap map;
+    std::vector<Attribute> attrs;
+    Display display;
+};
+
+std::unique_ptr<Fixture> display_of(std::string_view attribute) {
+    auto fixture = std::make_unique<Fixture>();
+    TokenStream tokens = testing::lex_or_die(attribute, &fixture->map);
+    Parser input(tokens);
+    auto attrs = parse_outer_attributes(input);
+    if (!attrs.ok()) {
+        throw std::runtime_error("test input is not an attribute: " + std::string(attribute));
+    }
+    fixture->attrs = std::move(attrs).value();
+    auto record = get(fixture->attrs);
+    if (!record.ok() || !record->display) {
+        throw std::runtime_error("test input is not a display attribute: " + std::string(attribute));
+    }
+    fixture->display = *record->display;
+    return fixture;
+}
+
+std::string traits_text(const Display& display) {
+    std::string out;
+    for (const auto& [position, trait] : display.trait_uses) {
+        out += (out.empty() ? "" : " ") + std::to_string(position) + ":" + std::string(trait_name(trait));
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    const char* fields;
+    const char* attribute;
+    const char* value;
+    const char* args;
+    const char* traits;
+    bool uses_as_display;
+    bool needs_write_macro;
+};
+
+const Case cases[] = {
+    {"worked example, named fields", "path code", R"(#[error("cannot open {path}: {code:#x} {{literal}}")])",
+     "cannot open {path}: {code:#x} {{literal}}", ", path = path.as_display(), code = code",
+     "0:Display 1:LowerHex", true, true},
+    {"worked example, tuple fields", "#2", R"(#[error("{0} and {1:?}")])", "{_0} and {_1:?}",
+     ", _0 = _0.as_display(), _1 = _1", "0:Display 1:Debug", true, true},
+    {"escaped braces", "x", R"(#[error("{{x}}")])", "{{x}}", "", "", false, true},
+    {"no braces", "x", R"(#[error("plain x")])", "plain x", "", "", false, false},
+    {"closing braces only", "x", R"(#[error("a }} b")])", "a }} b", "", "", false, true},
+    {"explicit positional placeholders", "#2", R"(#[error("{} {:?}", a, b)])", "{} {:?}", ", a, b", "", false,
+     true},
+    {"spaces inside", "x", R"(#[error("{ x }")])", "{ x }", "", "", false, true},
+    {"positional beyond the fields", "#2", R"(#[error("{5}")])", "{5}", "", "", false, true},
+    {"positional without positional fields", "a", R"(#[error("{0}")])", "{0}", "", "", false, true},
+    {"largest u32 without a field", "#1", R"(#[error("{4294967295}")])", "{4294967295}", "", "", false, true},
+    {"leading zero names the field", "#2", R"(#[error("{01}")])", "{_1}", ", _1 = _1.as_display()",
+     "1:Display", true, true},
+    {"explicit argument wins", "x", R"(#[error("{x}", x = 1)])", "{x}", ", x = 1", "0:Display", false, true},
+    {"explicit positional name", "#1", R"(#[error("{0}", _0 = 5)])", "{_0}", ", _0 = 5", "0:Display", false,
+     true},
+    {"first occurrence without spec", "x", R"(#[error("{x} {x:?}")])", "{x} {x:?}", ", x = x.as_display()",
+     "0:Debug 0:Display", true, true},
+    {"first occurrence with spec", "x", R"(#[error("{x:?} {x}")])", "{x:?} {x}", ", x = x",
+     "0:Debug 0:Display", false, true},
+    {"raw field", "r#type", R"(#[error("{r#type}")])", "{r_type}", ", r_type = r#type.as_display()",
+     "0:Display", true, true},
+    {"plain keyword is not the raw field", "r#type", R"(#[error("{type}")])", "{type}", ", type = type", "",
+     false, true},
+    {"name that is not a field", "a", R"(#[error("{name}")])", "{name}", ", name = name", "", false, true},
+    {"arguments ending with a comma", "x y", R"(#[error("{x} {y}", a,)])", "{x} {y}",
+     ", a, x = x.as_display(), y = y.as_display()", "0:Display 1:Display", true, true},
+    {"spec characters", "v", R"(#[error("{v:>8} {v:e}")])", "{v:>8} {v:e}", ", v = v", "0:Display 0:LowerExp",
+     false, true},
+    {"raw without a name untouched", "a", R"(#[error("{r#} {a}")])", "{r#} {a}", ", a = a.as_display()",
+     "0:Display", true, true},
+    {"raw self untouched", "a", R"(#[error("{r#self}")])", "{r#self}", "", "", false, true},
+    {"raw digit untouched", "a", R"(#[error("{r#1x}")])", "{r#1x}", "", "", false, true},
+    {"non-ASCII start untouched", "a", R"(#[error("{é}")])", "{é}", "", "", false, true},
+    {"positional run at the end", "#1", R"(#[error("{12")])", "{12", "", "", false, true},
+    {"name run at the end, not a field", "a", R"(#[error("{name")])", "{name", ", name = name", "", false,
+     true},
+    {"raw string source", "#1", R"(#[error(r#"{0}"#)])", "{_0}", ", _0 = _0.as_display()", "0:Display", true,
+     true},
+};
+
+TEST(ExpandShorthand, Placeholders) {
+    for (const Case& c : cases) {
+        auto fixture = display_of(c.attribute);
+        Display& display = fixture->display;
+        display.expand_shorthand(make_fields(c.fields));
+        EXPECT_EQ(c.value, display.fmt_value) << c.name;
+        EXPECT_EQ(std::optional<std::string>(c.value), string_literal_value(display.fmt_literal)) << c.name;
+        EXPECT_EQ(testing::canon(c.args), to_string(display.fmt_args)) << c.name;
+        EXPECT_EQ(c.traits, traits_text(display)) << c.name;
+        EXPECT_EQ(c.uses_as_display, display.uses_as_display) << c.name;
+        EXPECT_EQ(c.needs_write_macro, display.needs_write_macro) << c.name;
+    }
+}
+
+struct SpecCase {
+    const char* spec;
+    Trait trait;
+};
+
+const SpecCase spec_cases[] = {
+    {"", Trait::Display},    {":?", Trait::Debug},      {":#?", Trait::Debug},       {":o", Trait::Octal},
+    {":x", Trait::LowerHex}, {":#x", Trait::LowerHex},  {":X", Trait::UpperHex},     {":p", Trait::Pointer},
+    {":b", Trait::Binary},   {":e", Trait::LowerExp},   {":E", Trait::UpperExp},     {":>8", Trait::Display},
+    {":", Trait::Display},   {":08.3", Trait::Display}, {":<width$?", Trait::Debug},
+};
+
+TEST(ExpandShorthand, TraitFromLastSpecCharacter) {
+    for (const SpecCase& c : spec_cases) {
+        std::string attribute = std::string("#[error(\"{0") + c.spec + "}\")]";
+        auto fixture = display_of(attribute);
+        fixture->display.expand_shorthand(make_fields("#1"));
+        ASSERT_EQ(1u, fixture->display.trait_uses.size()) << c.spec;
+        EXPECT_EQ(trait_name(c.trait), trait_name(fixture->display.trait_uses.begin()->second)) << c.spec;
+    }
+}
+
+TEST(ExpandShorthand, TraitUsesOrderedByPositionThenTrait) {
+    auto fixture = display_of(R"(#[error("{b:?} {a:E} {a} {b:?} {a:?}")])");
+    fixture->display.expand_shorthand(make_fields("a b"));
+    EXPECT_EQ("0:Debug 0:Display 0:UpperExp 1:Debug", traits_text(fixture->display));
+}
+
+struct StopCase {
+    const char* name;
+    const char* fields;
+    const char* attribute;
+};
+
+const StopCase stop_cases[] = {
+    {"index beyond u32", "#1", R"(#[error("{4294967296}")])"},
+    {"after progress, index beyond u32", "a", R"(#[error("{a:?} {a} {99999999999}")])"},
+    {"brace at the end", "a", R"(#[error("{a} abc {")])"},
+    {"field without closing brace", "a b", R"(#[error("{a} {b:?")])"},
+    {"field name at the end", "a", R"(#[error("{a")])"},
+    {"with explicit arguments", "a", R"(#[error("{a} {", x)])"},
+};
+
+// Stopping restores everything but `needs_write_macro`, even after earlier
+// placeholders were rewritten.
+TEST(ExpandShorthand, StopsWithoutFinishing) {
+    for (const StopCase& c : stop_cases) {
+        auto fixture = display_of(c.attribute);
+        Display& display = fixture->display;
+        const Display before = display;
+        display.expand_shorthand(make_fields(c.fields));
+        EXPECT_EQ(before.fmt_literal.text, display.fmt_literal.text) << c.name;
+        EXPECT_EQ(before.fmt_literal.span, display.fmt_literal.span) << c.name;
+        EXPECT_EQ(before.fmt_value, display.fmt_value) << c.name;
+        EXPECT_EQ(to_string(before.fmt_args), to_string(display.fmt_args)) << c.name;
+        EXPECT_TRUE(display.trait_uses.empty()) << c.name;
+        EXPECT_FALSE(display.uses_as_display) << c.name;
+        EXPECT_TRUE(display.needs_write_macro) << c.name;
+    }
+}
+
+TEST(ExpandShorthand, NewLiteralIsEscaped) {
+    auto fixture = display_of(R"(#[error("say \"{0}\"\\\n\t{{")])");
+    fixture->display.expand_shorthand(make_fields("#1"));
+    EXPECT_EQ("say \"{_0}\"\\\n\t{{", fixture->display.fmt_value);
+    EXPECT_EQ(R"("say \"{_0}\"\\\n\t{{")", fixture->display.fmt_literal.text);
+}
+
+void expect_span(const TokenTree& tree, Span span, const std::string& what) {
+    EXPECT_EQ(span, tree.span) << what << ": " << to_string(tree);
+    for (const TokenTree& child : tree.stream()) {
+        expect_span(child, span, what);
+    }
+}
+
+TEST(ExpandShorthand, CreatedTokensCarryTheFormatSpan) {
+    auto fixture = display_of(R"(#[error("{0} {r#type:?} {1}", a,)])");
+    Display& display = fixture->display;
+    const Display before = display;
+    std::vector<Field> fields = make_fields("#2");
+    fields[0].member = Member::named(TokenTree::make_ident("r#type", call_site_span));
+    fields[1].member = Member::unnamed(1, call_site_span);
+    display.expand_shorthand(fields);
+
+    Span format = before.fmt_literal.span;
+    ASSERT_NE(call_site_span, format);
+    EXPECT_EQ(format, display.fmt_literal.span);
+    EXPECT_EQ(testing::canon(", a, r_type = r#type, _1 = _1.as_display()"), to_string(display.fmt_args));
+    for (std::size_t i = 0; i < before.fmt_args.size(); ++i) {
+        EXPECT_EQ(before.fmt_args[i].span, display.fmt_args[i].span) << i;
+    }
+    for (std::size_t i = before.fmt_args.size(); i < display.fmt_args.size(); ++i) {
+        expect_span(display.fmt_args[i], format, "created token " + std::to_string(i));
+    }
+}
+
+struct TakeCase {
+    const char* text;
+    const char* taken;
+    const char* rest;
+};
+
+TEST(TakeInt, LeadingDigits) {
+    const TakeCase take_cases[] = {
+        {"12}", "12", "}"}, {"x1", "", "x1"}, {"007:x}", "007", ":x}"}, {"42", "42", ""}};
+    for (const TakeCase& c : take_cases) {
+        std::string_view rest = c.text;
+        EXPECT_EQ(c.taken, take_int(rest)) << c.text;
+        EXPECT_EQ(c.rest, rest) << c.text;
+    }
+}
+
+TEST(TakeIdent, OptionalRawPrefixAndWord) {
+    const TakeCase take_cases[] = {
+        {"name:?}", "name", ":?}"}, {"r#type}", "r#type", "}"}, {"r#}", "r#", "}"},
+        {"r}", "r", "}"},           {"a_1B c", "a_1B", " c"},   {"naïve}", "na", "ïve}"},
+        {"_}", "_", "}"},           {"word", "word", ""},       {"r#1x}", "r#1x", "}"},
+    };
+    for (const TakeCase& c : take_cases) {
+        std::string_view rest = c.text;
+        EXPECT_EQ(c.taken, take_ident(rest)) << c.text;
+        EXPECT_EQ(c.rest, rest) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace brevane

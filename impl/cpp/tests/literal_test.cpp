@@ -1,0 +1,374 @@
+#include "syntax/literal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "syntax/result.h"
+
+namespace brevane {
+namespace {
+
+std::string utf8(std::uint32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+struct DecodeCase {
+    std::string text;
+    LiteralKind kind;
+    std::string value;
+    std::string suffix;
+};
+
+TEST(LiteralTest, DecodesValuesOfEveryKind) {
+    const DecodeCase cases[] = {
+        {"\"a\\nb\"", LiteralKind::Str, "a\nb", ""},
+        {"\"\\r\\t\\\\\\0\\'\\\"\"", LiteralKind::Str, std::string("\r\t\\\0'\"", 6), ""},
+        {"\"\\x41\\x7F\"", LiteralKind::Str, "A\x7F", ""},
+        {"\"\\u{1F600}\\u{e9}\\u{1_F6_00}\"", LiteralKind::Str, utf8(0x1F600) + utf8(0xE9) + utf8(0x1F600),
+         ""},
+        {"\"\\u{10FFFF}\\u{0}\"", LiteralKind::Str, utf8(0x10FFFF) + std::string(1, '\0'), ""},
+        // A line continuation drops the break and the next lines' leading whitespace.
+        {"\"a\\\n   \t b\"", LiteralKind::Str, "ab", ""},
+        {"\"a\\\n\n  b\"", LiteralKind::Str, "ab", ""},
+        {"\"a\\\r\n  b\"", LiteralKind::Str, "ab", ""},
+        {"\"one\ntwo \xC3\xA9\"", LiteralKind::Str, "one\ntwo \xC3\xA9", ""},
+        {"\"a\r\nb\"", LiteralKind::Str, "a\nb", ""},
+        {"\"x\"suffix", LiteralKind::Str, "x", "suffix"},
+        {"r\"a\\nb\"", LiteralKind::RawStr, "a\\nb", ""},
+        {"r#\"a \"quoted\" b\"#", LiteralKind::RawStr, "a \"quoted\" b", ""},
+        {"r##\"a \"# b\"##", LiteralKind::RawStr, "a \"# b", ""},
+        {"r\"a\r\nb\"s", LiteralKind::RawStr, "a\nb", "s"},
+        {"b\"a\\xFF\\n\"", LiteralKind::ByteStr, "a\xFF\n", ""},
+        {"br\"\\n\"", LiteralKind::RawByteStr, "\\n", ""},
+        {"br#\"\"\"#", LiteralKind::RawByteStr, "\"", ""},
+        {"c\"a\\xFF\\u{e9}\"", LiteralKind::CStr, "a\xFF\xC3\xA9", ""},
+        {"cr#\"x\"#", LiteralKind::RawCStr, "x", ""},
+        {"'a'", LiteralKind::Char, "a", ""},
+        {"'\\''", LiteralKind::Char, "'", ""},
+        {"'\"'", LiteralKind::Char, "\"", ""},
+        {"'\\u{1F600}'", LiteralKind::Char, utf8(0x1F600), ""},
+        {"'\xC3\xA9'x", LiteralKind::Char, "\xC3\xA9", "x"},
+        {"b'\\xFF'", LiteralKind::Byte, "\xFF", ""},
+        {"b'a'", LiteralKind::Byte, "a", ""},
+        {"0xF_Fu8", LiteralKind::Integer, "FF", "u8"},
+        {"1_000i64", LiteralKind::Integer, "1000", "i64"},
+        {"0o17", LiteralKind::Integer, "17", ""},
+        {"0b1010", LiteralKind::Integer, "1010", ""},
+        {"1f32", LiteralKind::Integer, "1", "f32"},
+        {"1.5E-3f64", LiteralKind::Float, "1.5E-3", "f64"},
+        {"2.", LiteralKind::Float, "2.", ""},
+        {"1e10", LiteralKind::Float, "1e10", ""},
+        {"1_0.0_1", LiteralKind::Float, "1_0.0_1", ""},
+    };
+    for (const DecodeCase& c : cases) {
+        LiteralProblem problem;
+        std::optional<DecodedLiteral> literal = decode_literal(c.text, &problem);
+        ASSERT_TRUE(literal.has_value()) << "text: " << c.text << ": " << problem.message;
+        EXPECT_EQ(literal->kind, c.kind) << "text: " << c.text;
+        EXPECT_EQ(literal->value, c.value) << "text: " << c.text;
+        EXPECT_EQ(literal->suffix, c.suffix) << "text: " << c.text;
+    }
+}
+
+TEST(LiteralTest, NumberBase) {
+    EXPECT_EQ(decode_literal("0xFF")->base, NumberBase::Hexadecimal);
+    EXPECT_EQ(decode_literal("0o7")->base, NumberBase::Octal);
+    EXPECT_EQ(decode_literal("0b1")->base, NumberBase::Binary);
+    EXPECT_EQ(decode_literal("07")->base, NumberBase::Decimal);
+    std::optional<DecodedLiteral> negative = decode_literal("-5i32");
+    ASSERT_TRUE(negative.has_value());
+    EXPECT_TRUE(negative->negative);
+    EXPECT_EQ(negative->value, "5");
+}
+
+struct ProblemCase {
+    std::string text;
+    std::string message;
+    std::size_t offset;
+};
+
+TEST(LiteralTest, RejectsMalformedText) {
+    const ProblemCase cases[] = {
+        {"\"\\q\"", "unknown character escape: `q`", 1},
+        {"\"ab\\\xC3\xA9\"", "unknown character escape: `\xC3\xA9`", 3},
+        {"\"\\x80\"", "out of range hex escape: must be a character in the range [\\x00-\\x7f]", 1},
+        {"'\\x80'", "out of range hex escape: must be a character in the range [\\x00-\\x7f]", 1},
+        {"\"\\x4\"", "numeric character escape is too short", 1},
+        {"\"\\xG1\"", "invalid character in numeric character escape: `G`", 3},
+        {"\"\\u{}\"", "empty unicode escape", 1},
+        {"\"\\u{110000}\"", "invalid unicode character escape: must be at most 10FFFF", 1},
+        {"\"\\u{DFFF}\"", "invalid unicode character escape: must not be a surrogate", 1},
+        {"\"\\u{1234567}\"", "overlong unicode escape: must have at most 6 hex digits", 1},
+        {"\"\\u1234\"", "incorrect unicode escape sequence: expected `\\u{...}`", 1},
+        {"\"\\u{12\"", "unterminated unicode escape", 1},
+        {"\"\\u{_1}\"", "invalid start of unicode escape: `_`", 4},
+        {"\"\\u{g}\"", "invalid character in unicode escape: `g`", 4},
+        {"b\"\\u{41}\"", "unicode escape in byte string", 2},
+        {"b'\\u{41}'", "unicode escape in byte literal", 2},
+        {"c\"\\0\"", "null characters in C string literals are not supported", 2},
+        {"c\"\\x00\"", "null characters in C string literals are not supported", 2},
+        {"c\"\\u{0}\"", "null characters in C string literals are not supported", 2},
+        {std::string("cr\"\0\"", 5), "null characters in C string literals are not supported", 3},
+        {"\"abc", "unterminated double quote string", 0},
+        {"c\"abc\\\"", "unterminated double quote C string", 1},
+        {"r#\"abc\"", "unterminated raw string", 0},
+        {"r#\"abc\"##", "unexpected text after the literal", 8},
+        {"r#x\"", "found invalid character; only `#` is allowed in raw string delimitation: x", 2},
+        {"r\"a\rb\"", "bare CR not allowed in raw string", 3},
+        {"\"a\rb\"", "bare CR not allowed in string, use \\r instead", 2},
+        {"br\"\xC3\xA9\"", "non-ASCII character in raw byte string literal", 3},
+        {"''", "empty character literal", 0},
+        {"'ab'", "character literal may only contain one codepoint", 1},
+        {"'\t'", "character constant must be escaped: `\\t`", 1},
+        {"'\n'", "character constant must be escaped: `\\n`", 1},
+        {"'\\\n'", "unknown character escape: `\\n`", 1},
+        {"b'\xC3\xA9'", "non-ASCII character in byte literal", 2},
+        {"b'ab'", "byte literal may only contain one byte", 2},
+        {"'a", "unterminated character literal", 0},
+        {"0x", "no valid digits found for number", 0},
+        {"0b_", "no valid digits found for number", 0},
+        {"0b2", "invalid digit for a base 2 literal", 2},
+        {"0o18", "invalid digit for a base 8 literal", 3},
+        {"1e+", "expected at least one digit in exponent", 1},
+        {"1.0E_", "expected at least one digit in exponent", 3},
+        {"0b1.0", "binary float literal is not supported", 0},
+        {"0o1e5", "octal float literal is not supported", 0},
+        {"\"a\"_", "underscore literal suffix is not allowed", 3},
+        {"1.foo", "unexpected text after the literal", 1},
+        {"", "expected a literal", 0},
+        {"x", "expected a literal", 0},
+        {"-\"a\"", "only a number literal can be negative", 0},
+        {"\"\xFF\"", "invalid UTF-8 in literal", 1},
+        {"r" + std::string(256, '#') + "\"x\"" + std::string(256, '#'),
+         "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols", 0},
+    };
+    for (const ProblemCase& c : cases) {
+        LiteralProblem problem;
+        EXPECT_FALSE(decode_literal(c.text, &problem).has_value()) << "text: " << c.text;
+        EXPECT_EQ(problem.message, c.message) << "text: " << c.text;
+        EXPECT_EQ(problem.offset, c.offset) << "text: " << c.text;
+    }
+    std::string max_hashes = "r" + std::string(255, '#') + "\"x\"" + std::string(255, '#');
+    EXPECT_EQ(string_literal_value(max_hashes), "x");
+}
+
+TEST(LiteralTest, ScanStopsWhereRustcDoes) {
+    struct ScanCase {
+        const char* source;
+        std::size_t length;
+    };
+    const ScanCase cases[] = {
+        {"1.foo", 1},    {"1..2", 1},       {"0.1.2", 3},     {"2.", 2},      {"2.x", 1},
+        {"2._", 1},      {"1e5x+", 4},      {"1.5e3f32.", 8}, {"0xffu8 ", 6}, {"\"a\" b", 3},
+        {"\"a\"b c", 4}, {"r#\"a\"# b", 6}, {"'a' b", 3},     {"b'a'.", 4},   {"1'a", 1},
+        {"0x1.foo", 3},  {"1.0.0", 3},      {"12.", 3},       {"7u8.0", 3},
+    };
+    for (const ScanCase& c : cases) {
+        LiteralProblem problem;
+        EXPECT_EQ(scan_literal(c.source, &problem), c.length)
+            << "source: " << c.source << ": " << problem.message;
+    }
+}
+
+TEST(LiteralTest, StringLiteralTokens) {
+    struct TokenCase {
+        TokenTree tree;
+        bool is_string;
+        std::optional<std::string> value;
+    };
+    const TokenCase cases[] = {
+        {TokenTree::make_literal("\"a\\tb\"", 0), true, "a\tb"},
+        {TokenTree::make_literal("r\"a\\tb\"", 0), true, "a\\tb"},
+        {TokenTree::make_literal("r#\"a\"#", 0), true, "a"},
+        {TokenTree::make_literal("\"a\"suffix", 0), true, "a"},
+        {TokenTree::make_literal("b\"a\"", 0), false, std::nullopt},
+        {TokenTree::make_literal("br\"a\"", 0), false, std::nullopt},
+        {TokenTree::make_literal("c\"a\"", 0), false, std::nullopt},
+        {TokenTree::make_literal("'a'", 0), false, std::nullopt},
+        {TokenTree::make_literal("1", 0), false, std::nullopt},
+        {TokenTree::make_ident("r", 0), false, std::nullopt},
+        {TokenTree::make_punct('"', Spacing::Alone, 0), false, std::nullopt},
+        // Malformed text stays a string literal by its form but has no value.
+        {TokenTree::make_literal("\"\\q\"", 0), true, std::nullopt},
+    };
+    for (const TokenCase& c : cases) {
+        EXPECT_EQ(is_string_literal(c.tree), c.is_string) << "token: " << to_string(c.tree);
+        EXPECT_EQ(string_literal_value(c.tree), c.value) << "token: " << to_string(c.tree);
+    }
+}
+
+TEST(LiteralTest, ParseIndexAcceptsOnlyCanonicalDecimal) {
+    struct IndexCase {
+        const char* text;
+        std::optional<std::uint32_t> index;
+    };
+    const IndexCase cases[] = {
+        {"0", 0u},
+        {"42", 42u},
+        {"4294967295", 4294967295u},
+        {"4294967296", std::nullopt},
+        {"0u8", std::nullopt},
+        {"1_0", std::nullopt},
+        {"0x1", std::nullopt},
+        {"01", std::nullopt},
+        {"00", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"1.0", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1e1", std::nullopt},
+    };
+    for (const IndexCase& c : cases) {
+        EXPECT_EQ(parse_index(c.text), c.index) << "text: " << c.text;
+    }
+}
+
+TEST(LiteralTest, IntegerForms) {
+    struct IntegerCase {
+        const char* text;
+        bool integer;
+        NumberBase base;
+        const char* digits;
+        const char* suffix;
+        std::optional<std::uint64_t> value;
+    };
+    const IntegerCase cases[] = {
+        {"0xFF_FFu8", true, NumberBase::Hexadecimal, "FFFF", "u8", 65535u},
+        {"0o777", true, NumberBase::Octal, "777", "", 511u},
+        {"0b1010_1010", true, NumberBase::Binary, "10101010", "", 170u},
+        {"1_000i64", true, NumberBase::Decimal, "1000", "i64", 1000u},
+        {"0b1f32", true, NumberBase::Binary, "1", "f32", 1u},
+        {"18446744073709551615", true, NumberBase::Decimal, "18446744073709551615", "",
+         18446744073709551615u},
+        {"18446744073709551616", true, NumberBase::Decimal, "18446744073709551616", "", std::nullopt},
+        {"0xFFFFFFFFFFFFFFFFF", true, NumberBase::Hexadecimal, "FFFFFFFFFFFFFFFFF", "", std::nullopt},
+        {"-5", true, NumberBase::Decimal, "5", "", std::nullopt},
+        // Float literal expressions and other tokens are not integers.
+        {"1f32", false, NumberBase::Decimal, "", "", std::nullopt},
+        {"1.0", false, NumberBase::Decimal, "", "", std::nullopt},
+        {"\"1\"", false, NumberBase::Decimal, "", "", std::nullopt},
+    };
+    for (const IntegerCase& c : cases) {
+        std::optional<IntegerLiteral> integer = parse_integer(c.text);
+        EXPECT_EQ(integer.has_value(), c.integer) << "text: " << c.text;
+        if (integer) {
+            EXPECT_EQ(integer->base, c.base) << "text: " << c.text;
+            EXPECT_EQ(integer->digits, c.digits) << "text: " << c.text;
+            EXPECT_EQ(integer->suffix, c.suffix) << "text: " << c.text;
+        }
+        EXPECT_EQ(integer_value(c.text), c.value) << "text: " << c.text;
+    }
+}
+
+TEST(LiteralTest, FloatPieces) {
+    struct FloatCase {
+        const char* text;
+        bool is_float;
+        const char* integer_part;
+        const char* fraction;
+        const char* exponent;
+        const char* suffix;
+    };
+    const FloatCase cases[] = {
+        {"1.0", true, "1", "0", "", ""},
+        {"0.1", true, "0", "1", "", ""},
+        {"2.", true, "2", "", "", ""},
+        {"1e10", true, "1", "", "10", ""},
+        {"1.5E-3f64", true, "1", "5", "-3", "f64"},
+        {"1_0.5e+3_0f32", true, "1_0", "5", "+3_0", "f32"},
+        {"1f32", true, "1", "", "", "f32"},
+        {"7f64", true, "7", "", "", "f64"},
+        {"0.1x", true, "0", "1", "", "x"},
+        {"1u8", false, "", "", "", ""},
+        {"0x1f32", false, "", "", "", ""},
+        {"0b1f32", false, "", "", "", ""},
+        {"\"1.0\"", false, "", "", "", ""},
+    };
+    for (const FloatCase& c : cases) {
+        std::optional<FloatLiteral> value = parse_float(c.text);
+        ASSERT_EQ(value.has_value(), c.is_float) << "text: " << c.text;
+        if (value) {
+            EXPECT_EQ(value->integer_part, c.integer_part) << "text: " << c.text;
+            EXPECT_EQ(value->fraction, c.fraction) << "text: " << c.text;
+            EXPECT_EQ(value->exponent, c.exponent) << "text: " << c.text;
+            EXPECT_EQ(value->suffix, c.suffix) << "text: " << c.text;
+        }
+    }
+    EXPECT_TRUE(parse_float("2.")->has_dot);
+    EXPECT_FALSE(parse_float("1e5")->has_dot);
+}
+
+TEST(LiteralTest, MakeStringLiteralText) {
+    struct MakeCase {
+        std::string value;
+        std::string text;
+    };
+    const MakeCase cases[] = {
+        {"plain {x}", "\"plain {x}\""},
+        {"it's \"q\"", "\"it's \\\"q\\\"\""},
+        {"a\\b", "\"a\\\\b\""},
+        {"\n\r\t", "\"\\n\\r\\t\""},
+        {std::string("\0", 1), "\"\\0\""},
+        {"\x01\x1B\x7F", "\"\\u{1}\\u{1b}\\u{7f}\""},
+        {utf8(0x85) + utf8(0xA0), "\"\\u{85}" + utf8(0xA0) + "\""},
+        {"caf\xC3\xA9 " + utf8(0x1F600), "\"caf\xC3\xA9 " + utf8(0x1F600) + "\""},
+    };
+    for (const MakeCase& c : cases) {
+        EXPECT_EQ(make_string_literal(c.value), c.text) << "value: " << c.value;
+    }
+    EXPECT_THROW(make_string_literal("\xFF"), InternalError);
+}
+
+void expect_round_trip(const std::string& value) {
+    std::string text = make_string_literal(value);
+    EXPECT_EQ(string_literal_value(text), value) << "literal: " << text;
+}
+
+TEST(LiteralTest, MakeStringLiteralRoundTrips) {
+    for (std::uint32_t cp = 0; cp < 0x800; ++cp) {
+        expect_round_trip(utf8(cp) + "x" + utf8(cp));
+    }
+    for (std::uint32_t cp = 0x800; cp <= 0x10FFFF; cp += 97) {
+        if (cp < 0xD800 || cp > 0xDFFF) {
+            expect_round_trip(utf8(cp));
+        }
+    }
+    std::mt19937 random(7);
+    const std::uint32_t interesting[] = {0,   '\\', '"',  '\'', '\n',   '\r',  '\t',
+                                         '{', '}',  0x7F, 0x85, 0x2028, 0xFEFF};
+    for (int n = 0; n < 2000; ++n) {
+        std::string value;
+        int length = static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) {
+            std::uint32_t cp = random() % 2 == 0 ? interesting[random() % 13] : random() % 0x110000;
+            if (cp >= 0xD800 && cp <= 0xDFFF) {
+                cp = 'x';
+            }
+            value += utf8(cp);
+        }
+        expect_round_trip(value);
+    }
+}
+
+}  // namespace
+}  // namespace brevane

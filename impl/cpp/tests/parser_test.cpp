@@ -1,0 +1,207 @@
+// The declaration and type parser: every well-formed declaration a derive can
+// receive parses, nodes keep their tokens as written, the generics split prints
+// what an impl needs, and bad or deeply nested input is an error, not a crash.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support.h"
+#include "syntax/cursor.h"
+#include "syntax/item.h"
+#include "syntax/ty.h"
+
+namespace brevane {
+namespace {
+
+using testing::canon;
+using testing::lex_or_die;
+using testing::parse_or_die;
+
+TEST(Parser, AcceptsWellFormedDeclarations) {
+    const char* cases[] = {
+        // Bodies.
+        "struct S;",
+        "struct S {}",
+        "struct S();",
+        "pub struct S { pub a: u8, pub(crate) b: u16, pub(in crate::x) c: u32, pub(super) d: u64 }",
+        "struct S(pub u8, pub (u8, u8), crate::X);",
+        "enum E {}",
+        "enum E { A, B(u8), C { x: u8 }, }",
+        "enum E { A = 1, B = 1 + 2, C = foo::<u8, u16>(), D = { 3 } }",
+        "union U { a: u32, b: f32 }",
+        "#[doc = \"x\"] #[repr(C)] union U<T: Copy> where T: Clone { a: T }",
+        // Generic parameters.
+        "struct S<'a, 'b: 'a, 'c: 'a + 'b>(&'a u8, &'b u8, &'c u8);",
+        "struct S<T: ?Sized + Send, U = u8, V: Clone = Vec<u8>>(Box<T>, U, V);",
+        "struct S<const N: usize, const M: u8 = 3, const K: i32 = -1, const B: bool = { true }>;",
+        "struct S<#[cfg(x)] T>(T);",
+        "struct S<T: for<'a> Fn(&'a u8) -> &'a u8, U: ~const Clone, V: (Clone) + use<'static>>(T, U, V);",
+        // Where clauses.
+        "struct S<T> where T: Clone, { a: T }",
+        "struct S<'a, T>(T, &'a ()) where T: 'a, for<'b> &'b T: Into<u8>, 'a: 'static;",
+        "struct S<T> where Vec<T>: Default, <T as Iterator>::Item: Copy { a: T }",
+        "struct S<T>(T) where T: Iterator<Item = u8> + Trait<N = 3, Assoc: Send>;",
+        // Every type form.
+        "struct S { a: <T as Trait>::Assoc, b: <T>::Assoc, c: ::std::vec::Vec<u8> }",
+        "struct S<'a> { a: Box<dyn A + B + 'a>, b: &'a (dyn Error + Send + Sync + 'static) }",
+        "struct S { a: fn(&str) -> bool, b: unsafe extern \"C\" fn(i32, ...) -> u8, c: for<'a> fn(&'a u8) }",
+        "struct S<const N: usize> { a: [u8; N + 1], b: [[u8; 4]; 2], c: &'static [u8] }",
+        "struct S { a: *const u8, b: *mut *const u8, c: &&u8, d: &mut &'static mut u8 }",
+        "struct S { a: (), b: (u8,), c: (u8, u16, u32), d: (u8), e: ! , f: _ }",
+        "struct S { a: my_macro!(x y z), b: m::other![1, 2], c: Fn(u8) -> u8 }",
+        "struct S { a: Vec::<u8>, b: Option<Box<dyn Fn(u8) -> u8 + Send>>, c: Vec<Vec<u8>> }",
+        "struct S<T> { a: T::Assoc, b: Self_, c: r#type::r#in }",
+        "struct S { a: fn(#[attr] x: u8, _: u16) }",
+        "struct S<F: Fn() -> u8> { f: F }",
+        "struct S<'a> { a: impl Iterator<Item = &'a u8> }",
+        "pub(crate) struct S<T, const N: usize>([T; N]) where T: Copy;",
+        "struct S<T> { a: T, b: u8 = 5, c: Vec<u8> = Vec::new() }",
+    };
+    for (const char* source : cases) {
+        SCOPED_TRACE(source);
+        auto parsed = parse_or_die(source);
+        EXPECT_EQ(to_string(parsed->declaration->tokens), canon(source));
+    }
+}
+
+TEST(Parser, RejectsMalformedDeclarations) {
+    struct Case {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fn f() {}", "expected `struct`, `enum` or `union`"},
+        {"struct S { a }", "unexpected end of input, expected `:`"},
+        {"struct S { a: }", "unexpected end of input, expected type"},
+        {"struct S(u8) extra", "expected `;`"},
+        {"struct S; trailing", "unexpected token"},
+        {"enum E { A B }", "expected `,`"},
+        {"struct S<T { a: T }", "expected `>`"},
+        {"struct S { a: &'a }", "unexpected end of input, expected type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TokenStream tokens = lex_or_die(c.source);
+        auto result = parse_declaration(tokens);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, c.message);
+    }
+}
+
+TEST(Parser, KeepsStructureOfTypes) {
+    auto type = parse_type_tokens(lex_or_die("&'a mut Vec<Option<T>>"));
+    ASSERT_TRUE(type.ok());
+    EXPECT_EQ((*type)->kind, Type::Kind::Reference);
+    EXPECT_EQ((*type)->lifetime.value_or(""), "a");
+    const Type& vec = *(*type)->elem;
+    ASSERT_EQ(vec.kind, Type::Kind::Path);
+    ASSERT_EQ(vec.path.segments.size(), 1u);
+    const PathArguments& args = vec.path.segments[0].arguments;
+    ASSERT_EQ(args.kind, PathArguments::Kind::AngleBracketed);
+    ASSERT_EQ(args.args.size(), 1u);
+    EXPECT_EQ(to_string(args.args[0].type->tokens), canon("Option<T>"));
+
+    auto qualified = parse_type_tokens(lex_or_die("<T as a::Trait>::Out"));
+    ASSERT_TRUE(qualified.ok());
+    ASSERT_TRUE((*qualified)->qself.has_value());
+    EXPECT_EQ((*qualified)->qself->position, 2u);
+    EXPECT_EQ((*qualified)->path.segments.size(), 3u);
+
+    struct KindCase {
+        const char* source;
+        Type::Kind kind;
+    };
+    const KindCase kinds[] = {
+        {"dyn A + B + 'a", Type::Kind::TraitObject}, {"impl Fn(u8) -> u8", Type::Kind::ImplTrait},
+        {"fn(&str) -> bool", Type::Kind::BareFn},    {"[T; N + 1]", Type::Kind::Array},
+        {"[T]", Type::Kind::Slice},                  {"*const T", Type::Kind::Ptr},
+        {"m!(a)", Type::Kind::Macro},                {"(A, B)", Type::Kind::Tuple},
+        {"(A)", Type::Kind::Paren},                  {"!", Type::Kind::Never},
+        {"_", Type::Kind::Infer},                    {"for<'a> fn(&'a u8)", Type::Kind::BareFn},
+    };
+    for (const KindCase& c : kinds) {
+        SCOPED_TRACE(c.source);
+        auto parsed = parse_type_tokens(lex_or_die(c.source));
+        ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+        EXPECT_EQ((*parsed)->kind, c.kind);
+    }
+}
+
+TEST(Parser, ReadsTypesFromInvisibleGroupsAsGroupedTypes) {
+    // `macro_rules!` hands `$t:ty` over as an invisible group.
+    TokenStream inner = lex_or_die("Option<u8>");
+    TokenStream field = lex_or_die("struct S { a: }");
+    TokenStream body = field[2].stream();
+    body.push_back(TokenTree::make_group(Delimiter::None, inner, 0));
+    TokenStream declaration = {field[0], field[1], TokenTree::make_group(Delimiter::Brace, body, 0)};
+    auto parsed = parse_declaration(declaration);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    const Type& type = *parsed->fields.fields[0].ty;
+    EXPECT_EQ(type.kind, Type::Kind::Group);
+    EXPECT_EQ(type.elem->kind, Type::Kind::Path);
+
+    // Token-level reads look through invisible groups: an `$name:ident`-like
+    // group around the field name and a `$e:expr` discriminant.
+    TokenStream variants = lex_or_die("A = , B");
+    variants.insert(variants.begin() + 2, TokenTree::make_group(Delimiter::None, lex_or_die("1 + 2"), 0));
+    TokenStream head = lex_or_die("enum E");
+    head.push_back(TokenTree::make_group(Delimiter::Brace, variants, 0));
+    auto with_expr = parse_declaration(head);
+    ASSERT_TRUE(with_expr.ok()) << with_expr.error().message;
+    ASSERT_EQ(with_expr->variants.size(), 2u);
+    EXPECT_EQ(with_expr->variants[0].discriminant.size(), 2u);
+}
+
+TEST(Parser, SplitsGenericsForImpls) {
+    auto parsed = parse_or_die(
+        "struct S<'a: 'b, 'b, T: Clone + 'a = u8, const N: usize = 3>(&'a T, &'b ()) where T: Send, [T; N]: Copy;");
+    const Generics& generics = parsed->declaration->generics;
+    EXPECT_EQ(to_string(generics.impl_generics()), canon("<'a: 'b, 'b, T: Clone + 'a, const N: usize>"));
+    EXPECT_EQ(to_string(generics.type_generics()), canon("<'a, 'b, T, N>"));
+    EXPECT_EQ(to_string(generics.where_clause_tokens()), canon("where T: Send, [T; N]: Copy"));
+    EXPECT_TRUE(generics.has_type_params());
+
+    auto plain = parse_or_die("struct S<'a>(&'a u8) where;");
+    EXPECT_TRUE(plain->declaration->generics.where_clause_tokens().empty());
+    EXPECT_FALSE(plain->declaration->generics.has_type_params());
+}
+
+TEST(Parser, SpansOfFieldsAndVariantsRunFromFirstAttributeToLastToken) {
+    auto parsed = parse_or_die("enum E {\n  /// doc\n  #[error(\"x\")]\n  A { a: Vec<u8> } = 3,\n}");
+    const VariantSyntax& variant = parsed->declaration->variants[0];
+    EXPECT_EQ(testing::location(parsed->map, variant.tokens.front().span), "2:3");
+    EXPECT_EQ(to_string(variant.tokens.back()), "3");
+    const FieldSyntax& field = variant.fields.fields[0];
+    EXPECT_EQ(to_string(field.tokens), canon("a: Vec<u8>"));
+}
+
+TEST(Parser, DeepNestingIsAnErrorNotAStackOverflow) {
+    std::string nested_types = "struct S { a: ";
+    for (int i = 0; i < 10000; ++i) {
+        nested_types += "Box<";
+    }
+    nested_types += "u8";
+    nested_types += std::string(10000, '>');
+    nested_types += " }";
+    TokenStream tokens = lex_or_die(nested_types);
+    auto result = parse_declaration(tokens);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, "nesting too deep");
+
+    // Groups nested beyond the limit, built without the lexer (which has its
+    // own limit).
+    TokenTree group = TokenTree::make_group(Delimiter::Parenthesis, {}, 0);
+    for (int i = 0; i < 10000; ++i) {
+        group = TokenTree::make_group(Delimiter::Parenthesis, {group}, 0);
+    }
+    TokenStream deep = lex_or_die("struct S { a: }");
+    TokenStream body = deep[2].stream();
+    body.push_back(group);
+    deep[2] = TokenTree::make_group(Delimiter::Brace, body, 0);
+    auto deep_result = parse_declaration(deep);
+    ASSERT_FALSE(deep_result.ok());
+    EXPECT_EQ(deep_result.error().message, "nesting too deep");
+}
+
+}  // namespace
+}  // namespace brevane

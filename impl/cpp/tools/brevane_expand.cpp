@@ -1,0 +1,250 @@
+// brevane-expand: shows what the derive generates without a compiler.
+//
+//   brevane-expand FILE.rs
+//
+// Lexes the file, finds every struct, enum or union that derives `Error` (also
+// written `brevane::Error`), at the top level or inside inline modules, runs the
+// derive on it exactly as the compiler would (the declaration with its `derive`
+// attributes removed) and prints the generated code as Rust text. A compile
+// error is printed as `error: <message>` with the `file:line:col` of its span;
+// the exit status is 1 when any expansion reported one.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lib.h"
+#include "syntax/lexer.h"
+#include "syntax/literal.h"
+#include "syntax/token.h"
+
+namespace {
+
+using brevane::Delimiter;
+using brevane::SourceMap;
+using brevane::TokenStream;
+using brevane::TokenTree;
+
+bool path_is_error_derive(const TokenStream& path) {
+    std::string text = brevane::to_string(path);
+    return text == "Error" || text == "brevane :: Error" || text == ":: brevane :: Error";
+}
+
+// `#[derive(A, brevane::Error)]`.
+bool is_error_derive(const TokenTree& brackets) {
+    const TokenStream& inner = brackets.stream();
+    if (inner.size() != 2 || !inner[0].is_ident("derive") || !inner[1].is_group(Delimiter::Parenthesis)) {
+        return false;
+    }
+    TokenStream path;
+    for (const TokenTree& tree : inner[1].stream()) {
+        if (tree.is_punct(',')) {
+            if (path_is_error_derive(path)) {
+                return true;
+            }
+            path.clear();
+        } else {
+            path.push_back(tree);
+        }
+    }
+    return path_is_error_derive(path);
+}
+
+bool is_derive(const TokenTree& brackets) {
+    return !brackets.stream().empty() && brackets.stream()[0].is_ident("derive");
+}
+
+bool is_type_keyword(const TokenStream& stream, std::size_t i) {
+    if (i >= stream.size()) {
+        return false;
+    }
+    const TokenTree& t = stream[i];
+    return t.is_ident("struct") || t.is_ident("enum") ||
+           (t.is_ident("union") && i + 1 < stream.size() && stream[i + 1].is_ident());
+}
+
+struct Expander {
+    const SourceMap& map;
+    std::string file;
+    int errors = 0;
+
+    std::string location(brevane::Span span) const {
+        const brevane::SourceRange* range = map.find(span);
+        if (range == nullptr) {
+            return file;
+        }
+        return file + ":" + std::to_string(range->start.line) + ":" + std::to_string(range->start.column);
+    }
+
+    void scan(const TokenStream& items);
+    void expand(const TokenStream& declaration, brevane::Span at);
+    bool report_compile_error(const TokenStream& out, std::size_t& i);
+};
+
+// Items end at their first top-level `;` or brace group; inline modules are
+// searched too.
+void Expander::scan(const TokenStream& items) {
+    std::size_t i = 0;
+    while (i < items.size()) {
+        std::size_t start = i;
+        bool derives = false;
+        TokenStream declaration;
+        while (i + 1 < items.size() && items[i].is_punct('#') && items[i + 1].is_group(Delimiter::Bracket)) {
+            derives = derives || is_error_derive(items[i + 1]);
+            if (!is_derive(items[i + 1])) {
+                declaration.push_back(items[i]);
+                declaration.push_back(items[i + 1]);
+            }
+            i += 2;
+        }
+        bool in_module = false;
+        bool type_item = false;
+        for (; i < items.size(); ++i) {
+            const TokenTree& t = items[i];
+            type_item = type_item || is_type_keyword(items, i);
+            in_module = in_module || t.is_ident("mod");
+            declaration.push_back(t);
+            if (t.is_punct(';') || t.is_group(Delimiter::Brace)) {
+                if (in_module && t.is_group(Delimiter::Brace)) {
+                    scan(t.stream());
+                }
+                ++i;
+                break;
+            }
+        }
+        if (derives && type_item) {
+            expand(declaration, items[start].span);
+        }
+    }
+}
+
+bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
+    // `:: core :: compile_error ! { "message" }`
+    if (i + 8 > out.size() || !out[i].is_punct(':') || !out[i + 5].is_ident("compile_error") ||
+        !out[i + 7].is_group(Delimiter::Brace)) {
+        return false;
+    }
+    const TokenStream& message = out[i + 7].stream();
+    std::string text = message.empty() ? "" : brevane::string_literal_value(message[0]).value_or(message[0].text);
+    std::cout << "error: " << text << "\n  --> " << location(out[i].span) << "\n";
+    ++errors;
+    i += 8;
+    return true;
+}
+
+// Rust text with a line per statement, item and brace.
+class Printer {
+   public:
+    void print(const TokenStream& stream) {
+        for (std::size_t i = 0; i < stream.size(); ++i) {
+            const TokenTree& t = stream[i];
+            if (t.is_group(Delimiter::Brace)) {
+                word("{");
+                ++indent_;
+                newline();
+                print(t.stream());
+                --indent_;
+                newline();
+                word("}");
+                newline();
+            } else if (t.is_group()) {
+                word(std::string(brevane::open_text(t.delimiter)));
+                glue_ = true;
+                print(t.stream());
+                glue_ = true;
+                word(std::string(brevane::close_text(t.delimiter)));
+                if (t.is_group(Delimiter::Bracket) && i > 0 && stream[i - 1].is_punct('#')) {
+                    newline();
+                }
+            } else {
+                word(t.is_punct() ? std::string(1, t.ch) : t.text);
+                glue_ = t.is_punct() && (t.joint() || t.ch == '#' || t.ch == '&' || t.ch == '!');
+                if (t.is_punct(';') || (t.is_punct(',') && in_match_arms(stream))) {
+                    newline();
+                }
+            }
+        }
+    }
+    std::string text() const { return out_; }
+
+   private:
+    static bool in_match_arms(const TokenStream& stream) {
+        for (std::size_t i = 0; i + 1 < stream.size(); ++i) {
+            if (stream[i].is_punct('=') && stream[i].joint() && stream[i + 1].is_punct('>')) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void word(const std::string& w) {
+        if (at_line_start_) {
+            out_.append(indent_ * 4, ' ');
+        } else if (!glue_ && !(w == "," || w == ";" || w == ")" || w == "]" || w == "." || w == ":")) {
+            out_ += ' ';
+        }
+        out_ += w;
+        at_line_start_ = false;
+        glue_ = w == "(" || w == "[" || w == "." || w == "::";
+    }
+    void newline() {
+        if (!at_line_start_) {
+            out_ += '\n';
+        }
+        at_line_start_ = true;
+        glue_ = false;
+    }
+
+    std::string out_;
+    int indent_ = 0;
+    bool at_line_start_ = true;
+    bool glue_ = false;
+};
+
+void Expander::expand(const TokenStream& declaration, brevane::Span at) {
+    std::cout << "// expansion of the item at " << location(at) << "\n";
+    TokenStream out = brevane::derive_error(declaration);
+    TokenStream code;
+    for (std::size_t i = 0; i < out.size();) {
+        if (!report_compile_error(out, i)) {
+            code.push_back(out[i]);
+            ++i;
+        }
+    }
+    Printer printer;
+    printer.print(code);
+    std::cout << printer.text() << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: brevane-expand FILE.rs\n";
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::cerr << "brevane-expand: cannot read " << argv[1] << "\n";
+        return 2;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string source = buffer.str();
+    SourceMap map;
+    auto tokens = brevane::lex(source, map);
+    Expander expander{map, argv[1]};
+    if (!tokens.ok()) {
+        std::cout << "error: " << tokens.error().message << "\n  --> " << expander.location(tokens.error().start)
+                  << "\n";
+        return 1;
+    }
+    try {
+        expander.scan(*tokens);
+    } catch (const std::exception& e) {
+        std::cerr << "brevane-expand: internal error: " << e.what() << "\n";
+        return 3;
+    }
+    return expander.errors == 0 ? 0 : 1;
+}

@@ -1,0 +1,294 @@
+//! The codec against the byte vectors that `cpp/tests/wire_test.cpp` uses too,
+//! and against hostile input.
+
+use super::{decode, encode, Delimiter, Tree};
+use std::borrow::Cow;
+
+/// A test-side token tree.
+#[derive(Clone, Debug, PartialEq, Eq)]
+struct Node(Tree<'static, Node>);
+
+fn owned(tree: Tree<'_, Node>) -> Tree<'static, Node> {
+    match tree {
+        Tree::Group(delimiter, span, children) => Tree::Group(delimiter, span, children),
+        Tree::Ident(span, text) => Tree::Ident(span, Cow::Owned(text.into_owned())),
+        Tree::Punct(span, ch, joint) => Tree::Punct(span, ch, joint),
+        Tree::Literal(span, text) => Tree::Literal(span, Cow::Owned(text.into_owned())),
+    }
+}
+
+fn decode_nodes(bytes: &[u8]) -> Result<Vec<Node>, String> {
+    decode(bytes, |tree| Ok(Node(owned(tree))))
+}
+
+fn encode_nodes(nodes: Vec<Node>) -> Vec<u8> {
+    encode(nodes, |node| node.0)
+}
+
+/// Kind, text, joint flag and span of every tree, as the C++ test prints them.
+fn dump(nodes: &[Node]) -> String {
+    let parts: Vec<String> = nodes
+        .iter()
+        .map(|node| match &node.0 {
+            Tree::Group(delimiter, span, children) => {
+                format!("G{}[{}]@{span}", *delimiter as u8, dump(children))
+            }
+            Tree::Ident(span, text) => format!("I({text})@{span}"),
+            Tree::Punct(span, ch, joint) => {
+                format!("P({ch}{})@{span}", if *joint { "+" } else { "" })
+            }
+            Tree::Literal(span, text) => format!("L({text})@{span}"),
+        })
+        .collect();
+    parts.join(" ")
+}
+
+fn from_hex(hex: &str) -> Vec<u8> {
+    (0..hex.len() / 2)
+        .map(|i| u8::from_str_radix(&hex[2 * i..2 * i + 2], 16).expect("hex"))
+        .collect()
+}
+
+// Shared with cpp/tests/wire_test.cpp: keep both tables identical.
+const WIRE_CASES: &[(&str, &str, &str)] = &[
+    ("empty", "00000000", ""),
+    ("raw identifier", "01000000010100000006000000722374797065", "I(r#type)@1"),
+    (
+        "declaration",
+        concat!(
+            "0b0000000101000000030000007075620102000000060000007374727563740103000000010000005302040000003c000205",
+            "00000027010106000000010000006102070000003e000001080000000300000001090000000100000078020a0000003a0003",
+            "0b0000000400000022c3a92200030c00000001000000030d0000000300000031753800020e0000000000000000000f000000",
+            "0200000002100000003d0102110000003e00",
+        ),
+        "I(pub)@1 I(struct)@2 I(S)@3 P(<)@4 P('+)@5 I(a)@6 P(>)@7 G1[I(x)@9 P(:)@10 L(\"é\")@11]@8 \
+         G3[L(1u8)@13]@12 G2[]@14 G0[P(=+)@16 P(>)@17]@15",
+    ),
+];
+
+// Shared with cpp/tests/wire_test.cpp: rejected with the same messages.
+pub(crate) const MALFORMED_CASES: &[(&str, &str, &str)] = &[
+    ("no count", "", "at byte 0: truncated stream count"),
+    ("short count", "0100", "at byte 0: truncated stream count"),
+    (
+        "count beyond the bytes",
+        "ffffffff",
+        "at byte 4: the stream claims 4294967295 trees",
+    ),
+    ("missing tree", "01000000", "the stream claims 1 trees"),
+    (
+        "bad tag",
+        "01000000040000000000000000",
+        "at byte 5: unknown tree tag 4",
+    ),
+    (
+        "bad delimiter",
+        "010000000004010000000000000000",
+        "unknown delimiter 4",
+    ),
+    (
+        "truncated group",
+        "010000000000010000000200",
+        "truncated group record",
+    ),
+    (
+        "group count beyond the bytes",
+        "01000000000001000000ffffffff",
+        "a group claims 4294967295 trees",
+    ),
+    (
+        "children owed beyond the bytes",
+        "010000000000010000000200000002010000003d00",
+        "a group claims 2 trees",
+    ),
+    (
+        "truncated identifier",
+        "0100000001010000000500000061620000",
+        "truncated identifier record",
+    ),
+    (
+        "empty literal",
+        "01000000030100000000000000",
+        "empty literal",
+    ),
+    (
+        "non-ASCII punctuation",
+        "010000000201000000c300",
+        "punctuation character 195 is not ASCII",
+    ),
+    (
+        "NUL punctuation",
+        "0100000002010000000000",
+        "punctuation character 0 is not ASCII",
+    ),
+    ("joint flag", "0100000002010000002c02", "joint flag 2"),
+    (
+        "trailing bytes",
+        "0000000000",
+        "at byte 4: trailing bytes after the stream",
+    ),
+];
+
+pub(crate) fn malformed_cases() -> impl Iterator<Item = (&'static str, Vec<u8>, &'static str)> {
+    MALFORMED_CASES
+        .iter()
+        .map(|&(name, hex, message)| (name, from_hex(hex), message))
+}
+
+#[test]
+fn shared_vectors_decode_and_encode_back() {
+    for &(name, hex, expected) in WIRE_CASES {
+        let bytes = from_hex(hex);
+        let nodes = decode_nodes(&bytes).unwrap_or_else(|e| panic!("{name}: {e}"));
+        assert_eq!(dump(&nodes), expected, "{name}");
+        assert_eq!(encode_nodes(nodes), bytes, "{name}");
+    }
+}
+
+#[test]
+fn malformed_vectors_are_rejected() {
+    for (name, bytes, message) in malformed_cases() {
+        match decode_nodes(&bytes) {
+            Ok(nodes) => panic!("{name}: accepted as {}", dump(&nodes)),
+            Err(error) => assert!(error.contains(message), "{name}: {error}"),
+        }
+    }
+}
+
+#[test]
+fn text_that_is_not_utf8_is_rejected() {
+    // One identifier whose single byte is 0xff.
+    let error = decode_nodes(&from_hex("01000000010100000001000000ff")).unwrap_err();
+    assert!(error.contains("identifier is not UTF-8"), "{error}");
+}
+
+#[test]
+fn build_failures_end_the_decode() {
+    let bytes = from_hex(WIRE_CASES[2].1);
+    let mut built = Vec::new();
+    let result: Result<Vec<()>, String> = decode(&bytes, |tree| {
+        built.push(dump(&[Node(owned(match tree {
+            Tree::Group(delimiter, span, _) => Tree::Group(delimiter, span, Vec::new()),
+            Tree::Literal(span, _) => return Err(format!("refused literal {span}")),
+            leaf => owned(leaf_of(leaf)),
+        }))]));
+        Ok(())
+    });
+    assert_eq!(result.unwrap_err(), "refused literal 11");
+    // Leaves in order, children before their group; nothing after the refusal.
+    assert_eq!(
+        built.join(" "),
+        "I(pub)@1 I(struct)@2 I(S)@3 P(<)@4 P('+)@5 I(a)@6 P(>)@7 I(x)@9 P(:)@10"
+    );
+}
+
+/// A leaf re-typed for another tree type (leaves have no children).
+fn leaf_of<'a, T, U>(tree: Tree<'a, T>) -> Tree<'a, U> {
+    match tree {
+        Tree::Group(..) => unreachable!("not a leaf"),
+        Tree::Ident(span, text) => Tree::Ident(span, text),
+        Tree::Punct(span, ch, joint) => Tree::Punct(span, ch, joint),
+        Tree::Literal(span, text) => Tree::Literal(span, text),
+    }
+}
+
+#[test]
+fn every_truncation_of_a_valid_buffer_is_rejected() {
+    for &(name, hex, _) in WIRE_CASES {
+        let bytes = from_hex(hex);
+        for len in 0..bytes.len() {
+            assert!(decode_nodes(&bytes[..len]).is_err(), "{name} cut at {len}");
+        }
+    }
+}
+
+/// xorshift64*: enough to shake the decoder, with no dependency.
+struct Rng(u64);
+
+impl Rng {
+    fn next(&mut self) -> u64 {
+        self.0 ^= self.0 >> 12;
+        self.0 ^= self.0 << 25;
+        self.0 ^= self.0 >> 27;
+        self.0.wrapping_mul(0x2545_f491_4f6c_dd1d)
+    }
+
+    fn below(&mut self, n: usize) -> usize {
+        (self.next() % n as u64) as usize
+    }
+}
+
+/// Whatever decodes must encode back to the very same bytes: there is one
+/// encoding per stream, so anything else is a decoder that accepted garbage.
+fn assert_rejected_or_canonical(bytes: &[u8], what: &str) -> bool {
+    match decode_nodes(bytes) {
+        Ok(nodes) => {
+            assert_eq!(encode_nodes(nodes), bytes, "{what}");
+            true
+        }
+        Err(error) => {
+            assert!(
+                error.starts_with("malformed token buffer at byte "),
+                "{what}: {error}"
+            );
+            false
+        }
+    }
+}
+
+#[test]
+fn mutated_and_random_buffers_never_panic() {
+    let mut rng = Rng(0x9e37_79b9_7f4a_7c15);
+    let base = from_hex(WIRE_CASES[2].1);
+    let mut accepted = 0;
+    for round in 0..20_000 {
+        let mut bytes = base.clone();
+        for _ in 0..1 + rng.below(4) {
+            let at = rng.below(bytes.len());
+            bytes[at] = rng.next() as u8;
+        }
+        accepted += usize::from(assert_rejected_or_canonical(
+            &bytes,
+            &format!("mutation {round}"),
+        ));
+    }
+    // Flipped text bytes keep a buffer valid: the round trip was exercised.
+    assert!(accepted > 0);
+    for round in 0..20_000 {
+        let bytes: Vec<u8> = (0..rng.below(64))
+            .map(|_| {
+                if rng.below(3) == 0 {
+                    rng.next() as u8
+                } else {
+                    rng.below(4) as u8
+                }
+            })
+            .collect();
+        assert_rejected_or_canonical(&bytes, &format!("random {round}"));
+    }
+}
+
+/// `depth` parenthesis groups, group d (1-based) with span d, each the only
+/// child of the one before, around one identifier: the C++ test's layout.
+fn nested_groups(depth: u32) -> Vec<u8> {
+    encode(vec![1u32], |level| {
+        if level <= depth {
+            Tree::Group(Delimiter::Parenthesis, level, vec![level + 1])
+        } else {
+            Tree::Ident(0, Cow::Borrowed("x"))
+        }
+    })
+}
+
+#[test]
+fn deep_nesting_crosses_both_ways_without_recursion() {
+    let bytes = nested_groups(10_000);
+    assert_eq!(bytes.len(), 4 + 10_000 * 10 + 10);
+    assert_eq!(&bytes[..14], &from_hex("0100000000000100000001000000")[..]);
+    // Each tree is its depth, so no deep structure is built here either.
+    let depths = decode(&bytes, |tree| match tree {
+        Tree::Group(_, _, children) => Ok(1 + children.into_iter().max().unwrap_or(0)),
+        _ => Ok(0),
+    });
+    assert_eq!(depths.unwrap(), vec![10_000]);
+}
