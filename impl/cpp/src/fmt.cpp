@@ -20,8 +20,9 @@ namespace brevane {
 
 namespace {
 
-// The last character of a format spec picks the trait; anything else is `Display`.
-constexpr std::array<std::pair<char, Trait>, 8> spec_traits = {{
+// The last character of a placeholder's format options (`:#x`) picks the
+// trait; any other character, or no options, means `Display`.
+constexpr std::array<std::pair<char, Trait>, 8> option_traits = {{
     {'?', Trait::Debug},
     {'o', Trait::Octal},
     {'x', Trait::LowerHex},
@@ -48,10 +49,10 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-Trait trait_for_spec(std::string_view spec) {
-    if (!spec.empty()) {
-        for (const auto& [last, trait] : spec_traits) {
-            if (spec.back() == last) {
+Trait trait_for_options(std::string_view options) {
+    if (!options.empty()) {
+        for (const auto& [last, trait] : option_traits) {
+            if (options.back() == last) {
                 return trait;
             }
         }
@@ -191,7 +192,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
         if (close == std::string_view::npos) {
             return false;
         }
-        trait_uses_.insert({*position, trait_for_spec(rest_.substr(0, close))});
+        trait_uses_.insert({*position, trait_for_options(rest_.substr(0, close))});
     }
     TokenTree name = argument_name(local);
     out_ += name.text;

@@ -10,6 +10,7 @@
 // reports an error.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ struct FmtArguments {
 // Always succeeds and consumes the whole input.
 FmtArguments explicit_named_args(Parser& input);
 Result<FmtArguments> try_explicit_named_args(Parser& input);
+// The same, counting in `probe_runs` how often `is_full_parser` was asked.
+Result<FmtArguments> try_explicit_named_args(Parser& input, std::size_t& probe_runs);
 Result<FmtArguments> fallback_explicit_named_args(Parser& input);
 // Whether our parser parses full expressions. It does not: every argument is
 // stepped over by the expression scanner.

@@ -2,6 +2,8 @@
 
 #include <set>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "prop.h"
 #include "syntax/attribute.h"

@@ -10,11 +10,6 @@
 #include "support.h"
 
 namespace brevane {
-
-// Defined in fmt_named_args.cpp: the precise strategy, counting in
-// `probe_runs` how often it computed `is_full_parser()`.
-Result<FmtArguments> try_explicit_named_args(Parser& input, std::size_t& probe_runs);
-
 namespace {
 
 using testing::lex_or_die;

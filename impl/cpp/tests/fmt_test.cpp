@@ -20,21 +20,21 @@ namespace brevane {
 namespace {
 
 // "a b" names two fields; "#3" makes three positional ones.
-std::vector<Field> make_fields(std::string_view spec) {
+std::vector<Field> make_fields(std::string_view names) {
     std::vector<Field> fields;
-    if (!spec.empty() && spec.front() == '#') {
-        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(spec[1] - '0'); ++i) {
+    if (!names.empty() && names.front() == '#') {
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(names[1] - '0'); ++i) {
             fields.emplace_back();
             fields.back().member = Member::unnamed(i, call_site_span);
         }
         return fields;
     }
-    while (!spec.empty()) {
-        std::size_t end = spec.find(' ');
+    while (!names.empty()) {
+        std::size_t end = names.find(' ');
         fields.emplace_back();
         fields.back().member =
-            Member::named(TokenTree::make_ident(std::string(spec.substr(0, end)), call_site_span));
-        spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+            Member::named(TokenTree::make_ident(std::string(names.substr(0, end)), call_site_span));
+        names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
     }
     return fields;
 }
@@ -101,9 +101,9 @@ const Case cases[] = {
     {"explicit argument wins", "x", R"(#[error("{x}", x = 1)])", "{x}", ", x = 1", "0:Display", false, true},
     {"explicit positional name", "#1", R"(#[error("{0}", _0 = 5)])", "{_0}", ", _0 = 5", "0:Display", false,
      true},
-    {"first occurrence without spec", "x", R"(#[error("{x} {x:?}")])", "{x} {x:?}", ", x = x.as_display()",
+    {"first occurrence without options", "x", R"(#[error("{x} {x:?}")])", "{x} {x:?}", ", x = x.as_display()",
      "0:Debug 0:Display", true, true},
-    {"first occurrence with spec", "x", R"(#[error("{x:?} {x}")])", "{x:?} {x}", ", x = x",
+    {"first occurrence with options", "x", R"(#[error("{x:?} {x}")])", "{x:?} {x}", ", x = x",
      "0:Debug 0:Display", false, true},
     {"raw field", "r#type", R"(#[error("{r#type}")])", "{r_type}", ", r_type = r#type.as_display()",
      "0:Display", true, true},
@@ -112,8 +112,8 @@ const Case cases[] = {
     {"name that is not a field", "a", R"(#[error("{name}")])", "{name}", ", name = name", "", false, true},
     {"arguments ending with a comma", "x y", R"(#[error("{x} {y}", a,)])", "{x} {y}",
      ", a, x = x.as_display(), y = y.as_display()", "0:Display 1:Display", true, true},
-    {"spec characters", "v", R"(#[error("{v:>8} {v:e}")])", "{v:>8} {v:e}", ", v = v", "0:Display 0:LowerExp",
-     false, true},
+    {"option characters", "v", R"(#[error("{v:>8} {v:e}")])", "{v:>8} {v:e}", ", v = v",
+     "0:Display 0:LowerExp", false, true},
     {"raw without a name untouched", "a", R"(#[error("{r#} {a}")])", "{r#} {a}", ", a = a.as_display()",
      "0:Display", true, true},
     {"raw self untouched", "a", R"(#[error("{r#self}")])", "{r#self}", "", "", false, true},
@@ -140,25 +140,25 @@ TEST(ExpandShorthand, Placeholders) {
     }
 }
 
-struct SpecCase {
-    const char* spec;
+struct OptionsCase {
+    const char* options;
     Trait trait;
 };
 
-const SpecCase spec_cases[] = {
+const OptionsCase options_cases[] = {
     {"", Trait::Display},    {":?", Trait::Debug},      {":#?", Trait::Debug},       {":o", Trait::Octal},
     {":x", Trait::LowerHex}, {":#x", Trait::LowerHex},  {":X", Trait::UpperHex},     {":p", Trait::Pointer},
     {":b", Trait::Binary},   {":e", Trait::LowerExp},   {":E", Trait::UpperExp},     {":>8", Trait::Display},
     {":", Trait::Display},   {":08.3", Trait::Display}, {":<width$?", Trait::Debug},
 };
 
-TEST(ExpandShorthand, TraitFromLastSpecCharacter) {
-    for (const SpecCase& c : spec_cases) {
-        std::string attribute = std::string("#[error(\"{0") + c.spec + "}\")]";
+TEST(ExpandShorthand, TraitFromLastOptionCharacter) {
+    for (const OptionsCase& c : options_cases) {
+        std::string attribute = std::string("#[error(\"{0") + c.options + "}\")]";
         auto fixture = display_of(attribute);
         fixture->display.expand_shorthand(make_fields("#1"));
-        ASSERT_EQ(1u, fixture->display.trait_uses.size()) << c.spec;
-        EXPECT_EQ(trait_name(c.trait), trait_name(fixture->display.trait_uses.begin()->second)) << c.spec;
+        ASSERT_EQ(1u, fixture->display.trait_uses.size()) << c.options;
+        EXPECT_EQ(trait_name(c.trait), trait_name(fixture->display.trait_uses.begin()->second)) << c.options;
     }
 }
 

@@ -58,6 +58,10 @@ TEST(LexerTest, TokenKindsAndSpacing) {
         {"foo _ _x r#type r#fn", "i:foo i:_ i:_x i:r#type i:r#fn"},
         {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "i:caf\xC3\xA9 i:\xE6\x97\xA5\xE6\x9C\xAC"},
         {"b c r br cr", "i:b i:c i:r i:br i:cr"},
+        // Identifiers before `#`, `"` and `'` split as before edition 2021.
+        {"#a#b k#x", "p:# i:a p:# i:b i:k p:# i:x"},
+        {"foo\"x\" x'a 'a#b", "i:foo l:\"x\" i:x p:'J i:a p:'J i:a p:# i:b"},
+        {"b#x cr#x", "error: found invalid character; only `#` is allowed in raw string delimitation: x"},
         // Punctuation spacing: joint only before another punctuation character.
         {"a::b", "i:a p::J p:: i:b"},
         {"-> ..= =>", "p:-J p:> p:.J p:.J p:= p:=J p:>"},
@@ -196,8 +200,6 @@ TEST(LexerTest, ErrorsCarryMessageAndPosition) {
         {"r#Self", "`Self` cannot be a raw identifier", 1, 1},
         {"'r#_", "`'_` cannot be a raw lifetime", 1, 1},
         {"'1a", "lifetimes cannot start with a number", 1, 1},
-        {"foo\"x\"", "prefix `foo` is unknown", 1, 1},
-        {"k#x", "prefix `k` is unknown", 1, 1},
         {"0x", "no valid digits found for number", 1, 1},
         {"1 0b12", "invalid digit for a base 2 literal", 1, 6},
         {"0o8", "invalid digit for a base 8 literal", 1, 3},

@@ -330,7 +330,12 @@ TEST(LiteralTest, MakeStringLiteralText) {
         {"\n\r\t", "\"\\n\\r\\t\""},
         {std::string("\0", 1), "\"\\0\""},
         {"\x01\x1B\x7F", "\"\\u{1}\\u{1b}\\u{7f}\""},
-        {utf8(0x85) + utf8(0xA0), "\"\\u{85}" + utf8(0xA0) + "\""},
+        // The text rustc 1.95's `Literal::string` gives for the same value.
+        {std::string("a\x01\x1b\x7f", 4) + utf8(0x85) + utf8(0xA0) + utf8(0xAD) + "e" + utf8(0x301) +
+             std::string("'\"\\\0\t\r\n{}", 9),
+         "\"a\\u{1}\\u{1b}\\u{7f}\\u{85}\\u{a0}\\u{ad}e\\u{301}'\\\"\\\\\\0\\t\\r\\n{}\""},
+        {utf8(0x2764) + utf8(0xFE0F) + utf8(0x200B) + utf8(0x10FFFF),
+         "\"" + utf8(0x2764) + "\\u{fe0f}\\u{200b}\\u{10ffff}\""},
         {"caf\xC3\xA9 " + utf8(0x1F600), "\"caf\xC3\xA9 " + utf8(0x1F600) + "\""},
     };
     for (const MakeCase& c : cases) {

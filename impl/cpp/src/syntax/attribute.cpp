@@ -7,7 +7,9 @@ namespace brevane {
 
 namespace {
 
-std::string path_text(const Attribute& attr) { return to_string(attr.path); }
+std::string path_text(const Attribute& attr) {
+    return to_string(attr.path);
+}
 
 // Reads the meta inside the brackets; never fails, an unusual form is `Other`.
 void read_meta(Attribute& attr) {
@@ -25,6 +27,10 @@ void read_meta(Attribute& attr) {
             break;
         }
         input.parse_punct_seq("::").value();
+        if (!input.peek_ident()) {
+            // `error::<T>` and the like: not a path form of ours.
+            return;
+        }
     }
     if (segments == 0) {
         return;
@@ -56,18 +62,20 @@ void read_meta(Attribute& attr) {
 
 }  // namespace
 
-TokenStream Attribute::tokens() const { return TokenStream{pound, brackets}; }
+TokenStream Attribute::tokens() const {
+    return TokenStream{pound, brackets};
+}
 
 Status Attribute::require_bare_path() const {
     switch (kind) {
         case Kind::Path:
             return success();
         case Kind::List:
-            return Error::at(list->span, "unexpected token in attribute: #[" + path_text(*this) +
-                                             "] takes no arguments");
+            return Error::at(list->span,
+                             "unexpected token in attribute: #[" + path_text(*this) + "] takes no arguments");
         case Kind::NameValue:
-            return Error::at(eq->span, "unexpected token in attribute: #[" + path_text(*this) +
-                                           "] takes no value");
+            return Error::at(eq->span,
+                             "unexpected token in attribute: #[" + path_text(*this) + "] takes no value");
         case Kind::Other:
             break;
     }
@@ -79,15 +87,15 @@ Result<TokenTree> Attribute::require_list() const {
         case Kind::List:
             return *list;
         case Kind::Path:
-            return Error::spanned(path, "expected attribute arguments in parentheses: #[" +
-                                            path_text(*this) + "(...)]");
+            return Error::spanned(
+                path, "expected attribute arguments in parentheses: #[" + path_text(*this) + "(...)]");
         case Kind::NameValue:
             return Error::at(eq->span, "expected parentheses: #[" + path_text(*this) + "(...)]");
         case Kind::Other:
             break;
     }
-    return Error::spanned(tokens(), "expected attribute arguments in parentheses: #[" +
-                                        path_text(*this) + "(...)]");
+    return Error::spanned(tokens(),
+                          "expected attribute arguments in parentheses: #[" + path_text(*this) + "(...)]");
 }
 
 Result<std::vector<Attribute>> parse_outer_attributes(Parser& input) {

@@ -26,6 +26,10 @@ Cursor Cursor::settled() const {
 }
 
 const TokenTree* Cursor::raw() const {
+    // Fast path: inside the current stream, nothing to settle.
+    if (stream_ != nullptr && pos_ < stream_->size()) {
+        return &(*stream_)[pos_];
+    }
     Cursor c = settled();
     if (c.stream_ == nullptr || c.pos_ >= c.stream_->size()) {
         return nullptr;
@@ -34,6 +38,9 @@ const TokenTree* Cursor::raw() const {
 }
 
 const TokenTree* Cursor::peek() const {
+    if (stream_ != nullptr && pos_ < stream_->size() && !(*stream_)[pos_].is_group(Delimiter::None)) {
+        return &(*stream_)[pos_];
+    }
     Cursor c = settled();
     while (const TokenTree* tree = c.raw()) {
         if (!tree->is_group(Delimiter::None)) {
@@ -45,6 +52,11 @@ const TokenTree* Cursor::peek() const {
 }
 
 Cursor Cursor::next_raw() const {
+    if (stream_ != nullptr && pos_ + 1 < stream_->size()) {
+        Cursor c = *this;
+        ++c.pos_;
+        return c;
+    }
     Cursor c = settled();
     if (c.stream_ == nullptr || c.pos_ >= c.stream_->size()) {
         return c;
@@ -54,6 +66,11 @@ Cursor Cursor::next_raw() const {
 }
 
 Cursor Cursor::next() const {
+    if (stream_ != nullptr && pos_ + 1 < stream_->size() && !(*stream_)[pos_].is_group(Delimiter::None)) {
+        Cursor c = *this;
+        ++c.pos_;
+        return c;
+    }
     Cursor c = settled();
     while (const TokenTree* tree = c.raw()) {
         if (!tree->is_group(Delimiter::None)) {
@@ -75,9 +92,31 @@ Cursor Cursor::enter_none_group() const {
 }
 
 bool Cursor::same_position(const Cursor& other) const {
+    if (stream_ == other.stream_ && pos_ == other.pos_) {
+        return true;
+    }
     Cursor a = settled();
     Cursor b = other.settled();
     return a.stream_ == b.stream_ && a.pos_ == b.pos_;
+}
+
+bool Cursor::range_in_same_stream(const Cursor& end) const {
+    if (stream_ == nullptr || stream_ != end.stream_ || pos_ > end.pos_ || end.pos_ > stream_->size()) {
+        return false;
+    }
+    // Reading through an invisible group would leave the stream; such
+    // ranges take the general path.
+    for (std::size_t i = pos_; i < end.pos_; ++i) {
+        if ((*stream_)[i].is_group(Delimiter::None)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TokenStream Cursor::copy_range_to(const Cursor& end) const {
+    return TokenStream(stream_->begin() + static_cast<std::ptrdiff_t>(pos_),
+                       stream_->begin() + static_cast<std::ptrdiff_t>(end.pos_));
 }
 
 bool Cursor::is_inside(const TokenStream* stream) const {
@@ -99,26 +138,36 @@ namespace {
 
 // Strict and reserved keywords of every edition, and `_`.
 constexpr std::array<std::string_view, 52> reserved_words = {
-    "_",     "abstract", "as",      "async",  "await", "become",  "box",     "break",  "const",
-    "continue", "crate", "do",      "dyn",    "else",  "enum",    "extern",  "false",  "final",
-    "fn",    "for",      "if",      "impl",   "in",    "let",     "loop",    "macro",  "match",
-    "mod",   "move",     "mut",     "override", "priv", "pub",    "ref",     "return", "Self",
-    "self",  "static",   "struct",  "super",  "trait", "true",    "try",     "type",   "typeof",
-    "unsafe", "unsized", "use",     "virtual", "where", "while",  "yield",
+    "_",        "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",
+    "continue", "crate",    "do",     "dyn",      "else",  "enum",   "extern", "false",  "final",
+    "fn",       "for",      "if",     "impl",     "in",    "let",    "loop",   "macro",  "match",
+    "mod",      "move",     "mut",    "override", "priv",  "pub",    "ref",    "return", "Self",
+    "self",     "static",   "struct", "super",    "trait", "true",   "try",    "type",   "typeof",
+    "unsafe",   "unsized",  "use",    "virtual",  "where", "while",  "yield",
 };
 
 }  // namespace
 
 bool is_reserved_word(std::string_view word) {
-    return std::find(reserved_words.begin(), reserved_words.end(), word) != reserved_words.end();
+    static const auto sorted = [] {
+        auto words = reserved_words;
+        std::sort(words.begin(), words.end());
+        return words;
+    }();
+    return std::binary_search(sorted.begin(), sorted.end(), word);
 }
 
-bool is_lifetime_start(const TokenTree& tree) { return tree.is_punct('\'') && tree.joint(); }
+bool is_lifetime_start(const TokenTree& tree) {
+    return tree.is_punct('\'') && tree.joint();
+}
 
 Parser::Parser(const TokenStream& tokens, Span end_span, std::size_t depth)
     : cursor_(&tokens), end_span_(end_span), depth_(depth) {}
 
 const TokenTree* Parser::peek(std::size_t n) const {
+    if (n == 0) {
+        return cursor_.peek();
+    }
     Cursor c = cursor_;
     for (std::size_t i = 0; i < n; ++i) {
         if (c.eof()) {
@@ -134,7 +183,9 @@ bool Parser::peek_ident() const {
     return t != nullptr && t->is_ident();
 }
 
-bool Parser::peek_ident(std::string_view word) const { return peek_ident_at(0, word); }
+bool Parser::peek_ident(std::string_view word) const {
+    return peek_ident_at(0, word);
+}
 
 bool Parser::peek_ident_at(std::size_t n, std::string_view word) const {
     const TokenTree* t = peek(n);
@@ -151,7 +202,9 @@ bool Parser::peek_punct(char c) const {
     return t != nullptr && t->is_punct(c);
 }
 
-bool Parser::peek_punct_seq(std::string_view text) const { return peek_punct_seq_at(0, text); }
+bool Parser::peek_punct_seq(std::string_view text) const {
+    return peek_punct_seq_at(0, text);
+}
 
 bool Parser::peek_punct_seq_at(std::size_t n, std::string_view text) const {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -343,6 +396,9 @@ Status Parser::expect_end() const {
 TokenStream Parser::tokens_since(const Parser& start) const {
     TokenStream out;
     Cursor c = start.cursor_;
+    if (c.range_in_same_stream(cursor_)) {
+        return c.copy_range_to(cursor_);
+    }
     while (!c.same_position(cursor_)) {
         const TokenTree* t = c.raw();
         if (t == nullptr) {

@@ -45,6 +45,9 @@ class Cursor {
     // Same position: used to record which tokens a parse consumed.
     bool same_position(const Cursor& other) const;
     bool is_inside(const TokenStream* stream) const;
+    // Whether the trees from here to `end` lie in one stream, and a copy of them.
+    bool range_in_same_stream(const Cursor& end) const;
+    TokenStream copy_range_to(const Cursor& end) const;
 
    private:
     struct Frame;

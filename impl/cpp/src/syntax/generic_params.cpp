@@ -103,7 +103,9 @@ bool peek_where_end(const Parser& input) {
     return input.is_empty() || input.peek_group(Delimiter::Brace) || input.peek_punct(';');
 }
 
-void push_all(TokenStream& out, const TokenStream& tokens) { out.insert(out.end(), tokens.begin(), tokens.end()); }
+void push_all(TokenStream& out, const TokenStream& tokens) {
+    out.insert(out.end(), tokens.begin(), tokens.end());
+}
 
 }  // namespace
 

@@ -139,16 +139,7 @@ std::string without_crlf(std::string_view text) {
 
 std::string doc_literal(std::string_view content) {
     // rustc escapes doc text character by character, single quotes included.
-    std::string quoted = make_string_literal(without_crlf(content));
-    std::string out;
-    out.reserve(quoted.size());
-    for (char c : quoted) {
-        if (c == '\'') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out;
+    return make_string_literal(without_crlf(content), true);
 }
 
 std::string describe_char(std::string_view text, std::size_t at) {
@@ -475,11 +466,6 @@ Status Lexer<Spans>::word() {
     }
     std::size_t begin = pos_;
     std::size_t end = identifier_continue(src_, begin);
-    int after = at(end);
-    if (after == '#' || after == '"' || after == '\'') {
-        // Edition 2021 reserves every other identifier directly before these.
-        return error(begin, end, "prefix `" + std::string(src_.substr(begin, end - begin)) + "` is unknown");
-    }
     push(TokenTree::make_ident(std::string(src_.substr(begin, end - begin)), spans_.at(begin, end)));
     pos_ = end;
     return success();
@@ -529,10 +515,6 @@ Status Lexer<Spans>::quote() {
         }
         if (digit) {
             return error(begin, end, "lifetimes cannot start with a number");
-        }
-        if (at(end) == '#') {
-            return error(begin, end,
-                         "prefix `" + std::string(src_.substr(begin, end - begin)) + "` is unknown");
         }
     }
     push(TokenTree::make_punct('\'', Spacing::Joint, spans_.at(begin, first)));

@@ -1,5 +1,8 @@
 // Lexer: Rust source text to the token trees a procedural macro would receive
-// for it (edition 2021 lexical rules).
+// for it (edition 2021 lexical rules, C strings included). One leniency: an
+// identifier directly before `#`, `"` or `'` (`#a#b` in a quote template) is
+// not the 2021 reserved-prefix error but two tokens, as in editions 2015 and
+// 2018; no valid 2021 source lexes differently because of it.
 //
 // Guarantees: punctuation is one `Punct` per character, Joint exactly when the
 // next character starts another punctuation token; a lifetime `'a` is a Joint

@@ -82,13 +82,16 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-void append_hex_escape(std::string& out, unsigned value) {
+void append_hex_escape(std::string& out, std::uint32_t value) {
     constexpr char digits[] = "0123456789abcdef";
     out += "\\u{";
-    if (value >= 16) {
-        out += digits[value >> 4];
+    int shift = 20;
+    while (shift > 0 && (value >> shift) == 0) {
+        shift -= 4;
     }
-    out += digits[value & 15];
+    for (; shift >= 0; shift -= 4) {
+        out += digits[(value >> shift) & 15];
+    }
     out += '}';
 }
 
@@ -558,32 +561,68 @@ bool is_float_suffix(std::string_view suffix) {
     return suffix == "f32" || suffix == "f64";
 }
 
-// Escapes a string value as `proc_macro::Literal::string` does.
-std::string quote_string(std::string_view value) {
+// Code points beyond the ASCII controls that rustc's `char::escape_debug`
+// writes as `\u{…}`: the invisible and combining characters users meet
+// (controls, space separators, format characters, combining marks, variation
+// selectors, private use). Rarer non-printable characters are kept as they
+// are, so the text may differ from rustc's there; the value never does.
+struct CodePointRange {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+constexpr CodePointRange escaped_ranges[] = {
+    {0x7F, 0xA0},     {0xAD, 0xAD},     {0x300, 0x36F},   {0x61C, 0x61C},     {0x1680, 0x1680},
+    {0x180E, 0x180E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x2000, 0x200F},   {0x2028, 0x202F},
+    {0x205F, 0x206F}, {0x20D0, 0x20FF}, {0x3000, 0x3000}, {0xE000, 0xF8FF},   {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE0FFF}, {0xF0000, 0x10FFFF},
+};
+
+bool escaped_code_point(std::uint32_t cp) {
+    if (cp < 0x20) {
+        return true;
+    }
+    for (const CodePointRange& range : escaped_ranges) {
+        if (cp >= range.first && cp <= range.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The code point of the valid UTF-8 sequence of `length` bytes at `text`.
+std::uint32_t code_point(std::string_view text, std::size_t length) {
+    auto lead = static_cast<unsigned char>(text[0]);
+    std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        cp = (cp << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+    }
+    return cp;
+}
+
+// Escapes a UTF-8 value as rustc prints string literals it creates.
+std::string quote_string(std::string_view value, bool escape_single_quote) {
     std::string out;
     out.reserve(value.size() + 2);
     out += '"';
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        auto c = static_cast<unsigned char>(value[i]);
-        bool simple = false;
+    for (std::size_t i = 0; i < value.size();) {
+        std::size_t length = sequence_length(static_cast<unsigned char>(value[i]));
+        std::uint32_t cp = code_point(value.substr(i), length);
+        const SimpleEscape* simple = nullptr;
         for (const SimpleEscape& escape : simple_escapes) {
-            if (escape.value == value[i] && c != '\'') {
-                out += '\\';
-                out += escape.letter;
-                simple = true;
+            if (cp == static_cast<unsigned char>(escape.value)) {
+                simple = &escape;
             }
         }
-        if (simple) {
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            append_hex_escape(out, c);
-        } else if (c == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) < 0xA0) {
-            // C1 control characters, U+0080 to U+009F.
-            append_hex_escape(out, static_cast<unsigned char>(value[++i]));
+        if (simple != nullptr && (cp != '\'' || escape_single_quote)) {
+            out += '\\';
+            out += simple->letter;
+        } else if (escaped_code_point(cp)) {
+            append_hex_escape(out, cp);
         } else {
-            out += value[i];
+            out.append(value.substr(i, length));
         }
+        i += length;
     }
     out += '"';
     return out;
@@ -675,10 +714,14 @@ std::optional<std::string> string_literal_value(std::string_view text) {
 }
 
 std::string make_string_literal(std::string_view value) {
+    return make_string_literal(value, false);
+}
+
+std::string make_string_literal(std::string_view value, bool escape_single_quote) {
     if (valid_utf8_length(value) != value.size()) {
         throw InternalError("make_string_literal: value is not UTF-8");
     }
-    return quote_string(value);
+    return quote_string(value, escape_single_quote);
 }
 
 std::optional<IntegerLiteral> parse_integer(std::string_view text) {

@@ -33,8 +33,8 @@ TokenStream substitute(const TokenStream& templ, std::initializer_list<QuoteArg>
             out.push_back(tree);
             // `::#variant` lexes the second `:` as joint to the `#`; joined to
             // an identifier it would print as one word.
-            if (tree.is_punct() && i + 1 < templ.size() && templ[i + 1].is_punct('#') && i + 2 < templ.size() &&
-                templ[i + 2].is_ident()) {
+            if (tree.is_punct() && i + 1 < templ.size() && templ[i + 1].is_punct('#') &&
+                i + 2 < templ.size() && templ[i + 2].is_ident()) {
                 out.back().spacing = Spacing::Alone;
             }
         }
@@ -51,7 +51,8 @@ TokenStream quote(std::string_view templ, std::initializer_list<QuoteArg> args) 
 TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
     auto lexed = lex(templ, span);
     if (!lexed.ok()) {
-        throw InternalError("quote template does not lex: " + lexed.error().message + ": " + std::string(templ));
+        throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
+                            std::string(templ));
     }
     return substitute(*lexed, args);
 }

@@ -4,8 +4,12 @@ namespace brevane {
 
 namespace {
 
-Span first_span(const TokenStream& tokens) { return tokens.empty() ? call_site_span : tokens.front().span; }
-Span last_span(const TokenStream& tokens) { return tokens.empty() ? call_site_span : tokens.back().span; }
+Span first_span(const TokenStream& tokens) {
+    return tokens.empty() ? call_site_span : tokens.front().span;
+}
+Span last_span(const TokenStream& tokens) {
+    return tokens.empty() ? call_site_span : tokens.back().span;
+}
 
 // A string literal whose value is `text`, escaped as the compiler expects.
 std::string string_literal(const std::string& text) {

@@ -116,7 +116,9 @@ std::string to_string(const TokenStream& stream) {
     return out;
 }
 
-void append(TokenStream& to, const TokenStream& from) { to.insert(to.end(), from.begin(), from.end()); }
+void append(TokenStream& to, const TokenStream& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 void append(TokenStream& to, TokenStream&& from) {
     if (to.empty()) {

@@ -22,16 +22,19 @@ bool peek_path_segment(const Parser& input) {
     return t != nullptr && t->is_ident() && (!is_reserved_word(t->text) || is_path_keyword(t->text));
 }
 
-bool peek_path_sep(const Parser& input) { return input.peek_punct_seq("::"); }
+bool peek_path_sep(const Parser& input) {
+    return input.peek_punct_seq("::");
+}
 
 bool peek_path_segment_after_sep(const Parser& input) {
     const TokenTree* t = input.peek(2);
     return t != nullptr && t->is_ident() && (!is_reserved_word(t->text) || is_path_keyword(t->text));
 }
 
-// `<` that opens generic arguments, not `<=` or `<<`-style operators.
+// `<` that opens generic arguments; `<<` is an opening bracket followed by a
+// qualified path (`Vec<<T as Trait>::Out>`).
 bool peek_open_angle(const Parser& input) {
-    return input.peek_punct('<') && !input.peek_punct_seq("<=") && !input.peek_punct_seq("<<");
+    return input.peek_punct('<') && !input.peek_punct_seq("<=");
 }
 
 bool peek_bare_fn_start(const Parser& input) {
