@@ -142,7 +142,7 @@ TEST(LiteralTest, RejectsMalformedText) {
         {"'\n'", "character constant must be escaped: `\\n`", 1},
         {"'\\\n'", "unknown character escape: `\\n`", 1},
         {"b'\xC3\xA9'", "non-ASCII character in byte literal", 2},
-        {"b'ab'", "byte literal may only contain one byte", 2},
+        {"b'ab'", "character literal may only contain one codepoint", 2},
         {"'a", "unterminated character literal", 0},
         {"0x", "no valid digits found for number", 0},
         {"0b_", "no valid digits found for number", 0},

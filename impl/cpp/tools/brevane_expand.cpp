@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lib.h"
+#include "syntax/cursor.h"
 #include "syntax/lexer.h"
 #include "syntax/literal.h"
 #include "syntax/token.h"
@@ -134,42 +135,90 @@ bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
     return true;
 }
 
-// Rust text with a line per statement, item and brace.
+// Rust text with a line per statement, item and block; short brace groups
+// (patterns, struct literals) stay on one line.
 class Printer {
    public:
     void print(const TokenStream& stream) {
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
-            if (t.is_group(Delimiter::Brace)) {
-                word("{");
+            if (t.is_group(Delimiter::Brace) && is_block(t.stream())) {
+                word("{", false);
                 ++indent_;
                 newline();
                 print(t.stream());
                 --indent_;
                 newline();
-                word("}");
+                word("}", false);
                 newline();
             } else if (t.is_group()) {
-                word(std::string(brevane::open_text(t.delimiter)));
-                glue_ = true;
+                bool brace = t.is_group(Delimiter::Brace);
+                word(std::string(brevane::open_text(t.delimiter)), false);
+                if (brace && !t.stream().empty()) {
+                    out_ += ' ';
+                }
+                prev_ = Prev::Open;
                 print(t.stream());
-                glue_ = true;
-                word(std::string(brevane::close_text(t.delimiter)));
+                if (brace && !t.stream().empty()) {
+                    out_ += ' ';
+                    prev_ = Prev::Open;
+                }
+                word(std::string(brevane::close_text(t.delimiter)), false);
+                prev_ = Prev::Close;
+                last_was_angle_ = false;
                 if (t.is_group(Delimiter::Bracket) && i > 0 && stream[i - 1].is_punct('#')) {
                     newline();
                 }
+            } else if (t.is_punct()) {
+                punct(stream, i);
             } else {
-                word(t.is_punct() ? std::string(1, t.ch) : t.text);
-                glue_ = t.is_punct() && (t.joint() || t.ch == '#' || t.ch == '&' || t.ch == '!');
-                if (t.is_punct(';') || (t.is_punct(',') && in_match_arms(stream))) {
-                    newline();
-                }
+                word(t.text, false);
+                prev_ = Prev::Word;
+                prev_word_ = t.text;
+                last_was_angle_ = false;
             }
         }
     }
     std::string text() const { return out_; }
 
    private:
+    enum class Prev { None, Word, Open, Close, Glue, Punct };
+
+    static bool is_block(const TokenStream& stream) {
+        for (std::size_t i = 0; i < stream.size(); ++i) {
+            const TokenTree& t = stream[i];
+            if (t.is_punct(';') || t.is_group(Delimiter::Brace) || (t.is_punct('=') && t.joint())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void punct(const TokenStream& stream, std::size_t i) {
+        const TokenTree& t = stream[i];
+        char c = t.ch;
+        if (c == '#' && prev_ == Prev::Close) {
+            newline();
+        }
+        bool first_of_path = c == ':' && t.joint() && i + 1 < stream.size() && stream[i + 1].is_punct(':');
+        bool second_of_path = c == ':' && i > 0 && stream[i - 1].is_punct(':') && stream[i - 1].joint();
+        bool range = c == '.' && ((t.joint() && i + 1 < stream.size() && stream[i + 1].is_punct('.')) ||
+                                  (i > 0 && stream[i - 1].is_punct('.') && stream[i - 1].joint()));
+        bool after_name = prev_ == Prev::Word && !brevane::is_reserved_word(prev_word_);
+        bool tight_before = c == ',' || c == ';' || (c == '.' && !range) || c == '?' || second_of_path ||
+                            (c == ':' && !first_of_path) || (first_of_path && after_name) ||
+                            (c == '!' && prev_ == Prev::Word) || (c == '<' && after_name) ||
+                            (c == '>' && (prev_ == Prev::Word || prev_ == Prev::Close || last_was_angle_));
+        word(std::string(1, c), tight_before);
+        bool glue = t.joint() || c == '#' || c == '&' || c == '.' || second_of_path || c == '\'' ||
+                    (c == '!' && prev_ == Prev::Word) || c == '<';
+        prev_ = glue ? Prev::Glue : Prev::Punct;
+        last_was_angle_ = c == '>';
+        if (c == ';' || (c == ',' && in_match_arms(stream))) {
+            newline();
+        }
+    }
+
     static bool in_match_arms(const TokenStream& stream) {
         for (std::size_t i = 0; i + 1 < stream.size(); ++i) {
             if (stream[i].is_punct('=') && stream[i].joint() && stream[i + 1].is_punct('>')) {
@@ -178,28 +227,34 @@ class Printer {
         }
         return false;
     }
-    void word(const std::string& w) {
+
+    void word(const std::string& w, bool tight) {
+        bool closing = w == ")" || w == "]" || w == "}";
+        bool call = w == "(" && prev_ == Prev::Word;
         if (at_line_start_) {
-            out_.append(indent_ * 4, ' ');
-        } else if (!glue_ && !(w == "," || w == ";" || w == ")" || w == "]" || w == "." || w == ":")) {
+            out_.append(static_cast<std::size_t>(indent_) * 4, ' ');
+        } else if (!tight && !closing && !call && prev_ != Prev::Glue && prev_ != Prev::Open &&
+                   prev_ != Prev::None) {
             out_ += ' ';
         }
         out_ += w;
         at_line_start_ = false;
-        glue_ = w == "(" || w == "[" || w == "." || w == "::";
     }
+
     void newline() {
         if (!at_line_start_) {
             out_ += '\n';
         }
         at_line_start_ = true;
-        glue_ = false;
+        prev_ = Prev::None;
     }
 
     std::string out_;
     int indent_ = 0;
     bool at_line_start_ = true;
-    bool glue_ = false;
+    Prev prev_ = Prev::None;
+    std::string prev_word_;
+    bool last_was_angle_ = false;
 };
 
 void Expander::expand(const TokenStream& declaration, brevane::Span at) {

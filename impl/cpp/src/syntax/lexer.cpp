@@ -505,8 +505,11 @@ Status Lexer<Spans>::quote() {
     std::size_t end = 0;
     if (c == 'r' && at(first + 1) == '#' && is_identifier_start(src_, first + 2)) {
         end = identifier_continue(src_, first + 2);
+        if (at(end) == '\'') {
+            return literal();
+        }
         if (src_.substr(first + 2, end - first - 2) == "_") {
-            return error(begin, end, "`'_` cannot be a raw lifetime");
+            return error(begin, end, "`_` cannot be a raw lifetime");
         }
     } else {
         end = identifier_continue(src_, first + first_length);

@@ -353,8 +353,7 @@ bool Reader::read_quote_char(std::size_t open, const QuoteRules& rules, LiteralK
         i += length;
     }
     if (i != close) {
-        return fail(first, byte ? "byte literal may only contain one byte"
-                                : "character literal may only contain one codepoint");
+        return fail(first, "character literal may only contain one codepoint");
     }
     kind = char_kind;
     return read_suffix(close + 1);

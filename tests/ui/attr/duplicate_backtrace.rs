@@ -1,0 +1,18 @@
+// `#[backtrace]` written twice on one field: the second attribute is reported.
+use std::backtrace::Backtrace;
+
+#[derive(Debug, brevane::Error)]
+#[error("lost the connection")]
+pub struct ConnectionError {
+    #[backtrace]
+    #[backtrace]
+    pub trace: Backtrace,
+}
+
+pub fn use_it(e: ConnectionError) -> Box<dyn std::error::Error> {
+    Box::new(e)
+}
+
+pub fn show(e: &ConnectionError) -> String {
+    e.to_string()
+}

@@ -1,0 +1,19 @@
+// Two fields carry `#[from]`: the second field's attribute is reported.
+use std::{fmt, io};
+
+#[derive(Debug, brevane::Error)]
+#[error("cannot write the report")]
+pub struct ReportError {
+    #[from]
+    pub io: io::Error,
+    #[from]
+    pub format: fmt::Error,
+}
+
+pub fn use_it(e: ReportError) -> Box<dyn std::error::Error> {
+    Box::new(e)
+}
+
+pub fn show(e: &ReportError) -> String {
+    e.to_string()
+}

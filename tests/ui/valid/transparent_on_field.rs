@@ -1,0 +1,17 @@
+// `#[error(transparent)]` goes on the struct or variant, not on a field.
+use std::io;
+
+#[derive(Debug, brevane::Error)]
+#[error("cannot read the file")]
+pub struct ReadError {
+    #[error(transparent)]
+    pub cause: io::Error,
+}
+
+pub fn use_it(e: ReadError) -> Box<dyn std::error::Error> {
+    Box::new(e)
+}
+
+pub fn show(e: &ReadError) -> String {
+    e.to_string()
+}
