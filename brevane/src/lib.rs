@@ -2,7 +2,8 @@
 //! type: it implements [`std::error::Error`], [`Display`](std::fmt::Display) and
 //! the [`From`] conversions you ask for, from a few attributes.
 //!
-//! ```ignore
+//! ```
+//! use std::error::Error as _;
 //! use std::io;
 //! use std::path::PathBuf;
 //!
@@ -15,6 +16,14 @@
 //!     #[error(transparent)]
 //!     Other(#[from] Box<dyn std::error::Error + Send + Sync>),
 //! }
+//!
+//! let read = LoadError::Read {
+//!     path: PathBuf::from("/etc/app.conf"),
+//!     source: io::Error::new(io::ErrorKind::NotFound, "not found"),
+//! };
+//! assert_eq!(read.to_string(), "cannot read /etc/app.conf");
+//! assert_eq!(read.source().unwrap().to_string(), "not found");
+//! assert_eq!(LoadError::Syntax(3, '}').to_string(), "line 3: unexpected '}'");
 //! ```
 //!
 //! # Display: `#[error("...")]`
@@ -31,13 +40,16 @@
 //!   `#[error("invalid {kind}", kind = .0.name())]`;
 //! - a `Path` or `PathBuf` field prints through its `.display()`.
 //!
-//! ```ignore
+//! ```
 //! #[derive(Debug, brevane::Error)]
 //! #[error("request {id} failed with status {status:03}")]
 //! pub struct RequestError {
 //!     id: u64,
 //!     status: u16,
 //! }
+//!
+//! let error = RequestError { id: 7, status: 42 };
+//! assert_eq!(error.to_string(), "request 7 failed with status 042");
 //! ```
 //!
 //! An enum needs a display attribute on every variant as soon as one has one;
@@ -50,10 +62,17 @@
 //! A struct with exactly one field, or such an enum variant, can forward both
 //! `Display` and `source()` to that field, adding no message of its own:
 //!
-//! ```ignore
+//! ```
+//! use std::error::Error as _;
+//!
 //! #[derive(Debug, brevane::Error)]
 //! #[error(transparent)]
 //! pub struct Opaque(#[from] std::io::Error);
+//!
+//! let inner = std::io::Error::new(std::io::ErrorKind::Other, "disk on fire");
+//! let opaque = Opaque::from(inner);
+//! assert_eq!(opaque.to_string(), "disk on fire");
+//! assert!(opaque.source().is_none());
 //! ```
 //!
 //! # Sources: `#[source]`, `#[from]`, a field named `source`
@@ -66,10 +85,12 @@
 //! `#[from]` also derives `From<FieldType>` for the struct or variant, which
 //! must then have no other fields than the source and an optional backtrace:
 //!
-//! ```ignore
+//! ```
 //! # #[derive(Debug, brevane::Error)]
 //! # #[error("unknown key")]
 //! # pub struct KeyError;
+//! use std::error::Error as _;
+//!
 //! #[derive(Debug, brevane::Error)]
 //! pub enum ConfigError {
 //!     #[error("cannot read the configuration")]
@@ -77,6 +98,15 @@
 //!     #[error("invalid key {key}")]
 //!     Key { key: String, #[source] cause: KeyError },
 //! }
+//!
+//! fn open() -> Result<(), ConfigError> {
+//!     Err(std::io::Error::new(std::io::ErrorKind::NotFound, "gone"))?
+//! }
+//! let error = open().unwrap_err();
+//! assert_eq!(error.to_string(), "cannot read the configuration");
+//! assert_eq!(error.source().unwrap().to_string(), "gone");
+//! let key = ConfigError::Key { key: "port".into(), cause: KeyError };
+//! assert_eq!(key.source().unwrap().to_string(), "unknown key");
 //! ```
 //!
 //! # Backtraces: `#[backtrace]`

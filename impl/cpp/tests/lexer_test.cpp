@@ -52,6 +52,9 @@ struct Case {
     const char* expected;
 };
 
+// The valid rows of these tables were compared with the trees rustc 1.95
+// hands a procedural macro for the same text and match them, except the
+// reserved-prefix rows, where rustc reports an error.
 TEST(LexerTest, TokenKindsAndSpacing) {
     const Case cases[] = {
         // Identifiers, raw identifiers, `_`, non-ASCII.
