@@ -28,3 +28,4 @@ RUSTC_BOOTSTRAP=1 cargo test -p brevane-tests --features backtrace --target-dir 
 step "Lints"
 cargo fmt --all -- --check
 cargo clippy --workspace --all-targets -- -D warnings
+git ls-files 'impl/cpp/*.cpp' 'impl/cpp/*.h' | xargs clang-format --dry-run --Werror

@@ -35,7 +35,9 @@ TokenTree Member::to_token() const {
     return TokenTree::make_literal(std::to_string(index), span);
 }
 
-Span member_span(const Member& member) { return member.is_named() ? member.ident->span : member.span; }
+Span member_span(const Member& member) {
+    return member.is_named() ? member.ident->span : member.span;
+}
 
 Result<Field> Field::from_syntax(std::size_t position, const FieldSyntax& node, const ParamsInScope& scope,
                                  Span default_span) {

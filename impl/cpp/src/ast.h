@@ -56,10 +56,10 @@ struct Field {
     bool is_backtrace() const;
     Span source_span() const;
 
-    static Result<Field> from_syntax(std::size_t position, const FieldSyntax& node, const ParamsInScope& scope,
-                                     Span default_span);
-    static Result<std::vector<Field>> multiple_from_syntax(const FieldsSyntax& fields, const ParamsInScope& scope,
-                                                           Span default_span);
+    static Result<Field> from_syntax(std::size_t position, const FieldSyntax& node,
+                                     const ParamsInScope& scope, Span default_span);
+    static Result<std::vector<Field>> multiple_from_syntax(const FieldsSyntax& fields,
+                                                           const ParamsInScope& scope, Span default_span);
 };
 
 struct Variant {

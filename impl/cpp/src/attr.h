@@ -28,7 +28,17 @@ namespace brevane {
 struct Field;
 
 // The formatting traits a placeholder can apply to a field, in comparison order.
-enum class Trait : std::uint8_t { Debug, Display, Octal, LowerHex, UpperHex, Pointer, Binary, LowerExp, UpperExp };
+enum class Trait : std::uint8_t {
+    Debug,
+    Display,
+    Octal,
+    LowerHex,
+    UpperHex,
+    Pointer,
+    Binary,
+    LowerExp,
+    UpperExp
+};
 
 std::string_view trait_name(Trait trait);
 // `::core::fmt::<Name>`, every token at the call site.

@@ -20,7 +20,8 @@ TokenStream predicates_with_commas(const Generics& generics) {
     }
     for (const WherePredicate& predicate : generics.where_clause->predicates) {
         append(out, predicate.tokens);
-        out.push_back(predicate.comma ? *predicate.comma : TokenTree::make_punct(',', Spacing::Alone, call_site_span));
+        out.push_back(predicate.comma ? *predicate.comma
+                                      : TokenTree::make_punct(',', Spacing::Alone, call_site_span));
     }
     return out;
 }
@@ -49,20 +50,20 @@ TokenStream fallback(const Declaration& declaration, const Error& error) {
     // The higher-ranked bound keeps the impl from being checked as a trivially
     // false bound when the type does not implement `Debug`.
     TokenStream out = to_compile_error(error);
-    append(out, quote(
-                    "#attrs impl #impl_generics std::error::Error for #ident #ty_generics "
-                    "where #predicates for<'workaround> #ident #ty_generics: ::core::fmt::Debug, {}"
-                    "#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause {"
-                    "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"
-                    "        ::core::unreachable!()"
-                    "    }"
-                    "}",
-                    {{"attrs", impl_attributes()},
-                     {"impl_generics", generics.impl_generics()},
-                     {"ident", declaration.ident},
-                     {"ty_generics", generics.type_generics()},
-                     {"predicates", predicates_with_commas(generics)},
-                     {"where_clause", generics.where_clause_tokens()}}));
+    append(out,
+           quote("#attrs impl #impl_generics std::error::Error for #ident #ty_generics "
+                 "where #predicates for<'workaround> #ident #ty_generics: ::core::fmt::Debug, {}"
+                 "#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause {"
+                 "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"
+                 "        ::core::unreachable!()"
+                 "    }"
+                 "}",
+                 {{"attrs", impl_attributes()},
+                  {"impl_generics", generics.impl_generics()},
+                  {"ident", declaration.ident},
+                  {"ty_generics", generics.type_generics()},
+                  {"predicates", predicates_with_commas(generics)},
+                  {"where_clause", generics.where_clause_tokens()}}));
     return out;
 }
 

@@ -27,21 +27,24 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
         }
         TokenStream rhs = quote_spanned(variant.attrs.transparent->span,
                                         "std::error::Error::source(transparent.as_dyn_error())");
-        return quote("#path {#member: transparent} => #rhs,",
-                     {{"path", std::move(path)}, {"member", only.member.to_token()}, {"rhs", std::move(rhs)}});
+        return quote(
+            "#path {#member: transparent} => #rhs,",
+            {{"path", std::move(path)}, {"member", only.member.to_token()}, {"rhs", std::move(rhs)}});
     }
     if (const Field* source = variant.source_field()) {
         if (source->mentions_type_param) {
             bounds.insert(unoptional_type(*source->ty), quote("std::error::Error + 'static"));
         }
-        TokenStream as_ref = type_is_option(*source->ty) ? quote_spanned(member_span(source->member), ".as_ref()?")
-                                                         : TokenStream{};
+        TokenStream as_ref = type_is_option(*source->ty)
+                                 ? quote_spanned(member_span(source->member), ".as_ref()?")
+                                 : TokenStream{};
         TokenStream dyn_error = quote_spanned(source->source_span(), ".as_dyn_error()");
-        return quote("#path {#member: source, ..} => ::core::option::Option::Some(source #as_ref #dyn_error),",
-                     {{"path", std::move(path)},
-                      {"member", source->member.to_token()},
-                      {"as_ref", std::move(as_ref)},
-                      {"dyn_error", std::move(dyn_error)}});
+        return quote(
+            "#path {#member: source, ..} => ::core::option::Option::Some(source #as_ref #dyn_error),",
+            {{"path", std::move(path)},
+             {"member", source->member.to_token()},
+             {"as_ref", std::move(as_ref)},
+             {"dyn_error", std::move(dyn_error)}});
     }
     return quote("#path {..} => ::core::option::Option::None,", {{"path", std::move(path)}});
 }
@@ -61,10 +64,11 @@ TokenStream enum_source_method(const Enum& input, InferredBounds& bounds) {
 // binding and `request` at `span`.
 TokenStream source_provide(const Field& source, Span span, const TokenTree& request) {
     TokenTree binding = TokenTree::make_ident("source", call_site_span);
-    const char* templ = type_is_option(*source.ty) ? "if let ::core::option::Option::Some(source) = #binding {"
-                                                     "    source.brevane_provide(#request);"
-                                                     "}"
-                                                   : "#binding.brevane_provide(#request);";
+    const char* templ = type_is_option(*source.ty)
+                            ? "if let ::core::option::Option::Some(source) = #binding {"
+                              "    source.brevane_provide(#request);"
+                              "}"
+                            : "#binding.brevane_provide(#request);";
     return quote_spanned(span, templ, {{"binding", binding}, {"request", request}});
 }
 
@@ -121,7 +125,8 @@ TokenStream enum_provide_method(const Enum& input) {
     for (const Variant& variant : input.variants) {
         append(arms, provide_arm(input, variant, request));
     }
-    return provide_method(request, quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}));
+    return provide_method(request,
+                          quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}));
 }
 
 TokenStream display_arm(const Enum& input, const Variant& variant, InferredBounds& bounds) {
@@ -133,8 +138,9 @@ TokenStream display_arm(const Enum& input, const Variant& variant, InferredBound
     } else {
         implied.insert({0, Trait::Display});
         const Member& first = variant.fields.front().member;
-        TokenTree binding =
-            first.is_named() ? *first.ident : TokenTree::make_ident("_" + std::to_string(first.index), first.span);
+        TokenTree binding = first.is_named()
+                                ? *first.ident
+                                : TokenTree::make_ident("_" + std::to_string(first.index), first.span);
         expression = quote("::core::fmt::Display::fmt(#binding, __formatter)", {{"binding", binding}});
     }
     insert_display_bounds(bounds, variant.fields, implied);
@@ -151,7 +157,8 @@ TokenStream enum_display_impl(const Enum& input) {
     InferredBounds bounds;
     TokenStream arms;
     for (const Variant& variant : input.variants) {
-        uses_as_display = uses_as_display || (variant.attrs.display && variant.attrs.display->uses_as_display);
+        uses_as_display =
+            uses_as_display || (variant.attrs.display && variant.attrs.display->uses_as_display);
         append(arms, display_arm(input, variant, bounds));
     }
     TokenStream fmt = quote(
@@ -179,8 +186,8 @@ TokenStream impl_enum(Enum input) {
     append(out, std::move(display));
     for (const Variant& variant : input.variants) {
         if (const Field* from_field = variant.from_field()) {
-            append(out, from_impl(input.ident, *input.generics, *from_field, variant.distinct_backtrace_field(),
-                                  variant_path(input, variant)));
+            append(out, from_impl(input.ident, *input.generics, *from_field,
+                                  variant.distinct_backtrace_field(), variant_path(input, variant)));
         }
     }
     return out;

@@ -19,7 +19,9 @@ const Type* type_parameter_of_option(const Type& type) {
     return arg.kind == GenericArgument::Kind::Type ? arg.type.get() : nullptr;
 }
 
-bool type_is_option(const Type& type) { return type_parameter_of_option(type) != nullptr; }
+bool type_is_option(const Type& type) {
+    return type_parameter_of_option(type) != nullptr;
+}
 
 TokenStream unoptional_type(const Type& type) {
     const Type* inner = type_parameter_of_option(type);
@@ -52,8 +54,8 @@ TokenStream use_as_display(bool needed) {
 }
 
 TokenStream from_initializer(const Field& from_field, const Field* backtrace_field) {
-    TokenStream source = type_is_option(*from_field.ty) ? quote("::core::option::Option::Some(source)")
-                                                        : quote("source");
+    TokenStream source =
+        type_is_option(*from_field.ty) ? quote("::core::option::Option::Some(source)") : quote("source");
     TokenStream backtrace;
     if (backtrace_field != nullptr) {
         TokenStream capture =

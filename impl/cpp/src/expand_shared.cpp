@@ -5,7 +5,9 @@
 
 namespace brevane {
 
-TokenStream impl_attributes() { return quote("#[allow(unused_qualifications)] #[automatically_derived]"); }
+TokenStream impl_attributes() {
+    return quote("#[allow(unused_qualifications)] #[automatically_derived]");
+}
 
 void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
     if (!generics.has_type_params()) {
@@ -18,13 +20,14 @@ void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
 
 TokenStream error_impl(const TokenTree& ident, const Generics& generics, const InferredBounds& bounds,
                        TokenStream methods) {
-    return quote("#attrs impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #methods }",
-                 {{"attrs", impl_attributes()},
-                  {"impl_generics", generics.impl_generics()},
-                  {"ident", ident},
-                  {"ty_generics", generics.type_generics()},
-                  {"where_clause", bounds.augment_where_clause(generics)},
-                  {"methods", std::move(methods)}});
+    return quote(
+        "#attrs impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #methods }",
+        {{"attrs", impl_attributes()},
+         {"impl_generics", generics.impl_generics()},
+         {"ident", ident},
+         {"ty_generics", generics.type_generics()},
+         {"where_clause", bounds.augment_where_clause(generics)},
+         {"methods", std::move(methods)}});
 }
 
 TokenStream source_method(TokenStream body) {
@@ -37,19 +40,21 @@ TokenStream source_method(TokenStream body) {
 }
 
 TokenStream provide_method(const TokenTree& request, TokenStream body) {
-    return quote("fn provide<'_request>(&'_request self, #request: &mut std::error::Request<'_request>) { #body }",
-                 {{"request", request}, {"body", std::move(body)}});
+    return quote(
+        "fn provide<'_request>(&'_request self, #request: &mut std::error::Request<'_request>) { #body }",
+        {{"request", request}, {"body", std::move(body)}});
 }
 
 TokenStream display_impl(const TokenTree& ident, const Generics& generics, const InferredBounds& bounds,
                          TokenStream fmt_method) {
-    return quote("#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { #fmt }",
-                 {{"attrs", impl_attributes()},
-                  {"impl_generics", generics.impl_generics()},
-                  {"ident", ident},
-                  {"ty_generics", generics.type_generics()},
-                  {"where_clause", bounds.augment_where_clause(generics)},
-                  {"fmt", std::move(fmt_method)}});
+    return quote(
+        "#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { #fmt }",
+        {{"attrs", impl_attributes()},
+         {"impl_generics", generics.impl_generics()},
+         {"ident", ident},
+         {"ty_generics", generics.type_generics()},
+         {"where_clause", bounds.augment_where_clause(generics)},
+         {"fmt", std::move(fmt_method)}});
 }
 
 TokenStream from_impl(const TokenTree& ident, const Generics& generics, const Field& from_field,

@@ -19,7 +19,8 @@ TokenStream transparent_source_body(const Struct& input, InferredBounds& bounds)
     if (only.mentions_type_param) {
         bounds.insert(only.ty->tokens, quote("std::error::Error"));
     }
-    return quote_spanned(input.attrs.transparent->span, "std::error::Error::source(self.#member.as_dyn_error())",
+    return quote_spanned(input.attrs.transparent->span,
+                         "std::error::Error::source(self.#member.as_dyn_error())",
                          {{"member", only.member.to_token()}});
 }
 
@@ -29,8 +30,9 @@ TokenStream source_field_body(const Field& source, InferredBounds& bounds) {
     }
     TokenStream as_ref =
         type_is_option(*source.ty) ? quote_spanned(member_span(source.member), ".as_ref()?") : TokenStream{};
-    TokenStream dyn_error = quote_spanned(source.source_span(), "self.#member #as_ref.as_dyn_error()",
-                                          {{"member", source.member.to_token()}, {"as_ref", std::move(as_ref)}});
+    TokenStream dyn_error =
+        quote_spanned(source.source_span(), "self.#member #as_ref.as_dyn_error()",
+                      {{"member", source.member.to_token()}, {"as_ref", std::move(as_ref)}});
     return quote("::core::option::Option::Some(#dyn_error)", {{"dyn_error", std::move(dyn_error)}});
 }
 

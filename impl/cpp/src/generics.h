@@ -20,7 +20,7 @@
 namespace brevane {
 
 class ParamsInScope {
-   public:
+ public:
     explicit ParamsInScope(const Generics& generics);
 
     // Whether `type` mentions a parameter: a path that is exactly a parameter
@@ -29,12 +29,12 @@ class ParamsInScope {
     // are not looked into.
     bool intersects(const Type& type) const;
 
-   private:
+ private:
     std::set<std::string> param_names_;
 };
 
 class InferredBounds {
-   public:
+ public:
     InferredBounds() = default;
 
     // Records that `type` must satisfy `bound`; a repeated bound is dropped,
@@ -46,7 +46,7 @@ class InferredBounds {
     // type, in first-insertion order; nothing when there are no predicates.
     TokenStream augment_where_clause(const Generics& generics) const;
 
-   private:
+ private:
     struct Entry {
         std::set<std::string> bound_texts;
         TokenStream bounds;

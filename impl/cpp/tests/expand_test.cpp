@@ -1,12 +1,13 @@
 // Golden tests of the generated code: whole expansions compared as canonical
 // token text with the code written out in ordinary Rust notation, plus the
 // spans that decide where rustc reports problems in generated code.
+#include "expand.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "expand.h"
 #include "lib.h"
 #include "support.h"
 #include "syntax/quote.h"
@@ -29,7 +30,8 @@ const char* const source_head =
     " use brevane::__private::AsDynError as _; ";
 const char* const provide_head =
     "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) ";
-const char* const fmt_head = "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result ";
+const char* const fmt_head =
+    "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result ";
 
 std::string join(std::initializer_list<std::string> parts) {
     std::string out;
@@ -53,35 +55,43 @@ TEST(Expand, GoldenOutputs) {
                "::core::option::Option::Some(self.source.as_dyn_error()) } ", provide_head,
                "{ use brevane::__private::BrevaneProvide as _; self.source.brevane_provide(request);"
                " request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } }",
-               error_head, "impl ::core::fmt::Display for E { #[allow(clippy::used_underscore_binding)] ", fmt_head,
+               error_head, "impl ::core::fmt::Display for E { #[allow(clippy::used_underscore_binding)] ",
+               fmt_head,
                "{ #[allow(unused_variables, deprecated)] let Self { source, backtrace } = self;"
                " __formatter.write_str(\"x\") } }",
                error_head,
-               "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: io::Error) -> Self"
-               " { E { source: source, backtrace: ::core::convert::From::from(std::backtrace::Backtrace::capture()), } } }"})},
-        {"unit struct without attributes", "struct E;", join({error_head, "impl std::error::Error for E {}"})},
+               "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: "
+               "io::Error) -> Self"
+               " { E { source: source, backtrace: "
+               "::core::convert::From::from(std::backtrace::Backtrace::capture()), } } }"})},
+        {"unit struct without attributes", "struct E;",
+         join({error_head, "impl std::error::Error for E {}"})},
         {"unit struct with display", "#[error(\"e\")] struct E;",
          join({error_head, "impl std::error::Error for E {}", error_head,
                "impl ::core::fmt::Display for E { #[allow(clippy::used_underscore_binding)] ", fmt_head,
-               "{ #[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"e\") } }"})},
-        {"transparent boxed struct", "#[error(transparent)] struct E(Box<dyn std::error::Error + Send + Sync>);",
+               "{ #[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"e\") } "
+               "}"})},
+        {"transparent boxed struct",
+         "#[error(transparent)] struct E(Box<dyn std::error::Error + Send + Sync>);",
          join({error_head, "impl std::error::Error for E {", source_head,
                "std::error::Error::source(self.0.as_dyn_error()) } }", error_head,
                "impl ::core::fmt::Display for E { #[allow(clippy::used_underscore_binding)] ", fmt_head,
                "{ ::core::fmt::Display::fmt(&self.0, __formatter) } }"})},
         {"generic transparent struct", "#[error(transparent)] struct E<T>(#[from] T);",
-         join({error_head, "impl<T> std::error::Error for E<T> where T: std::error::Error,"
-               " Self: ::core::fmt::Debug + ::core::fmt::Display {", source_head,
-               "std::error::Error::source(self.0.as_dyn_error()) } }", error_head,
+         join({error_head,
+               "impl<T> std::error::Error for E<T> where T: std::error::Error,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {",
+               source_head, "std::error::Error::source(self.0.as_dyn_error()) } }", error_head,
                "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display {"
-               " #[allow(clippy::used_underscore_binding)] ", fmt_head,
-               "{ ::core::fmt::Display::fmt(&self.0, __formatter) } }", error_head,
+               " #[allow(clippy::used_underscore_binding)] ",
+               fmt_head, "{ ::core::fmt::Display::fmt(&self.0, __formatter) } }", error_head,
                "impl<T> ::core::convert::From<T> for E<T> { #[allow(deprecated)] fn from(source: T) -> Self"
                " { E { 0: source, } } }"})},
         {"optional generic source", "struct E<T> { source: Option<T> }",
-         join({error_head, "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static,"
-               " Self: ::core::fmt::Debug + ::core::fmt::Display {", source_head,
-               "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } }"})},
+         join({error_head,
+               "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {",
+               source_head, "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } }"})},
         {"backtrace without source", "struct E { backtrace: std::backtrace::Backtrace }",
          join({error_head, "impl std::error::Error for E {", provide_head,
                "{ request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } }"})},
@@ -94,32 +104,40 @@ TEST(Expand, GoldenOutputs) {
          join({error_head, "impl std::error::Error for E {", source_head,
                "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } ", provide_head,
                "{ use brevane::__private::BrevaneProvide as _;"
-               " if let ::core::option::Option::Some(source) = &self.source { source.brevane_provide(request); }"
+               " if let ::core::option::Option::Some(source) = &self.source { "
+               "source.brevane_provide(request); }"
                " if let ::core::option::Option::Some(backtrace) = &self.backtrace {"
                " request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } }"})},
         {"lifetimes only get no Self bound", "#[error(\"{a}\")] struct E<'a> { a: &'a str }",
          join({error_head, "impl<'a> std::error::Error for E<'a> {}", error_head,
-               "impl<'a> ::core::fmt::Display for E<'a> { #[allow(clippy::used_underscore_binding)] ", fmt_head,
-               "{ use brevane::__private::AsDisplay as _; #[allow(unused_variables, deprecated)] let Self { a } = self;"
+               "impl<'a> ::core::fmt::Display for E<'a> { #[allow(clippy::used_underscore_binding)] ",
+               fmt_head,
+               "{ use brevane::__private::AsDisplay as _; #[allow(unused_variables, deprecated)] let Self { "
+               "a } = self;"
                " ::core::write!(__formatter, \"{a}\", a = a.as_display()) } }"})},
         {"enum worked example",
          "enum E { #[error(\"io\")] Io(#[from] io::Error), #[error(\"other {msg}\")] Other { msg: String } }",
          join({error_head, "impl std::error::Error for E {", source_head,
-               "#[allow(deprecated)] match self { E::Io {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
+               "#[allow(deprecated)] match self { E::Io {0: source, ..} => "
+               "::core::option::Option::Some(source.as_dyn_error()),"
                " E::Other {..} => ::core::option::Option::None, } } }",
                error_head, "impl ::core::fmt::Display for E {", fmt_head,
                "{ use brevane::__private::AsDisplay as _;"
                " #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
                " E::Io(_0) => __formatter.write_str(\"io\"),"
-               " E::Other { msg } => ::core::write!(__formatter, \"other {msg}\", msg = msg.as_display()), } } }",
+               " E::Other { msg } => ::core::write!(__formatter, \"other {msg}\", msg = msg.as_display()), } "
+               "} }",
                error_head,
-               "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: io::Error) -> Self"
+               "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: "
+               "io::Error) -> Self"
                " { E::Io { 0: source, } } }"})},
         {"empty enum", "enum E {}",
          join({error_head, "impl std::error::Error for E {}", error_head, "impl ::core::fmt::Display for E {",
                fmt_head,
-               "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match *self {} } }"})},
-        {"enum without display", "enum E { A, B(u8) }", join({error_head, "impl std::error::Error for E {}"})},
+               "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match *self {} } "
+               "}"})},
+        {"enum without display", "enum E { A, B(u8) }",
+         join({error_head, "impl std::error::Error for E {}"})},
         {"enum mixing source, plain and transparent variants",
          "enum E { #[error(\"io\")] Io(#[source] io::Error), #[error(\"parse\")] Parse { line: u32 },"
          " #[error(transparent)] Other(Box<dyn std::error::Error + Send + Sync>) }",
@@ -146,9 +164,12 @@ TEST(Expand, GoldenOutputs) {
                " E::D {..} => ::core::option::Option::None, } } ",
                provide_head,
                "{ #[allow(deprecated)] match self {"
-               " E::A {backtrace: backtrace, source: source, ..} => { use brevane::__private::BrevaneProvide as _;"
-               " source.brevane_provide(request); request.provide_ref::<std::backtrace::Backtrace>(backtrace); }"
-               " E::B {0: source, ..} => { use brevane::__private::BrevaneProvide as _; source.brevane_provide(request); }"
+               " E::A {backtrace: backtrace, source: source, ..} => { use brevane::__private::BrevaneProvide "
+               "as _;"
+               " source.brevane_provide(request); "
+               "request.provide_ref::<std::backtrace::Backtrace>(backtrace); }"
+               " E::B {0: source, ..} => { use brevane::__private::BrevaneProvide as _; "
+               "source.brevane_provide(request); }"
                " E::C {b: backtrace, ..} => { if let ::core::option::Option::Some(backtrace) = backtrace {"
                " request.provide_ref::<std::backtrace::Backtrace>(backtrace); } }"
                " E::D {..} => {} } } }",
@@ -159,12 +180,15 @@ TEST(Expand, GoldenOutputs) {
                " E::C { s, b } => __formatter.write_str(\"c\"),"
                " E::D {} => __formatter.write_str(\"d\"), } } }",
                error_head,
-               "impl ::core::convert::From<Inner2> for E { #[allow(deprecated)] fn from(source: Inner2) -> Self"
+               "impl ::core::convert::From<Inner2> for E { #[allow(deprecated)] fn from(source: Inner2) -> "
+               "Self"
                " { E::B { 0: source, } } }"})},
         {"generic enum bounds",
          "enum E<T> { #[error(\"io\")] Io(#[source] Option<T>), #[error(\"{0}\")] Value(T) }",
-         join({error_head, "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static,"
-               " Self: ::core::fmt::Debug + ::core::fmt::Display {", source_head,
+         join({error_head,
+               "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {",
+               source_head,
                "#[allow(deprecated)] match self {"
                " E::Io {0: source, ..} => ::core::option::Option::Some(source.as_ref()?.as_dyn_error()),"
                " E::Value {..} => ::core::option::Option::None, } } }",
@@ -183,21 +207,22 @@ TEST(Expand, GoldenOutputs) {
 TEST(Expand, FallbackOfAGenericDeclarationWithWhereClause) {
     auto parsed = parse_or_die("struct S<'a, T: Clone = u8, const N: usize> where T: Send { a: &'a T }");
     TokenStream out = fallback(*parsed->declaration, Error::at(call_site_span, "boom"));
-    std::string expected = join({
-        "::core::compile_error! { \"boom\" }", error_head,
-        "impl<'a, T: Clone, const N: usize> std::error::Error for S<'a, T, N>"
-        " where T: Send, for<'workaround> S<'a, T, N>: ::core::fmt::Debug, {}",
-        error_head,
-        "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for S<'a, T, N> where T: Send {",
-        fmt_head, "{ ::core::unreachable!() } }"});
+    std::string expected =
+        join({"::core::compile_error! { \"boom\" }", error_head,
+              "impl<'a, T: Clone, const N: usize> std::error::Error for S<'a, T, N>"
+              " where T: Send, for<'workaround> S<'a, T, N>: ::core::fmt::Debug, {}",
+              error_head,
+              "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for S<'a, T, N> where T: Send {",
+              fmt_head, "{ ::core::unreachable!() } }"});
     EXPECT_EQ(testing::loose(out), testing::loose(expected));
 
     auto plain = parse_or_die("struct S;");
-    EXPECT_EQ(testing::loose(fallback(*plain->declaration, Error::at(call_site_span, "x"))),
-              testing::loose(join({"::core::compile_error! { \"x\" }", error_head,
-                          "impl std::error::Error for S where for<'workaround> S: ::core::fmt::Debug, {}",
-                          error_head, "impl ::core::fmt::Display for S {", fmt_head,
-                          "{ ::core::unreachable!() } }"})));
+    EXPECT_EQ(
+        testing::loose(fallback(*plain->declaration, Error::at(call_site_span, "x"))),
+        testing::loose(
+            join({"::core::compile_error! { \"x\" }", error_head,
+                  "impl std::error::Error for S where for<'workaround> S: ::core::fmt::Debug, {}", error_head,
+                  "impl ::core::fmt::Display for S {", fmt_head, "{ ::core::unreachable!() } }"})));
 }
 
 TEST(Expand, UnionIsRejectedAtTheWholeDeclarationWithFallback) {
@@ -208,7 +233,8 @@ TEST(Expand, UnionIsRejectedAtTheWholeDeclarationWithFallback) {
               canon("::core::compile_error! { \"union as errors are not supported\" }"));
     EXPECT_EQ(location(parsed->map, out[0].span), "1:1");
     EXPECT_EQ(out[7].span, parsed->declaration->tokens.back().span);
-    EXPECT_NE(testing::loose(out).find(testing::loose("for<'workaround> U<T>: ::core::fmt::Debug,")), std::string::npos);
+    EXPECT_NE(testing::loose(out).find(testing::loose("for<'workaround> U<T>: ::core::fmt::Debug,")),
+              std::string::npos);
 }
 
 TEST(Expand, ParseFailureYieldsOnlyTheCompileError) {

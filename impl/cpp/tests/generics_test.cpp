@@ -1,7 +1,8 @@
 // Parameters in scope and inferred where-clause bounds.
+#include "generics.h"
+
 #include <gtest/gtest.h>
 
-#include "generics.h"
 #include "support.h"
 #include "syntax/ty.h"
 
@@ -93,7 +94,8 @@ TEST(InferredBounds, ExtendsTheDeclarationsWhereClause) {
         if (c.insert) {
             bounds.insert(lex_or_die("T"), lex_or_die("X"));
         }
-        EXPECT_EQ(testing::loose(bounds.augment_where_clause(parsed->declaration->generics)), testing::loose(c.expected));
+        EXPECT_EQ(testing::loose(bounds.augment_where_clause(parsed->declaration->generics)),
+                  testing::loose(c.expected));
     }
 }
 

@@ -112,12 +112,18 @@ TEST(Parser, KeepsStructureOfTypes) {
         Type::Kind kind;
     };
     const KindCase kinds[] = {
-        {"dyn A + B + 'a", Type::Kind::TraitObject}, {"impl Fn(u8) -> u8", Type::Kind::ImplTrait},
-        {"fn(&str) -> bool", Type::Kind::BareFn},    {"[T; N + 1]", Type::Kind::Array},
-        {"[T]", Type::Kind::Slice},                  {"*const T", Type::Kind::Ptr},
-        {"m!(a)", Type::Kind::Macro},                {"(A, B)", Type::Kind::Tuple},
-        {"(A)", Type::Kind::Paren},                  {"!", Type::Kind::Never},
-        {"_", Type::Kind::Infer},                    {"for<'a> fn(&'a u8)", Type::Kind::BareFn},
+        {"dyn A + B + 'a", Type::Kind::TraitObject},
+        {"impl Fn(u8) -> u8", Type::Kind::ImplTrait},
+        {"fn(&str) -> bool", Type::Kind::BareFn},
+        {"[T; N + 1]", Type::Kind::Array},
+        {"[T]", Type::Kind::Slice},
+        {"*const T", Type::Kind::Ptr},
+        {"m!(a)", Type::Kind::Macro},
+        {"(A, B)", Type::Kind::Tuple},
+        {"(A)", Type::Kind::Paren},
+        {"!", Type::Kind::Never},
+        {"_", Type::Kind::Infer},
+        {"for<'a> fn(&'a u8)", Type::Kind::BareFn},
     };
     for (const KindCase& c : kinds) {
         SCOPED_TRACE(c.source);
@@ -154,7 +160,8 @@ TEST(Parser, ReadsTypesFromInvisibleGroupsAsGroupedTypes) {
 
 TEST(Parser, SplitsGenericsForImpls) {
     auto parsed = parse_or_die(
-        "struct S<'a: 'b, 'b, T: Clone + 'a = u8, const N: usize = 3>(&'a T, &'b ()) where T: Send, [T; N]: Copy;");
+        "struct S<'a: 'b, 'b, T: Clone + 'a = u8, const N: usize = 3>(&'a T, &'b ()) where T: Send, [T; N]: "
+        "Copy;");
     const Generics& generics = parsed->declaration->generics;
     EXPECT_EQ(to_string(generics.impl_generics()), canon("<'a: 'b, 'b, T: Clone + 'a, const N: usize>"));
     EXPECT_EQ(to_string(generics.type_generics()), canon("<'a, 'b, T, N>"));

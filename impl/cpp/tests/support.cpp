@@ -16,7 +16,9 @@ TokenStream lex_or_die(std::string_view source, SourceMap* map) {
     return std::move(result).value();
 }
 
-std::string canon(std::string_view source) { return to_string(lex_or_die(source)); }
+std::string canon(std::string_view source) {
+    return to_string(lex_or_die(source));
+}
 
 std::string loose(const TokenStream& tokens) {
     std::string out;
@@ -37,7 +39,9 @@ std::string loose(const TokenStream& tokens) {
     return out;
 }
 
-std::string loose(std::string_view source) { return loose(lex_or_die(source)); }
+std::string loose(std::string_view source) {
+    return loose(lex_or_die(source));
+}
 
 std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source) {
     auto parsed = std::make_unique<ParsedDeclaration>();
@@ -45,7 +49,8 @@ std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source) {
     auto declaration = parse_declaration(parsed->tokens);
     if (!declaration.ok()) {
         throw std::runtime_error("test input does not parse: " + declaration.error().message + " at " +
-                                 location(parsed->map, declaration.error().start) + "\n" + std::string(source));
+                                 location(parsed->map, declaration.error().start) + "\n" +
+                                 std::string(source));
     }
     parsed->declaration = std::make_unique<Declaration>(std::move(declaration).value());
     return parsed;

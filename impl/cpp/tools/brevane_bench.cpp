@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
         double derive = best_ms(runs, [&] { output = brevane::derive_error(tokens); });
         double encode = best_ms(runs, [&] { bytes = brevane::encode(output); });
         double total = decode + derive + encode;
-        std::printf("%10zu %12.2f %12.2f %12.2f %12.2f %12.2f %14.3f\n", fields, decode, parse, derive, encode, total,
-                    1000.0 * total / static_cast<double>(fields));
+        std::printf("%10zu %12.2f %12.2f %12.2f %12.2f %12.2f %14.3f\n", fields, decode, parse, derive,
+                    encode, total, 1000.0 * total / static_cast<double>(fields));
     }
     return 0;
 }

@@ -128,7 +128,8 @@ bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
         return false;
     }
     const TokenStream& message = out[i + 7].stream();
-    std::string text = message.empty() ? "" : brevane::string_literal_value(message[0]).value_or(message[0].text);
+    std::string text =
+        message.empty() ? "" : brevane::string_literal_value(message[0]).value_or(message[0].text);
     std::cout << "error: " << text << "\n  --> " << location(out[i].span) << "\n";
     ++errors;
     i += 8;
@@ -138,7 +139,7 @@ bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
 // Rust text with a line per statement, item and block; short brace groups
 // (patterns, struct literals) stay on one line.
 class Printer {
-   public:
+ public:
     void print(const TokenStream& stream) {
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
@@ -181,7 +182,7 @@ class Printer {
     }
     std::string text() const { return out_; }
 
-   private:
+ private:
     enum class Prev { None, Word, Open, Close, Glue, Punct };
 
     static bool is_block(const TokenStream& stream) {
@@ -291,8 +292,8 @@ int main(int argc, char** argv) {
     auto tokens = brevane::lex(source, map);
     Expander expander{map, argv[1]};
     if (!tokens.ok()) {
-        std::cout << "error: " << tokens.error().message << "\n  --> " << expander.location(tokens.error().start)
-                  << "\n";
+        std::cout << "error: " << tokens.error().message << "\n  --> "
+                  << expander.location(tokens.error().start) << "\n";
         return 1;
     }
     try {

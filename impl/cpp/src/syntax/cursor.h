@@ -24,7 +24,7 @@
 namespace brevane {
 
 class Cursor {
-   public:
+ public:
     Cursor() = default;
     explicit Cursor(const TokenStream* stream);
 
@@ -49,7 +49,7 @@ class Cursor {
     bool range_in_same_stream(const Cursor& end) const;
     TokenStream copy_range_to(const Cursor& end) const;
 
-   private:
+ private:
     struct Frame;
     Cursor(const TokenStream* stream, std::size_t pos, std::shared_ptr<const Frame> parent);
     // Leaves invisible groups that have been read to their end.
@@ -61,7 +61,7 @@ class Cursor {
 };
 
 class Parser {
-   public:
+ public:
     // `end_span` locates "unexpected end of input" errors: the span of the
     // enclosing group, or the call site at the top level.
     explicit Parser(const TokenStream& tokens, Span end_span = call_site_span, std::size_t depth = 0);
@@ -117,7 +117,7 @@ class Parser {
     // earlier), as written.
     TokenStream tokens_since(const Parser& start) const;
 
-   private:
+ private:
     Cursor cursor_;
     Span end_span_;
     std::size_t depth_;

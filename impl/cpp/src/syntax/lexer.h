@@ -5,13 +5,15 @@
 // 2018; no valid 2021 source lexes differently because of it.
 //
 // Guarantees: punctuation is one `Punct` per character, Joint exactly when the
-// next character starts another punctuation token; a lifetime `'a` is a Joint
-// `'` followed by the identifier; doc comments become `#[doc = "…"]` (`#!` for
-// inner ones) with `#` and `!` Alone, as rustc hands them over; literal texts
-// are exactly as written, CRLF read as LF. Comments and whitespace (Unicode
-// pattern whitespace included) separate tokens and disappear. Any byte
-// sequence yields tokens or one error, never a crash: input must be UTF-8,
-// delimiters must balance, and groups nest at most `max_nesting_depth` deep.
+// next character starts another punctuation token (not a comment, not the `'`
+// of a lifetime or character); a lifetime `'a` is a Joint `'` followed by the
+// identifier; doc comments become `#[doc = "…"]` (`#!` for inner ones) with
+// `#` and `!` Alone, as rustc hands them over; literal texts are exactly as
+// written, CRLF read as LF. Comments, whitespace (Unicode pattern whitespace
+// included) and a leading byte order mark separate tokens and disappear. Any
+// byte sequence yields tokens or one error, never a crash: input must be
+// UTF-8, delimiters must balance, and groups nest at most `max_nesting_depth`
+// deep.
 //
 // Identifiers: ASCII letters, digits and `_`, and every non-ASCII character
 // that is not whitespace (rustc's XID tables are not reproduced).

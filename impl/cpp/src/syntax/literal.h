@@ -79,7 +79,8 @@ std::optional<std::string> string_literal_value(std::string_view text);
 // The source text of a normal, unsuffixed string literal with value `value`
 // (UTF-8; anything else is an `InternalError`), escaped as rustc's
 // `proc_macro::Literal::string` does: `"`, `\`, `\n`, `\r`, `\t`, `\0` and
-// invisible or combining characters (`\u{…}`), other characters as they are.
+// invisible or combining characters (`\u{…}`; the common ranges of rustc's
+// set, not all of Unicode's), other characters as they are.
 // Doc comments reach a macro with single quotes escaped too (`\'`).
 std::string make_string_literal(std::string_view value);
 std::string make_string_literal(std::string_view value, bool escape_single_quote);

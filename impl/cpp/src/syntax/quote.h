@@ -6,8 +6,8 @@
 #pragma once
 
 #include <initializer_list>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "syntax/token.h"
 

@@ -36,8 +36,8 @@ struct InternalError : std::logic_error {
 
 template <class T>
 class [[nodiscard]] Result {
-   public:
-    Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+ public:
+    Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
     Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
 
     bool ok() const { return value_.has_value(); }
@@ -64,7 +64,7 @@ class [[nodiscard]] Result {
         return std::move(*error_);
     }
 
-   private:
+ private:
     T& checked() {
         if (!value_) {
             throw InternalError("Result::value() on an error: " + error_->message);
@@ -78,23 +78,25 @@ class [[nodiscard]] Result {
 
 struct Unit {};
 using Status = Result<Unit>;
-inline Status success() { return Unit{}; }
+inline Status success() {
+    return Unit{};
+}
 
 }  // namespace brevane
 
 // Propagates the error of a `Result` expression; otherwise yields nothing.
-#define BREVANE_TRY(expr)                          \
-    do {                                           \
-        auto brevane_try_result_ = (expr);         \
-        if (!brevane_try_result_.ok()) {           \
+#define BREVANE_TRY(expr)                                  \
+    do {                                                   \
+        auto brevane_try_result_ = (expr);                 \
+        if (!brevane_try_result_.ok()) {                   \
             return std::move(brevane_try_result_).error(); \
-        }                                          \
+        }                                                  \
     } while (false)
 
 // Declares `var` from the value of a `Result` expression, or returns its error.
-#define BREVANE_TRY_ASSIGN(var, expr)                         \
-    auto var##_result_ = (expr);                              \
-    if (!var##_result_.ok()) {                                \
-        return std::move(var##_result_).error();              \
-    }                                                         \
+#define BREVANE_TRY_ASSIGN(var, expr)            \
+    auto var##_result_ = (expr);                 \
+    if (!var##_result_.ok()) {                   \
+        return std::move(var##_result_).error(); \
+    }                                            \
     auto var = std::move(var##_result_).value()
