@@ -35,6 +35,19 @@ pub struct StaticRef {
     pub inner: &'static Leaf,
 }
 
+/// `#[from(...)]` and `#[from = ...]` are not the conversion attribute and
+/// are skipped, so they neither count as a duplicate of the bare `#[from]` nor
+/// derive anything; a display attribute in brackets reads like one in
+/// parentheses.
+#[derive(Debug, brevane::Error)]
+#[error["bracketed {0}"]]
+pub struct IgnoredFromForms(
+    #[from]
+    #[from(x)]
+    #[from = 1]
+    Leaf,
+);
+
 #[cfg(feature = "backtrace")]
 mod with_backtrace {
     use super::Leaf;
@@ -56,7 +69,10 @@ mod with_backtrace {
         assert_eq!(error.to_string(), "with a backtrace");
         let provided = std::error::request_ref::<Backtrace>(&error).expect("a backtrace");
         assert!(std::ptr::eq(provided, &error.b));
-        assert_eq!(std::error::Error::source(&error).unwrap().to_string(), "leaf");
+        assert_eq!(
+            std::error::Error::source(&error).unwrap().to_string(),
+            "leaf"
+        );
     }
 }
 
@@ -78,4 +94,11 @@ fn static_reference_source() {
     let error = StaticRef { inner: &LEAF };
     let source = error.source().expect("a source");
     assert_eq!(address(source), &LEAF as *const Leaf as *const u8);
+}
+
+#[test]
+fn from_forms_with_arguments_are_ignored() {
+    let error = IgnoredFromForms::from(Leaf);
+    assert_eq!(error.to_string(), "bracketed leaf");
+    assert_eq!(error.source().expect("a source").to_string(), "leaf");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brevane/core.h"
+#include "entry_guard.h"
 #include "expand.h"
 #include "syntax/item.h"
 #include "syntax/result.h"
@@ -45,8 +46,7 @@ bool hand_over(const void* bytes, std::size_t len, BrevaneOutput* output) {
 }
 
 int report(int status, const char* message, BrevaneOutput* output) {
-    hand_over(message, std::strlen(message), output);
-    return status;
+    return brevane::report_status(status, message, output);
 }
 
 std::string too_deep_message() {
@@ -76,19 +76,18 @@ int expand(const std::uint8_t* input, std::size_t input_len, BrevaneOutput* outp
 
 }  // namespace
 
+int brevane::report_status(int status, const char* message, BrevaneOutput* output) noexcept {
+    hand_over(message, std::strlen(message), output);
+    return status;
+}
+
 extern "C" int brevane_derive_error(const std::uint8_t* input, std::size_t input_len, BrevaneOutput* output) {
     if (output == nullptr) {
         return BREVANE_BAD_INPUT;
     }
     output->data = nullptr;
     output->len = 0;
-    try {
-        return expand(input, input_len, output);
-    } catch (const std::exception& error) {
-        return report(BREVANE_INTERNAL, error.what(), output);
-    } catch (...) {
-        return report(BREVANE_INTERNAL, "unknown exception in the core", output);
-    }
+    return brevane::run_guarded(output, [&] { return expand(input, input_len, output); });
 }
 
 extern "C" void brevane_free_output(BrevaneOutput* output) {

@@ -3,7 +3,11 @@ use std::io;
 
 #[derive(Debug, brevane::Error)]
 #[error("cannot read the file")]
-pub struct ReadError(#[from] #[from] io::Error);
+pub struct ReadError(
+    #[from]
+    #[from]
+    io::Error,
+);
 
 pub fn use_it(e: ReadError) -> Box<dyn std::error::Error> {
     Box::new(e)

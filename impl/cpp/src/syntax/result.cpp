@@ -1,5 +1,7 @@
 #include "syntax/result.h"
 
+#include "syntax/literal.h"
+
 namespace brevane {
 
 namespace {
@@ -9,37 +11,6 @@ Span first_span(const TokenStream& tokens) {
 }
 Span last_span(const TokenStream& tokens) {
     return tokens.empty() ? call_site_span : tokens.back().span;
-}
-
-// A string literal whose value is `text`, escaped as the compiler expects.
-std::string string_literal(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                out += c;
-        }
-    }
-    out += '"';
-    return out;
 }
 
 }  // namespace
@@ -58,7 +29,7 @@ TokenStream to_compile_error(const Error& error) {
     out.push_back(TokenTree::make_ident("compile_error", error.start));
     out.push_back(TokenTree::make_punct('!', Spacing::Alone, error.start));
     TokenStream message;
-    message.push_back(TokenTree::make_literal(string_literal(error.message), error.end));
+    message.push_back(TokenTree::make_literal(make_string_literal(error.message), error.end));
     out.push_back(TokenTree::make_group(Delimiter::Brace, std::move(message), error.end));
     return out;
 }
