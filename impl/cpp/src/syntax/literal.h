@@ -82,6 +82,9 @@ std::optional<std::string> string_literal_value(std::string_view text);
 // invisible or combining characters (`\u{…}`; the common ranges of rustc's
 // set, not all of Unicode's), other characters as they are.
 // Doc comments reach a macro with single quotes escaped too (`\'`).
+// Appends the UTF-8 encoding of the code point `cp`.
+void append_utf8(std::string& out, std::uint32_t cp);
+
 std::string make_string_literal(std::string_view value);
 std::string make_string_literal(std::string_view value, bool escape_single_quote);
 

@@ -69,6 +69,15 @@ struct Descent {
     bool entered = false;
 };
 
+// `-> Type` of a function pointer or an `Fn(...)` bound, if present.
+Status parse_return_type(Parser& input) {
+    if (input.peek_punct_seq("->")) {
+        BREVANE_TRY(input.parse_punct_seq("->"));
+        BREVANE_TRY(parse_type(input, false));
+    }
+    return success();
+}
+
 Result<PathArguments> parse_parenthesized(Parser& input) {
     Parser start = input.fork();
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
@@ -80,10 +89,7 @@ Result<PathArguments> parse_parenthesized(Parser& input) {
         }
         BREVANE_TRY(inner.parse_punct(','));
     }
-    if (input.peek_punct_seq("->")) {
-        BREVANE_TRY(input.parse_punct_seq("->"));
-        BREVANE_TRY(parse_type(input, false));
-    }
+    BREVANE_TRY(parse_return_type(input));
     PathArguments args;
     args.kind = PathArguments::Kind::Parenthesized;
     args.tokens = input.tokens_since(start);
@@ -153,10 +159,7 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
         }
         BREVANE_TRY(inner.parse_punct(','));
     }
-    if (input.peek_punct_seq("->")) {
-        BREVANE_TRY(input.parse_punct_seq("->"));
-        BREVANE_TRY(parse_type(input, false));
-    }
+    BREVANE_TRY(parse_return_type(input));
     Type type;
     type.kind = Type::Kind::BareFn;
     return finish(std::move(type), input, start);
