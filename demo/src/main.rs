@@ -58,11 +58,14 @@ fn parse_config(text: &str) -> Result<u32, ConfigError> {
     let mut port = None;
     for (index, line) in text.lines().enumerate() {
         if let Some(value) = line.strip_prefix("port=") {
-            let parsed = value.trim().parse::<u32>().map_err(|cause| ConfigError::BadNumber {
-                line: index + 1,
-                text: value.to_owned(),
-                cause,
-            })?;
+            let parsed = value
+                .trim()
+                .parse::<u32>()
+                .map_err(|cause| ConfigError::BadNumber {
+                    line: index + 1,
+                    text: value.to_owned(),
+                    cause,
+                })?;
             port = Some(parsed);
         }
     }
@@ -70,7 +73,10 @@ fn parse_config(text: &str) -> Result<u32, ConfigError> {
 }
 
 fn load(path: &str) -> Result<u32, AppError> {
-    let wrap = |source| LoadError { path: PathBuf::from(path), source };
+    let wrap = |source| LoadError {
+        path: PathBuf::from(path),
+        source,
+    };
     let text = fs::read_to_string(path).map_err(|e| wrap(e.into()))?;
     Ok(parse_config(&text).map_err(wrap)?)
 }
@@ -79,7 +85,10 @@ fn check(port: u32) -> Result<u32, Rejected<u32, TooLarge>> {
     if port < 0x10000 {
         Ok(port)
     } else {
-        Err(Rejected { value: port, reason: TooLarge { limit: 0x10000 } })
+        Err(Rejected {
+            value: port,
+            reason: TooLarge { limit: 0x10000 },
+        })
     }
 }
 
@@ -110,11 +119,20 @@ fn main() {
     };
 
     show("a good file", load(&write("good.conf", "port=8080\n")));
-    show("a bad number", load(&write("bad.conf", "name=x\nport=80a\n")));
+    show(
+        "a bad number",
+        load(&write("bad.conf", "name=x\nport=80a\n")),
+    );
     show("a missing key", load(&write("empty.conf", "name=x\n")));
-    show("a missing file", load(&dir.join("absent.conf").to_string_lossy()));
+    show(
+        "a missing file",
+        load(&dir.join("absent.conf").to_string_lossy()),
+    );
     let boxed: Box<dyn std::error::Error + Send + Sync> = "a boxed error".into();
-    show("a transparent boxed error", Err::<(), _>(ConfigError::from(boxed)));
+    show(
+        "a transparent boxed error",
+        Err::<(), _>(ConfigError::from(boxed)),
+    );
     show("a generic error", check(70000));
 
     fs::remove_dir_all(&dir).ok();
