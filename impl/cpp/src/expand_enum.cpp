@@ -170,7 +170,7 @@ TokenStream enum_display_impl(const Enum& input) {
         {{"use_as_display", use_as_display(uses_as_display)},
          {"deref", input.variants.empty() ? quote("*") : TokenStream{}},
          {"arms", std::move(arms)}});
-    return display_impl(input.ident, *input.generics, bounds, std::move(fmt));
+    return display_impl(*input.original, bounds, std::move(fmt));
 }
 
 }  // namespace
@@ -182,12 +182,12 @@ TokenStream impl_enum(Enum input) {
     TokenStream display = enum_display_impl(input);
     insert_self_bounds(error_bounds, *input.generics);
     append(source, std::move(provide));
-    TokenStream out = error_impl(input.ident, *input.generics, error_bounds, std::move(source));
+    TokenStream out = error_impl(*input.original, error_bounds, std::move(source));
     append(out, std::move(display));
     for (const Variant& variant : input.variants) {
         if (const Field* from_field = variant.from_field()) {
-            append(out, from_impl(input.ident, *input.generics, *from_field,
-                                  variant.distinct_backtrace_field(), variant_path(input, variant)));
+            append(out, from_impl(*input.original, *from_field, variant.distinct_backtrace_field(),
+                                  variant_path(input, variant)));
         }
     }
     return out;

@@ -6,7 +6,10 @@
 
 namespace brevane {
 
-const Type* type_parameter_of_option(const Type& type) {
+const Type* type_parameter_of_option(const Type& written) {
+    // `$t:ty` fragments arrive in invisible groups; an `Option` in one is
+    // still an `Option`.
+    const Type& type = ungroup(written);
     if (type.kind != Type::Kind::Path || type.path.segments.empty()) {
         return nullptr;
     }

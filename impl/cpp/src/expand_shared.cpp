@@ -9,6 +9,33 @@ TokenStream impl_attributes() {
     return quote("#[allow(unused_qualifications)] #[automatically_derived]");
 }
 
+bool is_deprecated(const std::vector<Attribute>& attrs) {
+    for (const Attribute& attr : attrs) {
+        if (attr.path_is("deprecated")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_deprecated(const Field& field) {
+    return is_deprecated(field.original->attrs);
+}
+
+TokenStream allow_deprecated(bool needed) {
+    return needed ? quote("#[allow(deprecated)]") : TokenStream{};
+}
+
+namespace {
+
+TokenStream generated_impl_attributes(const Declaration& declaration) {
+    TokenStream attrs = impl_attributes();
+    append(attrs, allow_deprecated(is_deprecated(declaration.attrs)));
+    return attrs;
+}
+
+}  // namespace
+
 void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
     if (!generics.has_type_params()) {
         return;
@@ -18,13 +45,13 @@ void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
     bounds.insert(self_type, Trait::Display);
 }
 
-TokenStream error_impl(const TokenTree& ident, const Generics& generics, const InferredBounds& bounds,
-                       TokenStream methods) {
+TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods) {
+    const Generics& generics = declaration.generics;
     return quote(
         "#attrs impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #methods }",
-        {{"attrs", impl_attributes()},
+        {{"attrs", generated_impl_attributes(declaration)},
          {"impl_generics", generics.impl_generics()},
-         {"ident", ident},
+         {"ident", declaration.ident},
          {"ty_generics", generics.type_generics()},
          {"where_clause", bounds.augment_where_clause(generics)},
          {"methods", std::move(methods)}});
@@ -45,30 +72,32 @@ TokenStream provide_method(const TokenTree& request, TokenStream body) {
         {{"request", request}, {"body", std::move(body)}});
 }
 
-TokenStream display_impl(const TokenTree& ident, const Generics& generics, const InferredBounds& bounds,
+TokenStream display_impl(const Declaration& declaration, const InferredBounds& bounds,
                          TokenStream fmt_method) {
+    const Generics& generics = declaration.generics;
     return quote(
         "#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { #fmt }",
-        {{"attrs", impl_attributes()},
+        {{"attrs", generated_impl_attributes(declaration)},
          {"impl_generics", generics.impl_generics()},
-         {"ident", ident},
+         {"ident", declaration.ident},
          {"ty_generics", generics.type_generics()},
          {"where_clause", bounds.augment_where_clause(generics)},
          {"fmt", std::move(fmt_method)}});
 }
 
-TokenStream from_impl(const TokenTree& ident, const Generics& generics, const Field& from_field,
-                      const Field* backtrace_field, TokenStream constructor) {
+TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
+                      TokenStream constructor) {
+    const Generics& generics = declaration.generics;
     TokenStream from_type = unoptional_type(*from_field.ty);
     return quote(
         "#attrs impl #impl_generics ::core::convert::From<#from_type> for #ident #ty_generics #where_clause {"
         "    #[allow(deprecated)]"
         "    fn from(source: #from_type) -> Self { #constructor #initializer }"
         "}",
-        {{"attrs", impl_attributes()},
+        {{"attrs", generated_impl_attributes(declaration)},
          {"impl_generics", generics.impl_generics()},
          {"from_type", from_type},
-         {"ident", ident},
+         {"ident", declaration.ident},
          {"ty_generics", generics.type_generics()},
          {"where_clause", generics.where_clause_tokens()},
          {"constructor", std::move(constructor)},

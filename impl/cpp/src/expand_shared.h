@@ -14,19 +14,25 @@ namespace brevane {
 // `#[allow(unused_qualifications)] #[automatically_derived]`, before every impl.
 TokenStream impl_attributes();
 
+// Generated code that names a `#[deprecated]` type, or reads a deprecated
+// field outside an allowing scope, would warn in the user's crate: such code
+// gets `#[allow(deprecated)]`, and no other code does.
+bool is_deprecated(const std::vector<Attribute>& attrs);
+bool is_deprecated(const Field& field);
+TokenStream allow_deprecated(bool needed);
+
 // `Self: ::core::fmt::Debug + ::core::fmt::Display` when the declaration has
 // a type parameter: the error impl's supertraits.
 void insert_self_bounds(InferredBounds& bounds, const Generics& generics);
 
-TokenStream error_impl(const TokenTree& ident, const Generics& generics, const InferredBounds& bounds,
-                       TokenStream methods);
+TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods);
 TokenStream source_method(TokenStream body);
 TokenStream provide_method(const TokenTree& request, TokenStream body);
-TokenStream display_impl(const TokenTree& ident, const Generics& generics, const InferredBounds& bounds,
+TokenStream display_impl(const Declaration& declaration, const InferredBounds& bounds,
                          TokenStream fmt_method);
 // `impl From<T> for Type { fn from(source: T) -> Self { #constructor { ... } } }`.
-TokenStream from_impl(const TokenTree& ident, const Generics& generics, const Field& from_field,
-                      const Field* backtrace_field, TokenStream constructor);
+TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
+                      TokenStream constructor);
 
 // Adds (field type, trait) for every (position, trait) pair whose field
 // mentions a type parameter.

@@ -37,13 +37,20 @@ TokenStream source_field_body(const Field& source, InferredBounds& bounds) {
 }
 
 TokenStream struct_source_method(const Struct& input, InferredBounds& bounds) {
+    TokenStream method;
+    const Field* read = nullptr;
     if (input.attrs.transparent) {
-        return source_method(transparent_source_body(input, bounds));
+        read = &input.fields.front();
+        method = source_method(transparent_source_body(input, bounds));
+    } else if (const Field* source = input.source_field()) {
+        read = source;
+        method = source_method(source_field_body(*source, bounds));
+    } else {
+        return {};
     }
-    if (const Field* source = input.source_field()) {
-        return source_method(source_field_body(*source, bounds));
-    }
-    return {};
+    TokenStream out = allow_deprecated(is_deprecated(*read));
+    append(out, std::move(method));
+    return out;
 }
 
 // Offers the request the struct's own backtrace field.
@@ -74,19 +81,25 @@ TokenStream struct_provide_method(const Struct& input) {
     }
     TokenTree request = TokenTree::make_ident("request", call_site_span);
     const Field* source = input.source_field();
+    TokenStream out =
+        allow_deprecated(is_deprecated(*backtrace) || (source != nullptr && is_deprecated(*source)));
     if (source == nullptr) {
-        return provide_method(request, self_provide(*backtrace, request));
+        append(out, provide_method(request, self_provide(*backtrace, request)));
+        return out;
     }
     TokenStream own = source->member == backtrace->member ? TokenStream{} : self_provide(*backtrace, request);
     TokenStream body = quote("use brevane::__private::BrevaneProvide as _; #source #own",
                              {{"source", source_provide(*source, request)}, {"own", std::move(own)}});
-    return provide_method(request, std::move(body));
+    append(out, provide_method(request, std::move(body)));
+    return out;
 }
 
 TokenStream struct_display_impl(const Struct& input) {
     std::set<std::pair<std::size_t, Trait>> implied;
     TokenStream body;
+    bool reads_deprecated = false;
     if (input.attrs.transparent) {
+        reads_deprecated = is_deprecated(input.fields.front());
         implied.insert({0, Trait::Display});
         body = quote("::core::fmt::Display::fmt(&self.#member, __formatter)",
                      {{"member", input.fields.front().member.to_token()}});
@@ -107,10 +120,10 @@ TokenStream struct_display_impl(const Struct& input) {
     InferredBounds bounds;
     insert_display_bounds(bounds, input.fields, implied);
     TokenStream fmt = quote(
-        "#[allow(clippy::used_underscore_binding)]"
+        "#allow_deprecated #[allow(clippy::used_underscore_binding)]"
         "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body }",
-        {{"body", std::move(body)}});
-    return display_impl(input.ident, *input.generics, bounds, std::move(fmt));
+        {{"allow_deprecated", allow_deprecated(reads_deprecated)}, {"body", std::move(body)}});
+    return display_impl(*input.original, bounds, std::move(fmt));
 }
 
 }  // namespace
@@ -122,12 +135,12 @@ TokenStream impl_struct(Struct input) {
     TokenStream display = struct_display_impl(input);
     TokenStream from;
     if (const Field* from_field = input.from_field()) {
-        from = from_impl(input.ident, *input.generics, *from_field, input.distinct_backtrace_field(),
+        from = from_impl(*input.original, *from_field, input.distinct_backtrace_field(),
                          TokenStream{input.ident});
     }
     insert_self_bounds(error_bounds, *input.generics);
     append(source, std::move(provide));
-    TokenStream out = error_impl(input.ident, *input.generics, error_bounds, std::move(source));
+    TokenStream out = error_impl(*input.original, error_bounds, std::move(source));
     append(out, std::move(display));
     append(out, std::move(from));
     return out;

@@ -174,7 +174,10 @@ bool Expansion::placeholder() {
     }
     if (is_ascii_alpha(first) || first == '_') {
         std::string text = take_ident(rest_);
-        if (!is_identifier(text)) {
+        // A name that goes on with a non-ASCII letter (`{größe}`) is not the
+        // ASCII run alone: left to the compiler's own capture of the name.
+        bool cut_short = !rest_.empty() && static_cast<unsigned char>(rest_.front()) >= 0x80;
+        if (!is_identifier(text) || cut_short) {
             out_ += text;
             return true;
         }
@@ -196,8 +199,16 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
     }
     TokenTree name = argument_name(local);
     out_ += name.text;
+    // The value of the implicit argument is the field's local binding, so it
+    // takes the field's span: when the declaration comes from a
+    // `macro_rules!` macro and the format string from its caller, the two
+    // have different hygiene, and only the field's span resolves the binding.
+    TokenTree binding = local;
+    if (position && member.is_named()) {
+        binding.span = member_span(fields_[*position].member);
+    }
     if (named_.insert(name.text).second) {
-        add_argument(name, local, position.has_value() && starts_with(rest_, "}"));
+        add_argument(name, binding, position.has_value() && starts_with(rest_, "}"));
     }
     return true;
 }

@@ -9,7 +9,10 @@ namespace {
 
 // Looks into path types only, and there only into angle-bracketed type
 // arguments; never stops early.
-void crawl(const Type& type, const std::set<std::string>& names, bool& found) {
+void crawl(const Type& written, const std::set<std::string>& names, bool& found) {
+    // A `$t:ty` fragment is looked into: `T` passed through a macro is still
+    // a type parameter.
+    const Type& type = ungroup(written);
     if (type.kind != Type::Kind::Path) {
         return;
     }

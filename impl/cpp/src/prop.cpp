@@ -69,7 +69,8 @@ const Field* distinct_backtrace_field(const Field* backtrace, const Field* from)
     return backtrace;
 }
 
-bool type_is_backtrace(const Type& type) {
+bool type_is_backtrace(const Type& written) {
+    const Type& type = ungroup(written);
     if (type.kind != Type::Kind::Path || type.path.segments.empty()) {
         return false;
     }

@@ -218,7 +218,8 @@ bool same_member(const Field& a, const Field& b) {
     return a.member == b.member;
 }
 
-bool contains_non_static_lifetime(const Type& type) {
+bool contains_non_static_lifetime(const Type& written) {
+    const Type& type = ungroup(written);
     switch (type.kind) {
         case Type::Kind::Path:
             return !type.path.segments.empty() &&

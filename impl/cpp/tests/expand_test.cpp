@@ -303,5 +303,59 @@ TEST(Expand, PositionalMembersCarryTheDisplayLiteralSpan) {
     EXPECT_EQ(location(parsed->map, binding->span), "1:9");
 }
 
+TEST(Expand, TypesFromMacroFragmentsAreLookedInto) {
+    // `$t:ty` arrives as an invisible group: an `Option` or a type parameter
+    // inside one is still seen.
+    auto optional = parse_or_die("struct E { source: TY }", "TY", "Option<io::Error>");
+    EXPECT_EQ(
+        testing::loose(derive(*optional->declaration)),
+        testing::loose(join({error_head, "impl std::error::Error for E {", source_head,
+                             "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } }"})));
+
+    auto generic = parse_or_die("#[error(\"{0}\")] struct E<T>(TY);", "TY", "T");
+    std::string text = testing::loose(derive(*generic->declaration));
+    EXPECT_NE(text.find(testing::loose("for E<T> where T: ::core::fmt::Display")), std::string::npos) << text;
+
+    auto backtrace = parse_or_die("struct E { trace: TY }", "TY", "std::backtrace::Backtrace");
+    EXPECT_NE(testing::loose(derive(*backtrace->declaration)).find("provide"), std::string::npos);
+}
+
+TEST(Expand, DeprecatedItemsAreAllowedWhereTheGeneratedCodeNamesThem) {
+    struct DeprecationCase {
+        const char* input;
+        const char* expected_fragment;
+    };
+    const DeprecationCase cases[] = {
+        {"#[error(\"x\")] struct E { #[deprecated] source: Inner }", "#[allow(deprecated)] fn source(&self)"},
+        {"#[error(transparent)] struct E(#[deprecated] Inner);",
+         "#[allow(deprecated)] #[allow(clippy::used_underscore_binding)] fn fmt"},
+        {"struct E { #[deprecated] backtrace: Backtrace }", "#[allow(deprecated)] fn provide"},
+        {"#[deprecated] #[error(\"x\")] struct E;",
+         "#[allow(unused_qualifications)] #[automatically_derived] #[allow(deprecated)] impl "
+         "::core::fmt::Display"},
+    };
+    for (const DeprecationCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string text = expand(c.input);
+        EXPECT_NE(text.find(testing::loose(c.expected_fragment)), std::string::npos) << text;
+    }
+    // Nothing deprecated, nothing allowed beyond the fixed attributes.
+    EXPECT_EQ(
+        expand("#[error(\"x\")] struct E { source: Inner }").find(testing::loose("#[allow(deprecated)]")),
+        std::string::npos);
+}
+
+TEST(Expand, ImplicitArgumentsOfNamedFieldsUseTheFieldsBinding) {
+    // From a `macro_rules!` macro the field and the format string can have
+    // different hygiene: the argument's value is the field's own binding.
+    auto parsed = parse_or_die("#[error(\"{value}\")]\nstruct E {\n    value: u8,\n}");
+    auto input = Input::from_syntax(*parsed->declaration);
+    ASSERT_TRUE(input.ok());
+    const Display& display = *std::get<Struct>(input->value).attrs.display;
+    ASSERT_EQ(testing::loose(display.fmt_args), testing::loose(", value = value.as_display()"));
+    EXPECT_EQ(location(parsed->map, display.fmt_args[1].span), "1:9");
+    EXPECT_EQ(location(parsed->map, display.fmt_args[3].span), "3:5");
+}
+
 }  // namespace
 }  // namespace brevane

@@ -119,6 +119,7 @@ const Case cases[] = {
     {"raw self untouched", "a", R"(#[error("{r#self}")])", "{r#self}", "", "", false, true},
     {"raw digit untouched", "a", R"(#[error("{r#1x}")])", "{r#1x}", "", "", false, true},
     {"non-ASCII start untouched", "a", R"(#[error("{é}")])", "{é}", "", "", false, true},
+    {"non-ASCII inside a name untouched", "gr", R"(#[error("{größe}")])", "{größe}", "", "", false, true},
     {"positional run at the end", "#1", R"(#[error("{12")])", "{12", "", "", false, true},
     {"name run at the end, not a field", "a", R"(#[error("{name")])", "{name", ", name = name", "", false,
      true},
@@ -220,7 +221,8 @@ TEST(ExpandShorthand, CreatedTokensCarryTheFormatSpan) {
     Display& display = fixture->display;
     const Display before = display;
     std::vector<Field> fields = make_fields("#2");
-    fields[0].member = Member::named(TokenTree::make_ident("r#type", call_site_span));
+    const Span field_span = 77;
+    fields[0].member = Member::named(TokenTree::make_ident("r#type", field_span));
     fields[1].member = Member::unnamed(1, call_site_span);
     display.expand_shorthand(fields);
 
@@ -232,7 +234,10 @@ TEST(ExpandShorthand, CreatedTokensCarryTheFormatSpan) {
         EXPECT_EQ(before.fmt_args[i].span, display.fmt_args[i].span) << i;
     }
     for (std::size_t i = before.fmt_args.size(); i < display.fmt_args.size(); ++i) {
-        expect_span(display.fmt_args[i], format, "created token " + std::to_string(i));
+        // The value of a named field's argument is the field's binding and
+        // keeps the field's span (hygiene of macro-generated declarations).
+        bool binding = display.fmt_args[i].is_ident("r#type");
+        expect_span(display.fmt_args[i], binding ? field_span : format, "created token " + std::to_string(i));
     }
 }
 

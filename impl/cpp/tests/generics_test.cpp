@@ -60,6 +60,15 @@ TEST(ParamsInScope, IntersectsOnlyThroughPathsAndTheirTypeArguments) {
     EXPECT_FALSE(empty.intersects(*type_of("T")));
 }
 
+TEST(ParamsInScope, LooksIntoTypesFromMacroFragments) {
+    auto parsed = parse_or_die("struct S<T>(TY);", "TY", "Vec<T>");
+    ParamsInScope scope(parsed->declaration->generics);
+    EXPECT_TRUE(scope.intersects(*parsed->declaration->fields.fields[0].ty));
+    auto plain = parse_or_die("struct S<T>(TY, T);", "TY", "u8");
+    ParamsInScope other(plain->declaration->generics);
+    EXPECT_FALSE(other.intersects(*plain->declaration->fields.fields[0].ty));
+}
+
 TEST(InferredBounds, KeepsFirstInsertionOrderAndDropsDuplicates) {
     auto parsed = parse_or_die("struct S<T, U>(T, U);");
     InferredBounds bounds;

@@ -43,9 +43,33 @@ std::string loose(std::string_view source) {
     return loose(lex_or_die(source));
 }
 
+TokenStream with_invisible_group(const TokenStream& tokens, std::string_view marker,
+                                 const TokenStream& content) {
+    TokenStream out;
+    for (const TokenTree& tree : tokens) {
+        if (tree.is_ident(marker)) {
+            out.push_back(TokenTree::make_group(Delimiter::None, content, tree.span));
+        } else if (tree.is_group()) {
+            out.push_back(TokenTree::make_group(
+                tree.delimiter, with_invisible_group(tree.stream(), marker, content), tree.span));
+        } else {
+            out.push_back(tree);
+        }
+    }
+    return out;
+}
+
 std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source) {
+    return parse_or_die(source, "", "");
+}
+
+std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source, std::string_view marker,
+                                                std::string_view content) {
     auto parsed = std::make_unique<ParsedDeclaration>();
     parsed->tokens = lex_or_die(source, &parsed->map);
+    if (!marker.empty()) {
+        parsed->tokens = with_invisible_group(parsed->tokens, marker, lex_or_die(content, &parsed->map));
+    }
     auto declaration = parse_declaration(parsed->tokens);
     if (!declaration.ok()) {
         throw std::runtime_error("test input does not parse: " + declaration.error().message + " at " +

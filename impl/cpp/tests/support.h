@@ -25,6 +25,11 @@ std::string canon(std::string_view source);
 std::string loose(const TokenStream& tokens);
 std::string loose(std::string_view source);
 
+// `tokens` with every identifier `marker` replaced by an invisible group
+// holding `content`: how `macro_rules!` hands over `$t:ty` and `$e:expr`.
+TokenStream with_invisible_group(const TokenStream& tokens, std::string_view marker,
+                                 const TokenStream& content);
+
 // A parsed declaration that owns its tokens (the model borrows from it).
 struct ParsedDeclaration {
     SourceMap map;
@@ -32,6 +37,9 @@ struct ParsedDeclaration {
     std::unique_ptr<Declaration> declaration;
 };
 std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source);
+// The same with `marker` replaced as by `with_invisible_group`.
+std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source, std::string_view marker,
+                                                std::string_view content);
 
 // "line:column" of a span in `map`, for span assertions.
 std::string location(const SourceMap& map, Span span);

@@ -604,6 +604,14 @@ Result<TokenStream> parse_expr_path(Parser& input) {
     return input.tokens_since(start);
 }
 
+const Type& ungroup(const Type& type) {
+    const Type* inner = &type;
+    while (inner->kind == Type::Kind::Group) {
+        inner = inner->elem.get();
+    }
+    return *inner;
+}
+
 Result<TypePtr> parse_type_tokens(const TokenStream& tokens) {
     Parser input(tokens);
     BREVANE_TRY_ASSIGN(type, parse_type(input));

@@ -114,6 +114,10 @@ Result<TokenStream> parse_bound_lifetimes(Parser& input);
 // `crate`, `Self`), each optionally followed by `::<...>`.
 Result<TokenStream> parse_expr_path(Parser& input);
 
+// The type inside any invisible groups around it: a `$t:ty` fragment of a
+// `macro_rules!` macro arrives so wrapped.
+const Type& ungroup(const Type& type);
+
 // A whole token stream as one type; an error if anything is left.
 Result<TypePtr> parse_type_tokens(const TokenStream& tokens);
 
