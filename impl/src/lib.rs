@@ -60,15 +60,24 @@ fn flatten(tree: TokenTree, spans: &mut Vec<Span>) -> wire::Tree<'static, TokenT
     }
 }
 
+/// A span id with this bit set means the span located at the id, but
+/// resolving names at the call site (`Span::resolved_at`).
+const RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
+
 /// Builds one output tree, its span looked up in the input's table.
 fn rebuild(tree: wire::Tree<'_, TokenTree>, spans: &[Span]) -> Result<TokenTree, String> {
     let span = |id: u32| {
-        let span = spans.get(id as usize).copied();
-        span.ok_or_else(|| {
+        let index = id & !RESOLVED_AT_CALL_SITE;
+        let span = spans.get(index as usize).copied().ok_or_else(|| {
             format!(
-                "the core named span {id}, but the input has {} spans",
+                "the core named span {index}, but the input has {} spans",
                 spans.len()
             )
+        })?;
+        Ok::<Span, String>(if id & RESOLVED_AT_CALL_SITE != 0 {
+            span.resolved_at(Span::call_site())
+        } else {
+            span
         })
     };
     Ok(match tree {

@@ -274,3 +274,76 @@ mod through_macros {
         assert_eq!(GenericThroughTy(3).to_string(), "generic 3");
     }
 }
+
+/// Attributes passed as `$m:meta` and a `$vis:vis` visibility: the derive's
+/// own attributes arrive inside invisible groups within the brackets.
+macro_rules! with_meta {
+    ($(#[$m:meta])* $vis:vis struct $name:ident { $(#[$fm:meta])* $field:ident: $t:ty }) => {
+        #[derive(Debug, brevane::Error)]
+        $(#[$m])*
+        $vis struct $name {
+            $(#[$fm])*
+            $field: $t,
+        }
+    };
+}
+
+with_meta! {
+    #[error("wrapped: {cause}")]
+    pub struct FromMeta { #[source] cause: std::fmt::Error }
+}
+
+#[test]
+fn attributes_and_visibility_from_fragments() {
+    use std::error::Error as _;
+    let error = FromMeta {
+        cause: std::fmt::Error,
+    };
+    assert_eq!(
+        error.to_string(),
+        "wrapped: an error occurred when formatting an argument"
+    );
+    assert!(error.source().unwrap().is::<std::fmt::Error>());
+}
+
+/// Variant attributes from `$m:meta`: the transparent arm's binding and the
+/// generated method's `self` must resolve whatever hygiene the attribute has.
+macro_rules! enum_with_meta {
+    ($name:ident { $($(#[$m:meta])* $variant:ident($t:ty)),* $(,)? }) => {
+        #[derive(Debug, brevane::Error)]
+        pub enum $name {
+            $($(#[$m])* $variant($t)),*
+        }
+    };
+}
+
+enum_with_meta!(MetaEnum {
+    #[error(transparent)]
+    Io(std::io::Error),
+    #[error("code {0}")]
+    Code(u8),
+});
+
+macro_rules! transparent_with_meta {
+    ($(#[$m:meta])* $name:ident($t:ty)) => {
+        #[derive(Debug, brevane::Error)]
+        $(#[$m])*
+        pub struct $name(#[from] $t);
+    };
+}
+
+transparent_with_meta!(
+    #[error(transparent)]
+    MetaTransparent(std::io::Error)
+);
+
+#[test]
+fn transparent_attributes_from_fragments() {
+    use std::error::Error as _;
+    let io = MetaEnum::Io(std::io::Error::other("disk"));
+    assert_eq!(io.to_string(), "disk");
+    assert!(io.source().is_none());
+    assert_eq!(MetaEnum::Code(7).to_string(), "code 7");
+    let wrapped = MetaTransparent::from(std::io::Error::other("inner"));
+    assert_eq!(wrapped.to_string(), "inner");
+}

@@ -277,6 +277,10 @@ TEST(Expand, SpansOfGeneratedSourceCode) {
     EXPECT_EQ(location(parsed->map, dyn_error[1].span), "2:5");
     EXPECT_EQ(location(parsed->map, dyn_error[2].span), "3:3");
     EXPECT_EQ(location(parsed->map, dyn_error[4].span), "2:5");
+    // Located at the attribute, but `self` must resolve as the generated
+    // method's receiver, not with the attribute's hygiene.
+    EXPECT_NE(dyn_error[0].span & resolved_at_call_site_bit, 0u);
+    EXPECT_EQ(dyn_error[2].span & resolved_at_call_site_bit, 0u);
 }
 
 TEST(Expand, PositionalMembersCarryTheDisplayLiteralSpan) {

@@ -81,7 +81,7 @@ std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source, std::st
 }
 
 std::string location(const SourceMap& map, Span span) {
-    const SourceRange* range = map.find(span);
+    const SourceRange* range = map.find(location_of(span));
     if (range == nullptr) {
         return span == call_site_span ? "call_site" : "unknown";
     }

@@ -72,7 +72,7 @@ struct Expander {
     int errors = 0;
 
     std::string location(brevane::Span span) const {
-        const brevane::SourceRange* range = map.find(span);
+        const brevane::SourceRange* range = map.find(brevane::location_of(span));
         if (range == nullptr) {
             return file;
         }

@@ -20,8 +20,9 @@ void read_meta(Attribute& attr) {
         input.parse_punct_seq("::").value();
     }
     std::size_t segments = 0;
+    TokenTree last;
     while (input.peek_ident()) {
-        input.parse_ident().value();
+        last = input.parse_ident().value();
         ++segments;
         if (!input.peek_punct_seq("::")) {
             break;
@@ -37,7 +38,9 @@ void read_meta(Attribute& attr) {
     }
     attr.path = input.tokens_since(start);
     if (!leading && segments == 1) {
-        attr.single_ident = attr.path.back();
+        // The identifier itself: in `#[$m]` from a `$m:meta` fragment the
+        // path's last token is the invisible group around it.
+        attr.single_ident = std::move(last);
     }
     if (input.is_empty()) {
         attr.kind = Attribute::Kind::Path;

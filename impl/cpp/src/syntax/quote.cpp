@@ -49,7 +49,7 @@ TokenStream quote(std::string_view templ, std::initializer_list<QuoteArg> args) 
 }
 
 TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
-    auto lexed = lex(templ, span);
+    auto lexed = lex(templ, resolved_at_call_site(span));
     if (!lexed.ok()) {
         throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
                             std::string(templ));

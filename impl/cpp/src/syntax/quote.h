@@ -1,8 +1,9 @@
 // Quasi-quoting: generated code is written as Rust text templates with `#name`
 // placeholders, lexed into tokens that carry one span (the call site unless the
 // caller names another), with each placeholder replaced by the tokens bound to
-// it. A template that names an unbound placeholder, or that does not lex, is a
-// broken invariant of the core.
+// it. A spanned template is located at its span but resolves names at the
+// call site, like every other piece of generated code. A template that names an unbound placeholder, or that
+// does not lex, is a broken invariant of the core.
 #pragma once
 
 #include <initializer_list>

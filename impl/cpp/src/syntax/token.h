@@ -23,6 +23,21 @@ namespace brevane {
 using Span = std::uint32_t;
 inline constexpr Span call_site_span = 0;
 
+// A span id with this bit set stands for the span without it, resolving names
+// as at the call site (the bridge applies `Span::resolved_at`). Generated code
+// that a template places at a user's span (so that errors point there) must
+// still see the generated method's `self` and bindings: when the declaration
+// comes from a `macro_rules!` macro, the user's span carries that macro's
+// hygiene.
+inline constexpr Span resolved_at_call_site_bit = Span{1} << 31;
+constexpr Span resolved_at_call_site(Span span) {
+    return span == call_site_span ? span : (span | resolved_at_call_site_bit);
+}
+// The span an error or a location refers to, without the resolution bit.
+constexpr Span location_of(Span span) {
+    return span & ~resolved_at_call_site_bit;
+}
+
 // Deeper input is answered with a compile error instead of recursion that
 // could exhaust the compiler's stack.
 inline constexpr std::size_t max_nesting_depth = 256;
