@@ -79,7 +79,6 @@ Status parse_return_type(Parser& input) {
 }
 
 Result<PathArguments> parse_parenthesized(Parser& input) {
-    Parser start = input.fork();
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     while (!inner.is_empty()) {
@@ -92,7 +91,6 @@ Result<PathArguments> parse_parenthesized(Parser& input) {
     BREVANE_TRY(parse_return_type(input));
     PathArguments args;
     args.kind = PathArguments::Kind::Parenthesized;
-    args.tokens = input.tokens_since(start);
     return args;
 }
 
@@ -122,7 +120,7 @@ Status parse_path_segments(Parser& input, PathStyle style, Path& path) {
     }
 }
 
-Result<TokenStream> parse_one_bound(Parser& input);
+Status parse_one_bound(Parser& input);
 
 Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
     if (input.peek_ident("unsafe")) {
@@ -188,9 +186,7 @@ Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
     }
     BREVANE_TRY(input.parse_punct('>'));
     BREVANE_TRY(input.parse_punct_seq("::"));
-    Parser rest_start = input.fork();
     BREVANE_TRY(parse_path_segments(input, PathStyle::Type, type.path));
-    type.path.tokens = input.tokens_since(rest_start);
     type.qself = std::move(qself);
     return finish(std::move(type), input, start);
 }
@@ -403,7 +399,6 @@ void skip_angle_brackets(Parser& input) {
 }
 
 Result<GenericArgument> parse_generic_argument(Parser& input) {
-    Parser start = input.fork();
     GenericArgument arg;
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
@@ -462,7 +457,6 @@ Result<GenericArgument> parse_generic_argument(Parser& input) {
             return std::move(type).error();
         }
     }
-    arg.tokens = input.tokens_since(start);
     return arg;
 }
 
@@ -472,23 +466,22 @@ bool peek_bound_end(const Parser& input) {
            (t->is_punct('=') && !input.peek_punct_seq("==")) || t->is_group(Delimiter::Brace);
 }
 
-Result<TokenStream> parse_one_bound(Parser& input) {
-    Parser start = input.fork();
+Status parse_one_bound(Parser& input) {
     if (input.peek_lifetime()) {
         BREVANE_TRY(input.parse_lifetime());
-        return input.tokens_since(start);
+        return success();
     }
     if (input.peek_group(Delimiter::Parenthesis)) {
         BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
         BREVANE_TRY_ASSIGN(inner, input.nested(group));
         BREVANE_TRY(parse_one_bound(inner));
         BREVANE_TRY(inner.expect_end());
-        return input.tokens_since(start);
+        return success();
     }
     if (input.peek_ident("use") && input.peek(1) != nullptr && input.peek(1)->is_punct('<')) {
         BREVANE_TRY(input.parse_ident());
         BREVANE_TRY(parse_angle_bracketed(input));
-        return input.tokens_since(start);
+        return success();
     }
     if (input.peek_punct('?')) {
         BREVANE_TRY(input.parse_punct('?'));
@@ -505,7 +498,7 @@ Result<TokenStream> parse_one_bound(Parser& input) {
         BREVANE_TRY(parse_bound_lifetimes(input));
     }
     BREVANE_TRY(parse_path(input, PathStyle::Type));
-    return input.tokens_since(start);
+    return success();
 }
 
 }  // namespace
@@ -517,21 +510,18 @@ Result<TypePtr> parse_type(Parser& input, bool allow_plus) {
 }
 
 Result<Path> parse_path(Parser& input, PathStyle style) {
-    Parser start = input.fork();
     Path path;
     if (peek_path_sep(input)) {
         BREVANE_TRY(input.parse_punct_seq("::"));
         path.leading_colon = true;
     }
     BREVANE_TRY(parse_path_segments(input, style, path));
-    path.tokens = input.tokens_since(start);
     return path;
 }
 
 Result<PathArguments> parse_angle_bracketed(Parser& input) {
     Descent descent(input);
     BREVANE_TRY(descent.enter());
-    Parser start = input.fork();
     BREVANE_TRY(input.parse_punct('<'));
     PathArguments args;
     args.kind = PathArguments::Kind::AngleBracketed;
@@ -544,12 +534,10 @@ Result<PathArguments> parse_angle_bracketed(Parser& input) {
         BREVANE_TRY(input.parse_punct(','));
     }
     BREVANE_TRY(input.parse_punct('>'));
-    args.tokens = input.tokens_since(start);
     return args;
 }
 
-Result<TokenStream> parse_bounds(Parser& input, bool allow_plus) {
-    Parser start = input.fork();
+Status parse_bounds(Parser& input, bool allow_plus) {
     while (!peek_bound_end(input)) {
         BREVANE_TRY(parse_one_bound(input));
         if (!allow_plus || !input.peek_punct('+')) {
@@ -557,11 +545,10 @@ Result<TokenStream> parse_bounds(Parser& input, bool allow_plus) {
         }
         BREVANE_TRY(input.parse_punct('+'));
     }
-    return input.tokens_since(start);
+    return success();
 }
 
-Result<TokenStream> parse_bound_lifetimes(Parser& input) {
-    Parser start = input.fork();
+Status parse_bound_lifetimes(Parser& input) {
     BREVANE_TRY(input.parse_ident("for"));
     BREVANE_TRY(input.parse_punct('<'));
     while (!input.peek_punct('>')) {
@@ -582,11 +569,10 @@ Result<TokenStream> parse_bound_lifetimes(Parser& input) {
         BREVANE_TRY(input.parse_punct(','));
     }
     BREVANE_TRY(input.parse_punct('>'));
-    return input.tokens_since(start);
+    return success();
 }
 
-Result<TokenStream> parse_expr_path(Parser& input) {
-    Parser start = input.fork();
+Status parse_expr_path(Parser& input) {
     if (input.peek_punct('<')) {
         BREVANE_TRY(input.parse_punct('<'));
         BREVANE_TRY(parse_type(input));
@@ -601,7 +587,7 @@ Result<TokenStream> parse_expr_path(Parser& input) {
     }
     Path path;
     BREVANE_TRY(parse_path_segments(input, PathStyle::Expr, path));
-    return input.tokens_since(start);
+    return success();
 }
 
 const Type& ungroup(const Type& type) {

@@ -31,7 +31,6 @@ struct GenericArgument {
     TypePtr type;
     // Kind::Lifetime: the identifier after the apostrophe (`a`, `static`, `_`).
     std::string lifetime;
-    TokenStream tokens;
 };
 
 struct PathArguments {
@@ -39,7 +38,6 @@ struct PathArguments {
     Kind kind = Kind::None;
     // AngleBracketed only.
     std::vector<GenericArgument> args;
-    TokenStream tokens;
 };
 
 struct PathSegment {
@@ -50,7 +48,6 @@ struct PathSegment {
 struct Path {
     bool leading_colon = false;
     std::vector<PathSegment> segments;
-    TokenStream tokens;
 
     // Exactly one identifier: no leading `::`, one segment, no arguments.
     const TokenTree* single_ident() const;
@@ -105,14 +102,14 @@ Result<Path> parse_path(Parser& input, PathStyle style);
 // `<...>` generic arguments (the `::` of a turbofish already consumed).
 Result<PathArguments> parse_angle_bracketed(Parser& input);
 // `Bound + Bound + ...` as in `T: Bound` or `dyn Bound`; stops before `,`, `=`,
-// `>`, `{`, `;` and the end. Returns the tokens of the bounds.
-Result<TokenStream> parse_bounds(Parser& input, bool allow_plus = true);
+// `>`, `{`, `;` and the end.
+Status parse_bounds(Parser& input, bool allow_plus = true);
 // `for<'a, 'b>`.
-Result<TokenStream> parse_bound_lifetimes(Parser& input);
+Status parse_bound_lifetimes(Parser& input);
 // A path in expression position: optional `<T as Trait>::`, optional `::`,
 // segments (identifiers that are not reserved words, or `self`, `super`,
 // `crate`, `Self`), each optionally followed by `::<...>`.
-Result<TokenStream> parse_expr_path(Parser& input);
+Status parse_expr_path(Parser& input);
 
 // The type inside any invisible groups around it: a `$t:ty` fragment of a
 // `macro_rules!` macro arrives so wrapped.
