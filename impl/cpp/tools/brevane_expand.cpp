@@ -208,7 +208,8 @@ class Printer {
         bool after_name = prev_ == Prev::Word && !brevane::is_reserved_word(prev_word_);
         bool tight_before = c == ',' || c == ';' || (c == '.' && !range) || c == '?' || second_of_path ||
                             (c == ':' && !first_of_path) || (first_of_path && after_name) ||
-                            (c == '!' && prev_ == Prev::Word) || (c == '<' && after_name) ||
+                            (c == '!' && prev_ == Prev::Word) ||
+                            (c == '<' && (after_name || prev_word_ == "impl" || prev_word_ == "for")) ||
                             (c == '>' && (prev_ == Prev::Word || prev_ == Prev::Close || last_was_angle_));
         word(std::string(1, c), tight_before);
         bool glue = t.joint() || c == '#' || c == '&' || c == '.' || second_of_path || c == '\'' ||
@@ -231,7 +232,7 @@ class Printer {
 
     void word(const std::string& w, bool tight) {
         bool closing = w == ")" || w == "]" || w == "}";
-        bool call = w == "(" && prev_ == Prev::Word;
+        bool call = w == "(" && (prev_ == Prev::Word || last_was_angle_);
         if (at_line_start_) {
             out_.append(static_cast<std::size_t>(indent_) * 4, ' ');
         } else if (!tight && !closing && !call && prev_ != Prev::Glue && prev_ != Prev::Open &&
