@@ -115,6 +115,15 @@ TEST(Expand, GoldenOutputs) {
                "{ use brevane::__private::AsDisplay as _; #[allow(unused_variables, deprecated)] let Self { "
                "a } = self;"
                " ::core::write!(__formatter, \"{a}\", a = a.as_display()) } }"})},
+        {"generic field under Debug bounds the display impl only", "#[error(\"{0:?}\")] struct E<T>(T);",
+         join({error_head,
+               "impl<T> std::error::Error for E<T> where Self: ::core::fmt::Debug + ::core::fmt::Display {}",
+               error_head,
+               "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Debug {"
+               " #[allow(clippy::used_underscore_binding)] ",
+               fmt_head,
+               "{ #[allow(unused_variables, deprecated)] let Self(_0) = self;"
+               " ::core::write!(__formatter, \"{_0:?}\", _0 = _0) } }"})},
         {"enum worked example",
          "enum E { #[error(\"io\")] Io(#[from] io::Error), #[error(\"other {msg}\")] Other { msg: String } }",
          join({error_head, "impl std::error::Error for E {", source_head,
