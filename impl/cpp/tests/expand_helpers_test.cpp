@@ -1,0 +1,110 @@
+// The fragments struct and enum generation share: `Option<T>` recognition, the
+// field patterns, the `From` initializers and the display-adapter import.
+#include "expand_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "ast.h"
+#include "support.h"
+
+namespace brevane {
+namespace {
+
+using testing::lex_or_die;
+using testing::loose;
+using testing::parse_or_die;
+using testing::ParsedDeclaration;
+
+TEST(ExpandHelpers, RecognisesOptionByItsLastSegmentOnly) {
+    struct Case {
+        const char* type;
+        const char* inner;  // null: not optional
+    };
+    const Case cases[] = {
+        {"Option<io::Error>", "io::Error"},
+        {"std::option::Option<E>", "E"},
+        {"core::option::Option<E>", "E"},
+        {"my::Option<E>", "E"},
+        {"Option<Box<dyn std::error::Error + Send>>", "Box<dyn std::error::Error + Send>"},
+        {"&Option<E>", nullptr},
+        {"(Option<E>)", nullptr},
+        {"Box<Option<E>>", nullptr},
+        {"Option", nullptr},
+        {"Option<E, F>", nullptr},
+        {"Option<'a>", nullptr},
+        {"Option(E)", nullptr},
+        {"MaybeError", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto type = parse_type_tokens(lex_or_die(c.type));
+        ASSERT_TRUE(type.ok()) << type.error().message;
+        EXPECT_EQ(type_is_option(**type), c.inner != nullptr);
+        EXPECT_EQ(loose(unoptional_type(**type)), loose(c.inner != nullptr ? c.inner : c.type));
+    }
+}
+
+// The fields of the struct, or of the first variant, as the model has them.
+std::vector<Field> fields_of(const ParsedDeclaration& parsed) {
+    auto input = Input::from_syntax(*parsed.declaration);
+    if (!input.ok()) {
+        throw std::runtime_error(input.error().message);
+    }
+    if (auto* item = std::get_if<Struct>(&input->value)) {
+        return item->fields;
+    }
+    return std::get<Enum>(input->value).variants.at(0).fields;
+}
+
+TEST(ExpandHelpers, FieldPatternsBindEveryField) {
+    struct Case {
+        const char* declaration;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"struct E;", "{}"},
+        {"struct E {}", "{}"},
+        {"struct E(u8, u16, u32);", "(_0, _1, _2)"},
+        {"struct E { kind: u8, path: String }", "{ kind, path }"},
+        {"struct E { r#type: u8 }", "{ r#type }"},
+        {"enum E { V(u8) }", "(_0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        auto parsed = parse_or_die(c.declaration);
+        EXPECT_EQ(loose(fields_pat(fields_of(*parsed))), loose(c.pattern));
+    }
+}
+
+TEST(ExpandHelpers, FromInitializersCaptureABacktraceIntoADistinctField) {
+    struct Case {
+        const char* declaration;
+        bool with_backtrace;
+        const char* initializer;
+    };
+    const Case cases[] = {
+        {"struct E(io::Error);", false, "{ 0: source, }"},
+        {"struct E { source: Option<io::Error>, backtrace: Backtrace }", true,
+         "{ source: ::core::option::Option::Some(source),"
+         " backtrace: ::core::convert::From::from(std::backtrace::Backtrace::capture()), }"},
+        {"struct E { source: io::Error, trace: Option<Backtrace> }", true,
+         "{ source: source, trace: ::core::option::Option::Some(std::backtrace::Backtrace::capture()), }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        auto parsed = parse_or_die(c.declaration);
+        std::vector<Field> fields = fields_of(*parsed);
+        const Field* backtrace = c.with_backtrace ? &fields.at(1) : nullptr;
+        EXPECT_EQ(loose(from_initializer(fields.at(0), backtrace)), loose(c.initializer));
+    }
+}
+
+TEST(ExpandHelpers, DisplayAdapterImportOnlyWhenNeeded) {
+    EXPECT_EQ(loose(use_as_display(true)), loose("use brevane::__private::AsDisplay as _;"));
+    EXPECT_TRUE(use_as_display(false).empty());
+}
+
+}  // namespace
+}  // namespace brevane
