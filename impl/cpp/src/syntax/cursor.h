@@ -103,7 +103,6 @@ class Parser {
 
     // A parser over the content of `group`, one level deeper.
     Result<Parser> nested(const TokenTree& group) const;
-    std::size_t depth() const { return depth_; }
     // Recursion that does not pass through a group (`Box<Box<...>>`) counts
     // against the same limit: `descend` fails past it, `ascend` undoes it.
     Status descend();

@@ -40,7 +40,6 @@ struct WhereClause {
     TokenTree where_token;
     std::vector<WherePredicate> predicates;
 
-    bool ends_with_comma() const { return !predicates.empty() && predicates.back().comma.has_value(); }
     // `where` and the predicates as written; nothing when there are none.
     TokenStream to_tokens() const;
 };
