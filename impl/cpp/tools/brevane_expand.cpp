@@ -1,18 +1,21 @@
 // brevane-expand: shows what the derive generates without a compiler.
 //
-//   brevane-expand FILE.rs
+//   brevane-expand [--tokens] FILE.rs
 //
 // Lexes the file, finds every struct, enum or union that derives `Error` (also
 // written `brevane::Error`), at the top level or inside inline modules, runs the
 // derive on it exactly as the compiler would (the declaration with its `derive`
 // attributes removed) and prints the generated code as Rust text. A compile
 // error is printed as `error: <message>` with the `file:line:col` of its span;
-// the exit status is 1 when any expansion reported one.
+// the exit status is 1 when any expansion reported one. `--tokens` prints the
+// raw output instead, one token a line with its span id and spacing, so that
+// two builds of the core can be compared token for token, spans included.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib.h"
@@ -66,9 +69,33 @@ bool is_type_keyword(const TokenStream& stream, std::size_t i) {
            (t.is_ident("union") && i + 1 < stream.size() && stream[i + 1].is_ident());
 }
 
+void dump_tokens(const TokenStream& stream, int depth, std::string& out) {
+    for (const TokenTree& t : stream) {
+        out.append(static_cast<std::size_t>(depth) * 2, ' ');
+        switch (t.kind) {
+            case TokenTree::Kind::Group:
+                out += "group " + std::string(brevane::open_text(t.delimiter)) + " @" +
+                       std::to_string(t.span) + "\n";
+                dump_tokens(t.stream(), depth + 1, out);
+                continue;
+            case TokenTree::Kind::Ident:
+                out += "ident " + t.text;
+                break;
+            case TokenTree::Kind::Punct:
+                out += std::string("punct ") + t.ch + (t.joint() ? " joint" : "");
+                break;
+            case TokenTree::Kind::Literal:
+                out += "literal " + t.text;
+                break;
+        }
+        out += " @" + std::to_string(t.span) + "\n";
+    }
+}
+
 struct Expander {
     const SourceMap& map;
     std::string file;
+    bool raw_tokens = false;
     int errors = 0;
 
     std::string location(brevane::Span span) const {
@@ -262,6 +289,12 @@ class Printer {
 void Expander::expand(const TokenStream& declaration, brevane::Span at) {
     std::cout << "// expansion of the item at " << location(at) << "\n";
     TokenStream out = brevane::derive_error(declaration);
+    if (raw_tokens) {
+        std::string dump;
+        dump_tokens(out, 0, dump);
+        std::cout << dump;
+        return;
+    }
     TokenStream code;
     for (std::size_t i = 0; i < out.size();) {
         if (!report_compile_error(out, i)) {
@@ -277,13 +310,15 @@ void Expander::expand(const TokenStream& declaration, brevane::Span at) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: brevane-expand FILE.rs\n";
+    bool raw_tokens = argc == 3 && std::string_view(argv[1]) == "--tokens";
+    if (argc != 2 && !raw_tokens) {
+        std::cerr << "usage: brevane-expand [--tokens] FILE.rs\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
+    const char* path = argv[argc - 1];
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cerr << "brevane-expand: cannot read " << argv[1] << "\n";
+        std::cerr << "brevane-expand: cannot read " << path << "\n";
         return 2;
     }
     std::stringstream buffer;
@@ -291,7 +326,7 @@ int main(int argc, char** argv) {
     std::string source = buffer.str();
     SourceMap map;
     auto tokens = brevane::lex(source, map);
-    Expander expander{map, argv[1]};
+    Expander expander{map, path, raw_tokens};
     if (!tokens.ok()) {
         std::cout << "error: " << tokens.error().message << "\n  --> "
                   << expander.location(tokens.error().start) << "\n";
