@@ -46,7 +46,7 @@ bool peek_single_eq(const Parser& input) {
     return input.peek_punct('=') && !input.peek_punct_seq("==") && !input.peek_punct_seq("=>");
 }
 
-TypePtr finish(Type type, const Parser& input, const Parser& start) {
+TypePtr finish_type(Type type, const Parser& input, const Parser& start) {
     type.tokens = input.tokens_since(start);
     return std::make_shared<const Type>(std::move(type));
 }
@@ -160,14 +160,14 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
     BREVANE_TRY(parse_return_type(input));
     Type type;
     type.kind = Type::Kind::BareFn;
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_trait_object(Parser& input, const Parser& start, Type::Kind kind, bool allow_plus) {
     BREVANE_TRY(parse_bounds(input, allow_plus));
     Type type;
     type.kind = kind;
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
@@ -188,7 +188,7 @@ Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
     BREVANE_TRY(input.parse_punct_seq("::"));
     BREVANE_TRY(parse_path_segments(input, PathStyle::Type, type.path));
     type.qself = std::move(qself);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_plus) {
@@ -203,7 +203,7 @@ Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_p
         Type type;
         type.kind = Type::Kind::Macro;
         type.path = std::move(path);
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     if (allow_plus && input.peek_punct('+')) {
         BREVANE_TRY(input.parse_punct('+'));
@@ -212,7 +212,7 @@ Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_p
     Type type;
     type.kind = Type::Kind::Path;
     type.path = std::move(path);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
@@ -223,7 +223,7 @@ Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
     Type type;
     type.kind = Type::Kind::Group;
     type.elem = std::move(elem);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_plus) {
@@ -232,7 +232,7 @@ Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_
     Type type;
     type.kind = Type::Kind::Tuple;
     if (inner.is_empty()) {
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     BREVANE_TRY_ASSIGN(first, parse_type(inner));
     if (inner.is_empty()) {
@@ -242,7 +242,7 @@ Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_
         }
         type.kind = Type::Kind::Paren;
         type.elem = std::move(first);
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     type.elems.push_back(std::move(first));
     while (!inner.is_empty()) {
@@ -253,7 +253,7 @@ Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_
         BREVANE_TRY_ASSIGN(elem, parse_type(inner));
         type.elems.push_back(std::move(elem));
     }
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
@@ -264,7 +264,7 @@ Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
     type.elem = std::move(elem);
     if (inner.is_empty()) {
         type.kind = Type::Kind::Slice;
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     BREVANE_TRY(inner.parse_punct(';'));
     if (inner.is_empty()) {
@@ -272,7 +272,7 @@ Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
     }
     inner.parse_rest();
     type.kind = Type::Kind::Array;
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
@@ -283,7 +283,7 @@ Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
         // `&&T` is a reference to a reference.
         BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
         type.elem = std::move(elem);
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
@@ -294,7 +294,7 @@ Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
     }
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
     type.elem = std::move(elem);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
@@ -307,7 +307,7 @@ Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
     Type type;
     type.kind = Type::Kind::Ptr;
     type.elem = std::move(elem);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allow_plus) {
@@ -315,7 +315,7 @@ Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allo
         BREVANE_TRY(input.parse_ident());
         Type type;
         type.kind = Type::Kind::Infer;
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     if (input.peek_ident("dyn") || input.peek_ident("impl")) {
         Type::Kind kind = input.peek_ident("dyn") ? Type::Kind::TraitObject : Type::Kind::ImplTrait;
@@ -356,7 +356,7 @@ Result<TypePtr> parse_type_inner(Parser& input, bool allow_plus) {
         BREVANE_TRY(input.parse_punct('!'));
         Type type;
         type.kind = Type::Kind::Never;
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     if (t->is_punct('&')) {
         return parse_reference_type(input, start);
