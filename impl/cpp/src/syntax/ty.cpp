@@ -51,8 +51,10 @@ TypePtr finish_type(Type type, const Parser& input, const Parser& start) {
     return std::make_shared<const Type>(std::move(type));
 }
 
-// Generic arguments in any position and their recursion count against the
-// nesting limit, since `Box<Box<...>>` nests without groups.
+// One level of nesting that passes through no group: generic arguments
+// (`Box<Box<...>>`), `&T`, `*const T`, `-> T` and `<T as Trait>`. Every other
+// type level is a group, counted when the parser enters it, so each level of a
+// type counts once against the nesting limit.
 struct Descent {
     explicit Descent(Parser& parser) : parser(parser) {}
     ~Descent() {
@@ -72,6 +74,8 @@ struct Descent {
 // `-> Type` of a function pointer or an `Fn(...)` bound, if present.
 Status parse_return_type(Parser& input) {
     if (input.peek_punct_seq("->")) {
+        Descent descent(input);
+        BREVANE_TRY(descent.enter());
         BREVANE_TRY(input.parse_punct_seq("->"));
         BREVANE_TRY(parse_type(input, false));
     }
@@ -171,6 +175,8 @@ Result<TypePtr> parse_trait_object(Parser& input, const Parser& start, Type::Kin
 }
 
 Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.parse_punct('<'));
     Type type;
     type.kind = Type::Kind::Path;
@@ -276,6 +282,8 @@ Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
 }
 
 Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.parse_punct('&'));
     Type type;
     type.kind = Type::Kind::Reference;
@@ -298,6 +306,8 @@ Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
 }
 
 Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.parse_punct('*'));
     if (!input.peek_ident("const") && !input.peek_ident("mut")) {
         return input.error("expected `mut` or `const` keyword in raw pointer type");
@@ -504,8 +514,6 @@ Status parse_one_bound(Parser& input) {
 }  // namespace
 
 Result<TypePtr> parse_type(Parser& input, bool allow_plus) {
-    Descent descent(input);
-    BREVANE_TRY(descent.enter());
     return parse_type_inner(input, allow_plus);
 }
 
