@@ -6,16 +6,14 @@
 #include <random>
 #include <string>
 
+#include "support.h"
 #include "syntax/result.h"
 
 namespace brevane {
 namespace {
 
-std::string utf8(std::uint32_t cp) {
-    std::string out;
-    append_utf8(out, cp);
-    return out;
-}
+using testing::integer_value;
+using testing::utf8;
 
 struct DecodeCase {
     std::string text;

@@ -2,9 +2,62 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
+#include "syntax/cursor.h"
+#include "syntax/literal.h"
+
+namespace brevane {
+
+Result<TypePtr> parse_type_tokens(const TokenStream& tokens) {
+    Parser input(tokens);
+    BREVANE_TRY_ASSIGN(type, parse_type(input));
+    BREVANE_TRY(input.expect_end());
+    return type;
+}
+
+}  // namespace brevane
+
 namespace brevane::testing {
+
+std::optional<std::uint64_t> integer_value(std::string_view text) {
+    std::optional<IntegerLiteral> integer = parse_integer(text);
+    if (!integer || integer->negative) {
+        return std::nullopt;
+    }
+    auto base = static_cast<std::uint64_t>(integer->base);
+    std::uint64_t value = 0;
+    for (char c : integer->digits) {
+        std::uint64_t digit = c <= '9' ? static_cast<std::uint64_t>(c - '0')
+                                       : static_cast<std::uint64_t>((c | 0x20) - 'a' + 10);
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
+            return std::nullopt;
+        }
+        value = value * base + digit;
+    }
+    return value;
+}
+
+std::string utf8(std::uint32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
 
 TokenStream lex_or_die(std::string_view source, SourceMap* map) {
     SourceMap local;

@@ -2,13 +2,25 @@
 // declaration out, and canonical text for comparisons.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "syntax/item.h"
 #include "syntax/lexer.h"
+#include "syntax/result.h"
 #include "syntax/token.h"
+#include "syntax/ty.h"
+
+namespace brevane {
+
+// A whole token stream as one type; an error if anything is left. (In
+// `brevane` so that argument-dependent lookup finds it.)
+Result<TypePtr> parse_type_tokens(const TokenStream& tokens);
+
+}  // namespace brevane
 
 namespace brevane::testing {
 
@@ -40,6 +52,15 @@ std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source);
 // The same with `marker` replaced as by `with_invisible_group`.
 std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source, std::string_view marker,
                                                 std::string_view content);
+
+// The value of an integer literal of any base, from the digits that
+// `parse_integer` reads; nullopt when it is not an integer literal, is
+// negative or exceeds 64 bits.
+std::optional<std::uint64_t> integer_value(std::string_view text);
+
+// The UTF-8 encoding of the code point `cp`, written independently of the
+// lexer's encoder.
+std::string utf8(std::uint32_t cp);
 
 // "line:column" of a span in `map`, for span assertions.
 std::string location(const SourceMap& map, Span span);

@@ -10,6 +10,25 @@ namespace brevane {
 
 namespace {
 
+// Appends the UTF-8 encoding of the code point `cp`.
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 // What a quoted literal kind admits; `what` names the kind in messages.
 struct QuoteRules {
     bool ascii_only;
@@ -611,24 +630,6 @@ std::string quote_string(std::string_view value, bool escape_single_quote) {
 
 }  // namespace
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::optional<DecodedLiteral> decode_literal(std::string_view text, LiteralProblem* problem) {
     auto report = [&](LiteralProblem found) -> std::optional<DecodedLiteral> {
         if (problem != nullptr) {
@@ -733,23 +734,6 @@ std::optional<IntegerLiteral> parse_integer(std::string_view text) {
     }
     return IntegerLiteral{literal->base, std::move(literal->value), std::move(literal->suffix),
                           literal->negative};
-}
-
-std::optional<std::uint64_t> integer_value(std::string_view text) {
-    std::optional<IntegerLiteral> integer = parse_integer(text);
-    if (!integer || integer->negative) {
-        return std::nullopt;
-    }
-    auto base = static_cast<std::uint64_t>(integer->base);
-    std::uint64_t value = 0;
-    for (char c : integer->digits) {
-        auto digit = static_cast<std::uint64_t>(hex_value(static_cast<unsigned char>(c)));
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
-            return std::nullopt;
-        }
-        value = value * base + digit;
-    }
-    return value;
 }
 
 std::optional<std::uint32_t> parse_index(std::string_view text) {

@@ -82,9 +82,6 @@ std::optional<std::string> string_literal_value(std::string_view text);
 // invisible or combining characters (`\u{…}`; the common ranges of rustc's
 // set, not all of Unicode's), other characters as they are.
 // Doc comments reach a macro with single quotes escaped too (`\'`).
-// Appends the UTF-8 encoding of the code point `cp`.
-void append_utf8(std::string& out, std::uint32_t cp);
-
 std::string make_string_literal(std::string_view value);
 std::string make_string_literal(std::string_view value, bool escape_single_quote);
 
@@ -99,10 +96,6 @@ struct IntegerLiteral {
 // An integer literal token. A decimal integer token with suffix `f32` or `f64`
 // (`1f32`) is a float literal expression and is rejected here.
 std::optional<IntegerLiteral> parse_integer(std::string_view text);
-
-// The value of an integer literal of any base, suffix ignored; nullopt when it
-// is not an integer literal, is negative or exceeds 64 bits.
-std::optional<std::uint64_t> integer_value(std::string_view text);
 
 // A tuple index as in `x.0`. Tuple indices are compared with the literal token
 // directly, so only the canonical decimal spelling is accepted: `0` or a digit

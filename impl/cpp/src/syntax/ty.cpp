@@ -606,11 +606,4 @@ const Type& ungroup(const Type& type) {
     return *inner;
 }
 
-Result<TypePtr> parse_type_tokens(const TokenStream& tokens) {
-    Parser input(tokens);
-    BREVANE_TRY_ASSIGN(type, parse_type(input));
-    BREVANE_TRY(input.expect_end());
-    return type;
-}
-
 }  // namespace brevane

@@ -115,7 +115,4 @@ Status parse_expr_path(Parser& input);
 // `macro_rules!` macro arrives so wrapped.
 const Type& ungroup(const Type& type);
 
-// A whole token stream as one type; an error if anything is left.
-Result<TypePtr> parse_type_tokens(const TokenStream& tokens);
-
 }  // namespace brevane
