@@ -8,6 +8,10 @@
 //!
 //! A case is a library, so its items should be `pub` (or used): a dead-code
 //! warning would otherwise join the expected output.
+//!
+//! Cases too large to read as files (`GENERATED`) are written by this test
+//! into a scratch ui dir and compared with the `.stderr` checked in under
+//! `ui/`.
 
 use std::env;
 use std::ffi::OsString;
@@ -54,10 +58,12 @@ fn newest_rlib(dir: &Path, prefix: &str) -> Option<PathBuf> {
     dated.max().map(|(_, path)| path)
 }
 
-/// A case: `<ui dir>/<category>/<stem>.rs` and its expected stderr beside it.
+/// A case: `<ui dir>/<category>/<stem>.rs` and its expected stderr (beside
+/// it, or under `ui/` for a generated case).
 struct Case {
     ui_dir: PathBuf,
     source: PathBuf,
+    expected: PathBuf,
 }
 
 impl Case {
@@ -71,10 +77,54 @@ impl Case {
             .to_string_lossy()
             .replace('\\', "/")
     }
+}
 
-    fn expected_path(&self) -> PathBuf {
-        self.source.with_extension("stderr")
-    }
+/// Writes the source of a generated case.
+type Generator = fn() -> String;
+
+/// Generated cases: their name under `ui/` (without extension) and source.
+const GENERATED: &[(&str, Generator)] = &[("limits/too_deep", too_deep_source)];
+
+/// A tuple struct whose field type nests 299 tuples: past the 256 levels the
+/// derive accepts, so the error names the first group beyond the limit (the
+/// 256th tuple, on line 260, with the struct's own parentheses the 257th).
+fn too_deep_source() -> String {
+    let depth = 299;
+    let mut text = String::from(
+        "// Groups nested deeper than the derive accepts (struct parentheses, then\n\
+         // tuple types): one error at the first group beyond the limit.\n\
+         #[derive(brevane::Error)]\n\
+         pub struct Deep(\n",
+    );
+    text.push_str(&"(\n".repeat(depth));
+    text.push_str("u8,\n");
+    text.push_str(&"),\n".repeat(depth));
+    text.push_str(");\n");
+    text
+}
+
+/// Writes the generated cases under `scratch` (their ui dir), expecting the
+/// stderr checked in under `ui_dir`.
+fn generated_cases(ui_dir: &Path, scratch: &Path) -> Vec<Case> {
+    GENERATED
+        .iter()
+        .map(|(name, source)| {
+            let path = scratch.join(format!("{name}.rs"));
+            fs::create_dir_all(path.parent().expect("a category")).expect("a generated category");
+            fs::write(&path, source()).expect("a generated case");
+            Case {
+                ui_dir: scratch.to_path_buf(),
+                source: path,
+                expected: ui_dir.join(format!("{name}.stderr")),
+            }
+        })
+        .collect()
+}
+
+fn is_generated(ui_dir: &Path, stderr: &Path) -> bool {
+    GENERATED
+        .iter()
+        .any(|(name, _)| ui_dir.join(format!("{name}.stderr")) == stderr)
 }
 
 #[derive(Debug)]
@@ -131,13 +181,13 @@ fn run_case(toolchain: &Toolchain, case: &Case, out_root: &Path, bless: bool) ->
             }
         }
     }
-    let expected_path = case.expected_path();
-    let expected = fs::read_to_string(&expected_path).ok();
+    let expected_path = &case.expected;
+    let expected = fs::read_to_string(expected_path).ok();
     if expected.as_deref() == Some(actual.as_str()) {
         return Outcome::Pass;
     }
     if bless {
-        fs::write(&expected_path, &actual).expect("write the expected stderr");
+        fs::write(expected_path, &actual).expect("write the expected stderr");
         return Outcome::Blessed;
     }
     match expected {
@@ -272,9 +322,14 @@ fn collect_cases(ui_dir: &Path) -> (Vec<Case>, Vec<PathBuf>) {
             match file.extension().and_then(|e| e.to_str()) {
                 Some("rs") => cases.push(Case {
                     ui_dir: ui_dir.to_path_buf(),
+                    expected: file.with_extension("stderr"),
                     source: file,
                 }),
-                Some("stderr") if !file.with_extension("rs").exists() => orphans.push(file),
+                Some("stderr")
+                    if !file.with_extension("rs").exists() && !is_generated(ui_dir, &file) =>
+                {
+                    orphans.push(file)
+                }
                 _ => {}
             }
         }
@@ -312,8 +367,10 @@ fn bless_requested() -> bool {
 #[test]
 fn ui() {
     let ui_dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("ui");
-    let (cases, orphans) = collect_cases(&ui_dir);
+    let (mut cases, orphans) = collect_cases(&ui_dir);
     assert!(!cases.is_empty(), "no cases under {}", ui_dir.display());
+    let scratch = Path::new(env!("CARGO_TARGET_TMPDIR")).join("generated-ui");
+    cases.extend(generated_cases(&ui_dir, &scratch));
     let toolchain = Toolchain::find();
     let bless = bless_requested();
     let outcomes = run_all(
