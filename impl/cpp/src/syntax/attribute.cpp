@@ -11,9 +11,9 @@ std::string path_text(const Attribute& attr) {
     return to_string(attr.path);
 }
 
-// Reads the meta inside the brackets; never fails, an unusual form is `Other`.
-void read_meta(Attribute& attr) {
-    Parser input(attr.brackets.stream(), attr.brackets.span);
+// The path at the start of the meta (`error`, `a::b`, `::c`) into
+// `attr.path`; false, with `attr` untouched, when there is none of our forms.
+bool read_meta_path(Parser& input, Attribute& attr) {
     Parser start = input.fork();
     bool leading = input.peek_punct_seq("::");
     if (leading) {
@@ -30,11 +30,11 @@ void read_meta(Attribute& attr) {
         input.parse_punct_seq("::").value();
         if (!input.peek_ident()) {
             // `error::<T>` and the like: not a path form of ours.
-            return;
+            return false;
         }
     }
     if (segments == 0) {
-        return;
+        return false;
     }
     attr.path = input.tokens_since(start);
     if (!leading && segments == 1) {
@@ -42,6 +42,12 @@ void read_meta(Attribute& attr) {
         // path's last token is the invisible group around it.
         attr.single_ident = std::move(last);
     }
+    return true;
+}
+
+// What follows the path: nothing, one delimited group, or `= value`;
+// anything else leaves the kind `Other`.
+void read_meta_after_path(Parser& input, Attribute& attr) {
     if (input.is_empty()) {
         attr.kind = Attribute::Kind::Path;
         return;
@@ -60,6 +66,14 @@ void read_meta(Attribute& attr) {
         attr.eq = input.parse_punct('=').value();
         attr.value = input.parse_rest();
         attr.kind = Attribute::Kind::NameValue;
+    }
+}
+
+// Reads the meta inside the brackets; never fails, an unusual form is `Other`.
+void read_meta(Attribute& attr) {
+    Parser input(attr.brackets.stream(), attr.brackets.span);
+    if (read_meta_path(input, attr)) {
+        read_meta_after_path(input, attr);
     }
 }
 

@@ -44,42 +44,44 @@ Status parse_const_default(Parser& input) {
     return success();
 }
 
-Result<GenericParam> parse_generic_param(Parser& input) {
-    GenericParam param;
-    BREVANE_TRY(parse_outer_attribute_tokens(input, param.attrs));
-    Parser name_start = input.fork();
-    if (input.peek_lifetime()) {
-        param.kind = GenericParam::Kind::Lifetime;
-        BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
-        param.ident = lifetime[1];
-        param.name = std::move(lifetime);
-        if (input.peek_punct(':')) {
-            Parser start = input.fork();
-            BREVANE_TRY(input.parse_punct(':'));
-            BREVANE_TRY(parse_lifetime_bounds(input));
-            param.colon_and_bounds = input.tokens_since(start);
-        }
-        return param;
-    }
-    if (input.peek_ident("const")) {
-        param.kind = GenericParam::Kind::Const;
-        BREVANE_TRY_ASSIGN(keyword, input.parse_ident());
-        param.const_keyword.push_back(std::move(keyword));
-        BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
-        param.ident = ident;
-        param.name.push_back(std::move(ident));
+// `'a` or `'a: 'b + 'c`.
+Status parse_lifetime_param(Parser& input, GenericParam& param) {
+    param.kind = GenericParam::Kind::Lifetime;
+    BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
+    param.ident = lifetime[1];
+    param.name = std::move(lifetime);
+    if (input.peek_punct(':')) {
         Parser start = input.fork();
         BREVANE_TRY(input.parse_punct(':'));
-        BREVANE_TRY(parse_type(input));
+        BREVANE_TRY(parse_lifetime_bounds(input));
         param.colon_and_bounds = input.tokens_since(start);
-        if (input.peek_punct('=')) {
-            Parser default_start = input.fork();
-            BREVANE_TRY(input.parse_punct('='));
-            BREVANE_TRY(parse_const_default(input));
-            param.eq_and_default = input.tokens_since(default_start);
-        }
-        return param;
     }
+    return success();
+}
+
+// `const N: usize` with an optional `= default`.
+Status parse_const_param(Parser& input, GenericParam& param) {
+    param.kind = GenericParam::Kind::Const;
+    BREVANE_TRY_ASSIGN(keyword, input.parse_ident());
+    param.const_keyword.push_back(std::move(keyword));
+    BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
+    param.ident = ident;
+    param.name.push_back(std::move(ident));
+    Parser start = input.fork();
+    BREVANE_TRY(input.parse_punct(':'));
+    BREVANE_TRY(parse_type(input));
+    param.colon_and_bounds = input.tokens_since(start);
+    if (input.peek_punct('=')) {
+        Parser default_start = input.fork();
+        BREVANE_TRY(input.parse_punct('='));
+        BREVANE_TRY(parse_const_default(input));
+        param.eq_and_default = input.tokens_since(default_start);
+    }
+    return success();
+}
+
+// `T`, `T: Bounds`, `T = Default`, `T: Bounds = Default`.
+Status parse_type_param(Parser& input, GenericParam& param) {
     param.kind = GenericParam::Kind::Type;
     BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
     param.ident = ident;
@@ -95,6 +97,19 @@ Result<GenericParam> parse_generic_param(Parser& input) {
         BREVANE_TRY(input.parse_punct('='));
         BREVANE_TRY(parse_type(input));
         param.eq_and_default = input.tokens_since(start);
+    }
+    return success();
+}
+
+Result<GenericParam> parse_generic_param(Parser& input) {
+    GenericParam param;
+    BREVANE_TRY(parse_outer_attribute_tokens(input, param.attrs));
+    if (input.peek_lifetime()) {
+        BREVANE_TRY(parse_lifetime_param(input, param));
+    } else if (input.peek_ident("const")) {
+        BREVANE_TRY(parse_const_param(input, param));
+    } else {
+        BREVANE_TRY(parse_type_param(input, param));
     }
     return param;
 }

@@ -408,64 +408,90 @@ void skip_angle_brackets(Parser& input) {
     }
 }
 
+bool peek_const_argument(const Parser& input) {
+    return input.peek_literal() || input.peek_group(Delimiter::Brace) ||
+           (input.peek_punct('-') && input.peek(1) != nullptr && input.peek(1)->is_literal());
+}
+
+// A literal, `-literal` or `{ block }`, as one or two token trees.
+Status skip_const_value(Parser& input) {
+    if (input.peek_punct('-')) {
+        BREVANE_TRY(input.parse_punct('-'));
+    }
+    BREVANE_TRY(input.parse_token_tree());
+    return success();
+}
+
+// After `Item =` or `Item<'a> =`: a const value or a type.
+Status parse_binding_value(Parser& input, GenericArgument& arg) {
+    if (input.peek_literal() || input.peek_group(Delimiter::Brace) || input.peek_punct('-')) {
+        BREVANE_TRY(skip_const_value(input));
+        arg.kind = GenericArgument::Kind::AssocConst;
+        return success();
+    }
+    BREVANE_TRY_ASSIGN(bound_type, parse_type(input));
+    arg.kind = GenericArgument::Kind::AssocType;
+    arg.type = std::move(bound_type);
+    return success();
+}
+
+// `Item = T`, `Item<'a> = T`, `N = 3` or `Item: Bound`, else a type.
+Status parse_argument_from_ident(Parser& input, GenericArgument& arg) {
+    Parser binding = input.fork();
+    BREVANE_TRY(binding.parse_ident());
+    if (peek_open_angle(binding)) {
+        skip_angle_brackets(binding);
+    }
+    if (peek_single_eq(binding)) {
+        BREVANE_TRY(binding.parse_punct('='));
+        BREVANE_TRY(parse_binding_value(binding, arg));
+        input.advance_to(binding);
+        return success();
+    }
+    if (binding.peek_punct(':') && !binding.peek_punct_seq("::")) {
+        BREVANE_TRY(binding.parse_punct(':'));
+        BREVANE_TRY(parse_bounds(binding));
+        arg.kind = GenericArgument::Kind::Constraint;
+        input.advance_to(binding);
+        return success();
+    }
+    BREVANE_TRY_ASSIGN(type, parse_type(input));
+    arg.kind = GenericArgument::Kind::Type;
+    arg.type = std::move(type);
+    return success();
+}
+
+// A type, or an expression fragment (`$e:expr`) used as a const argument.
+Status parse_type_or_fragment_argument(Parser& input, GenericArgument& arg) {
+    Parser as_type = input.fork();
+    auto type = parse_type(as_type);
+    if (type.ok()) {
+        input.advance_to(as_type);
+        arg.kind = GenericArgument::Kind::Type;
+        arg.type = std::move(type).value();
+        return success();
+    }
+    if (input.peek_none_group()) {
+        BREVANE_TRY(input.parse_token_tree());
+        arg.kind = GenericArgument::Kind::Const;
+        return success();
+    }
+    return std::move(type).error();
+}
+
 Result<GenericArgument> parse_generic_argument(Parser& input) {
     GenericArgument arg;
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
         arg.kind = GenericArgument::Kind::Lifetime;
         arg.lifetime = lifetime[1].text;
-    } else if (input.peek_literal() || input.peek_group(Delimiter::Brace) ||
-               (input.peek_punct('-') && input.peek(1) != nullptr && input.peek(1)->is_literal())) {
-        if (input.peek_punct('-')) {
-            BREVANE_TRY(input.parse_punct('-'));
-        }
-        BREVANE_TRY(input.parse_token_tree());
+    } else if (peek_const_argument(input)) {
+        BREVANE_TRY(skip_const_value(input));
         arg.kind = GenericArgument::Kind::Const;
     } else if (input.peek_ident() && !input.peek_none_group()) {
-        // `Item = T`, `Item<'a> = T`, `N = 3` or `Item: Bound`, else a type.
-        Parser binding = input.fork();
-        BREVANE_TRY(binding.parse_ident());
-        if (peek_open_angle(binding)) {
-            skip_angle_brackets(binding);
-        }
-        if (peek_single_eq(binding)) {
-            BREVANE_TRY(binding.parse_punct('='));
-            if (binding.peek_literal() || binding.peek_group(Delimiter::Brace) || binding.peek_punct('-')) {
-                if (binding.peek_punct('-')) {
-                    BREVANE_TRY(binding.parse_punct('-'));
-                }
-                BREVANE_TRY(binding.parse_token_tree());
-                arg.kind = GenericArgument::Kind::AssocConst;
-            } else {
-                BREVANE_TRY_ASSIGN(bound_type, parse_type(binding));
-                arg.kind = GenericArgument::Kind::AssocType;
-                arg.type = std::move(bound_type);
-            }
-            input.advance_to(binding);
-        } else if (binding.peek_punct(':') && !binding.peek_punct_seq("::")) {
-            BREVANE_TRY(binding.parse_punct(':'));
-            BREVANE_TRY(parse_bounds(binding));
-            arg.kind = GenericArgument::Kind::Constraint;
-            input.advance_to(binding);
-        } else {
-            BREVANE_TRY_ASSIGN(type, parse_type(input));
-            arg.kind = GenericArgument::Kind::Type;
-            arg.type = std::move(type);
-        }
+        BREVANE_TRY(parse_argument_from_ident(input, arg));
     } else {
-        Parser as_type = input.fork();
-        auto type = parse_type(as_type);
-        if (type.ok()) {
-            input.advance_to(as_type);
-            arg.kind = GenericArgument::Kind::Type;
-            arg.type = std::move(type).value();
-        } else if (input.peek_none_group()) {
-            // An expression fragment (`$e:expr`) used as a const argument.
-            BREVANE_TRY(input.parse_token_tree());
-            arg.kind = GenericArgument::Kind::Const;
-        } else {
-            return std::move(type).error();
-        }
+        BREVANE_TRY(parse_type_or_fragment_argument(input, arg));
     }
     return arg;
 }
