@@ -385,6 +385,67 @@ Error Parser::error(std::string message) const {
     return Error::at(t->span, std::move(message));
 }
 
+Lookahead Parser::lookahead() const {
+    return Lookahead(*this);
+}
+
+bool Lookahead::record(bool matched, std::string what) {
+    if (!matched) {
+        for (const std::string& known : expected_) {
+            if (known == what) {
+                return false;
+            }
+        }
+        expected_.push_back(std::move(what));
+    }
+    return matched;
+}
+
+bool Lookahead::peek_ident(std::string_view word) {
+    return record(input_->peek_ident(word), "`" + std::string(word) + "`");
+}
+
+bool Lookahead::peek_punct(char c) {
+    return record(input_->peek_punct(c), std::string("`") + c + "`");
+}
+
+bool Lookahead::peek_punct_seq(std::string_view text) {
+    return record(input_->peek_punct_seq(text), "`" + std::string(text) + "`");
+}
+
+bool Lookahead::peek_group(Delimiter delimiter) {
+    return record(input_->peek_group(delimiter), "`" + std::string(open_text(delimiter)) + "`");
+}
+
+bool Lookahead::peek_ident() {
+    return record(input_->peek_ident(), "identifier");
+}
+
+bool Lookahead::peek_lifetime() {
+    return record(input_->peek_lifetime(), "lifetime");
+}
+
+bool Lookahead::peek_literal() {
+    return record(input_->peek_literal(), "literal");
+}
+
+Error Lookahead::error() const {
+    if (expected_.empty()) {
+        throw InternalError("lookahead error without alternatives");
+    }
+    if (expected_.size() == 1) {
+        return input_->error("expected " + expected_.front());
+    }
+    std::string message = "expected one of ";
+    for (std::size_t i = 0; i < expected_.size(); ++i) {
+        if (i > 0) {
+            message += ", ";
+        }
+        message += expected_[i];
+    }
+    return input_->error(std::move(message));
+}
+
 Status Parser::expect_end() const {
     if (const TokenTree* t = cursor_.raw()) {
         return Error::at(t->is_group(Delimiter::None) && peek() != nullptr ? peek()->span : t->span,

@@ -7,6 +7,9 @@
 // one tree. Backtracking means keeping an old `Parser` copy (`fork`) and
 // adopting it (`advance_to`) when the speculative parse succeeded.
 //
+// A `Lookahead` asks about the next token for each alternative a parse
+// accepts there and, when none matched, says "expected one of …" itself.
+//
 // Every group's contents end with an end-of-input check (`expect_end`) that
 // reports the first leftover token as "unexpected token". Nesting deeper than
 // `max_nesting_depth` is an error, so recursion over input stays bounded.
@@ -17,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "syntax/result.h"
 #include "syntax/token.h"
@@ -59,6 +63,8 @@ class Cursor {
     std::size_t pos_ = 0;
     std::shared_ptr<const Frame> parent_;
 };
+
+class Lookahead;
 
 class Parser {
  public:
@@ -109,6 +115,7 @@ class Parser {
     void ascend() { --depth_; }
 
     Error error(std::string message) const;
+    Lookahead lookahead() const;
     // "unexpected token" at the first leftover token, if any.
     Status expect_end() const;
 
@@ -120,6 +127,33 @@ class Parser {
     Cursor cursor_;
     Span end_span_;
     std::size_t depth_;
+};
+
+// The alternatives a parse accepts at one position: each `peek_*` records
+// what it asked for, and `error()` lists them ("expected `a`", "expected one
+// of `a`, `b` or lifetime"), at the next token or, at the end of the input,
+// as "unexpected end of input, expected …".
+class Lookahead {
+ public:
+    explicit Lookahead(const Parser& input) : input_(&input) {}
+
+    bool peek_ident(std::string_view word);
+    bool peek_punct(char c);
+    bool peek_punct_seq(std::string_view text);
+    bool peek_group(Delimiter delimiter);
+    bool peek_ident();
+    bool peek_lifetime();
+    bool peek_literal();
+
+    Error error() const;
+    // Where a message has its own wording: the same position rules.
+    Error error(std::string message) const { return input_->error(std::move(message)); }
+
+ private:
+    bool record(bool matched, std::string what);
+
+    const Parser* input_;
+    std::vector<std::string> expected_;
 };
 
 // Keywords and reserved words of the language (strict, reserved and `_`).

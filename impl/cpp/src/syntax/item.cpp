@@ -182,14 +182,15 @@ Result<Declaration> parse_declaration(const TokenStream& tokens) {
     decl.attrs = std::move(attrs);
     BREVANE_TRY_ASSIGN(vis, parse_visibility(input));
     decl.vis = std::move(vis);
-    if (input.peek_ident("struct")) {
+    Lookahead lookahead = input.lookahead();
+    if (lookahead.peek_ident("struct")) {
         decl.body = Declaration::Body::Struct;
-    } else if (input.peek_ident("enum")) {
+    } else if (lookahead.peek_ident("enum")) {
         decl.body = Declaration::Body::Enum;
-    } else if (input.peek_ident("union") && input.peek(1) != nullptr && input.peek(1)->is_ident()) {
+    } else if (lookahead.peek_ident("union") && input.peek(1) != nullptr && input.peek(1)->is_ident()) {
         decl.body = Declaration::Body::Union;
     } else {
-        return input.error("expected `struct`, `enum` or `union`");
+        return lookahead.error("expected `struct`, `enum` or `union`");
     }
     BREVANE_TRY_ASSIGN(keyword, input.parse_ident());
     decl.keyword = std::move(keyword);
