@@ -20,6 +20,14 @@ Error Error::spanned(const TokenStream& tokens, std::string message) {
     return Error{std::move(message), first_span(tokens), last_span(tokens)};
 }
 
+void throw_value_of_error(const Error& error) {
+    throw InternalError("Result::value() on an error: " + error.message);
+}
+
+void throw_error_of_success() {
+    throw InternalError("Result::error() on a success");
+}
+
 TokenStream to_compile_error(const Error& error) {
     TokenTree message = TokenTree::make_literal(make_string_literal(error.message), error.end);
     TokenStream body = quote_located(error.end, "{ #message }", {{"message", message}});

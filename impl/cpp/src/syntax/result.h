@@ -34,6 +34,10 @@ struct InternalError : std::logic_error {
     using std::logic_error::logic_error;
 };
 
+// Out of line so that each `Result<T>` instantiation carries only a call.
+[[noreturn]] void throw_value_of_error(const Error& error);
+[[noreturn]] void throw_error_of_success();
+
 template <class T>
 class [[nodiscard]] Result {
  public:
@@ -53,13 +57,13 @@ class [[nodiscard]] Result {
 
     const Error& error() const& {
         if (!error_) {
-            throw InternalError("Result::error() on a success");
+            throw_error_of_success();
         }
         return *error_;
     }
     Error&& error() && {
         if (!error_) {
-            throw InternalError("Result::error() on a success");
+            throw_error_of_success();
         }
         return std::move(*error_);
     }
@@ -67,7 +71,7 @@ class [[nodiscard]] Result {
  private:
     T& checked() {
         if (!value_) {
-            throw InternalError("Result::value() on an error: " + error_->message);
+            throw_value_of_error(*error_);
         }
         return *value_;
     }
