@@ -7,6 +7,9 @@
 // beside the tokens is what the derive looks into: path segments and their
 // angle-bracketed arguments, the lifetime of a reference, the element of a
 // wrapper type.
+//
+// Each level of a type (a group, a generic argument list, `&`, `*const`,
+// `-> T`, `<T as Trait>`) counts once against `max_nesting_depth`.
 #pragma once
 
 #include <cstddef>
