@@ -12,8 +12,6 @@
 #include <optional>
 #include <utility>
 
-#include "ast.h"
-#include "attr.h"
 #include "syntax/literal.h"
 
 namespace brevane {
@@ -94,7 +92,7 @@ bool is_identifier(std::string_view text) {
 
 class Expansion {
  public:
-    Expansion(const Display& display, const std::vector<Field>& fields);
+    Expansion(const Display& display, const std::vector<Member>& fields);
 
     // Rewrites the whole format string; false when it stopped without
     // finishing. Sets `needs_write_macro` as soon as a brace is seen.
@@ -108,7 +106,7 @@ class Expansion {
     void add_argument(const TokenTree& name, const TokenTree& local, bool as_display);
     std::optional<std::size_t> position_of(const Member& member) const;
 
-    const std::vector<Field>& fields_;
+    const std::vector<Member>& fields_;
     std::set<std::string> named_;
     Span span_;
     std::string_view rest_;
@@ -119,7 +117,7 @@ class Expansion {
     bool uses_as_display_ = false;
 };
 
-Expansion::Expansion(const Display& display, const std::vector<Field>& fields)
+Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
     : fields_(fields),
       span_(display.fmt_literal.span),
       rest_(display.fmt_value),
@@ -170,7 +168,7 @@ bool Expansion::placeholder() {
             out_ += digits;
             return true;
         }
-        return use_member(member, TokenTree::make_ident("_" + std::to_string(*index), span_));
+        return use_member(member, positional_binding(*index, span_));
     }
     if (is_ascii_alpha(first) || first == '_') {
         std::string text = take_ident(rest_);
@@ -205,7 +203,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
     // have different hygiene, and only the field's span resolves the binding.
     TokenTree binding = local;
     if (position && member.is_named()) {
-        binding.span = member_span(fields_[*position].member);
+        binding.span = member_span(fields_[*position]);
     }
     if (named_.insert(name.text).second) {
         add_argument(name, binding, position.has_value() && starts_with(rest_, "}"));
@@ -239,7 +237,7 @@ void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool
 
 std::optional<std::size_t> Expansion::position_of(const Member& member) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (fields_[i].member == member) {
+        if (fields_[i] == member) {
             return i;
         }
     }
@@ -276,14 +274,14 @@ std::string take_ident(std::string_view& rest) {
     return taken;
 }
 
-void Display::expand_shorthand(const std::vector<Field>& fields) {
-    if (fmt_value.find('}') != std::string::npos) {
-        needs_write_macro = true;
+void expand_shorthand(Display& display, const std::vector<Member>& fields) {
+    if (display.fmt_value.find('}') != std::string::npos) {
+        display.needs_write_macro = true;
     }
     // The working state reads `fmt_value`; the record changes only on finishing.
-    Expansion expansion(*this, fields);
-    if (expansion.run(needs_write_macro)) {
-        expansion.finish(*this);
+    Expansion expansion(display, fields);
+    if (expansion.run(display.needs_write_macro)) {
+        expansion.finish(display);
     }
 }
 

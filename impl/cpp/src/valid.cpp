@@ -7,6 +7,7 @@
 
 #include "prop.h"
 #include "syntax/attribute.h"
+#include "type_shape.h"
 
 namespace brevane {
 
@@ -81,7 +82,7 @@ Result<FieldAttrScan> scan_field_attrs(const std::vector<Field>& fields) {
                                 "#[error(transparent)] needs to go outside the enum or struct, not on an "
                                 "individual field");
         }
-        scan.has_backtrace = scan.has_backtrace || field.is_backtrace();
+        scan.has_backtrace = scan.has_backtrace || type_is_backtrace(*field.ty);
     }
     return scan;
 }
@@ -115,7 +116,7 @@ bool generic_arguments_contain_non_static_lifetime(const PathArguments& argument
 Status check_distinct_from_types(const Enum& item) {
     std::set<std::string> seen;
     for (const Variant& variant : item.variants) {
-        const Field* from = variant.from_field();
+        const Field* from = from_field(variant.fields);
         if (from == nullptr) {
             continue;
         }
@@ -146,10 +147,10 @@ Status validate(const Struct& item) {
 
 Status validate(const Enum& item) {
     BREVANE_TRY(check_non_field_attrs(item.attrs));
-    bool has_display = item.has_display();
+    bool displayed = has_display(item);
     for (const Variant& variant : item.variants) {
         BREVANE_TRY(validate(variant));
-        if (has_display && !variant.attrs.display && !variant.attrs.transparent) {
+        if (displayed && !variant.attrs.display && !variant.attrs.transparent) {
             return Error::spanned(variant.original->tokens, "missing #[error(\"...\")] display attribute");
         }
     }

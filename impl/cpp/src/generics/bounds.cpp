@@ -1,55 +1,11 @@
-#include "generics.h"
+#include "generics/bounds.h"
 
 #include "syntax/cursor.h"
+#include "syntax/quote.h"
 #include "syntax/result.h"
+#include "type_shape.h"
 
 namespace brevane {
-
-namespace {
-
-// Looks into path types only, and there only into angle-bracketed type
-// arguments; never stops early.
-void crawl(const Type& written, const std::set<std::string>& names, bool& found) {
-    // A `$t:ty` fragment is looked into: `T` passed through a macro is still
-    // a type parameter.
-    const Type& type = ungroup(written);
-    if (type.kind != Type::Kind::Path) {
-        return;
-    }
-    if (!type.qself) {
-        if (const TokenTree* ident = type.path.single_ident()) {
-            if (names.count(ident->text) != 0) {
-                found = true;
-            }
-        }
-    }
-    for (const PathSegment& segment : type.path.segments) {
-        if (segment.arguments.kind != PathArguments::Kind::AngleBracketed) {
-            continue;
-        }
-        for (const GenericArgument& arg : segment.arguments.args) {
-            if (arg.kind == GenericArgument::Kind::Type) {
-                crawl(*arg.type, names, found);
-            }
-        }
-    }
-}
-
-}  // namespace
-
-ParamsInScope::ParamsInScope(const Generics& generics) {
-    for (const GenericParam& param : generics.params) {
-        if (param.kind == GenericParam::Kind::Type) {
-            param_names_.insert(param.ident.text);
-        }
-    }
-}
-
-bool ParamsInScope::intersects(const Type& type) const {
-    bool found = false;
-    crawl(type, param_names_, found);
-    return found;
-}
 
 void InferredBounds::insert(const TokenStream& type, const TokenStream& bound) {
     std::string key = to_string(type);
@@ -92,6 +48,37 @@ TokenStream InferredBounds::augment_where_clause(const Generics& generics) const
         clause.predicates.push_back(std::move(predicate));
     }
     return clause.to_tokens();
+}
+
+void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
+    if (!generics.has_type_params()) {
+        return;
+    }
+    TokenStream self_type = quote("Self");
+    bounds.insert(self_type, Trait::Debug);
+    bounds.insert(self_type, Trait::Display);
+}
+
+void insert_transparent_source_bound(InferredBounds& bounds, const Field& only) {
+    if (only.mentions_type_param) {
+        bounds.insert(only.ty->tokens, quote("std::error::Error"));
+    }
+}
+
+void insert_source_field_bound(InferredBounds& bounds, const Field& source) {
+    if (source.mentions_type_param) {
+        bounds.insert(unoptional_type(*source.ty), quote("std::error::Error + 'static"));
+    }
+}
+
+void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
+                           const std::set<std::pair<std::size_t, Trait>>& trait_uses) {
+    for (const auto& [position, trait] : trait_uses) {
+        const Field& field = fields.at(position);
+        if (field.mentions_type_param) {
+            bounds.insert(field.ty->tokens, trait);
+        }
+    }
 }
 
 }  // namespace brevane

@@ -1,7 +1,7 @@
-#include "expand_shared.h"
+#include "expand/fragments.h"
 
-#include "expand_helpers.h"
 #include "syntax/quote.h"
+#include "type_shape.h"
 
 namespace brevane {
 
@@ -35,15 +35,6 @@ TokenStream generated_impl_attributes(const Declaration& declaration) {
 }
 
 }  // namespace
-
-void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
-    if (!generics.has_type_params()) {
-        return;
-    }
-    TokenStream self_type = quote("Self");
-    bounds.insert(self_type, Trait::Debug);
-    bounds.insert(self_type, Trait::Display);
-}
 
 TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods) {
     const Generics& generics = declaration.generics;
@@ -104,14 +95,81 @@ TokenStream from_impl(const Declaration& declaration, const Field& from_field, c
          {"initializer", from_initializer(from_field, backtrace_field)}});
 }
 
-void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
-                           const std::set<std::pair<std::size_t, Trait>>& trait_uses) {
-    for (const auto& [position, trait] : trait_uses) {
-        const Field& field = fields.at(position);
-        if (field.mentions_type_param) {
-            bounds.insert(field.ty->tokens, trait);
+TokenStream fields_pat(const std::vector<Field>& fields) {
+    TokenStream members;
+    bool named = !fields.empty() && fields.front().member.is_named();
+    for (const Field& field : fields) {
+        if (!members.empty()) {
+            members.push_back(TokenTree::make_punct(',', Spacing::Alone, call_site_span));
         }
+        members.push_back(field.member.binding());
     }
+    Delimiter delimiter = fields.empty() || named ? Delimiter::Brace : Delimiter::Parenthesis;
+    return TokenStream{TokenTree::make_group(delimiter, std::move(members), call_site_span)};
+}
+
+TokenStream use_as_display(bool needed) {
+    if (!needed) {
+        return {};
+    }
+    return quote("use brevane::__private::AsDisplay as _;");
+}
+
+TokenStream from_initializer(const Field& from_field, const Field* backtrace_field) {
+    TokenStream source =
+        type_is_option(*from_field.ty) ? quote("::core::option::Option::Some(source)") : quote("source");
+    TokenStream backtrace;
+    if (backtrace_field != nullptr) {
+        TokenStream capture =
+            type_is_option(*backtrace_field->ty)
+                ? quote("::core::option::Option::Some(std::backtrace::Backtrace::capture())")
+                : quote("::core::convert::From::from(std::backtrace::Backtrace::capture())");
+        backtrace = quote("#member: #capture,",
+                          {{"member", backtrace_field->member.to_token()}, {"capture", std::move(capture)}});
+    }
+    return quote("{ #member: #source, #backtrace }", {{"member", from_field.member.to_token()},
+                                                      {"source", std::move(source)},
+                                                      {"backtrace", std::move(backtrace)}});
+}
+
+FieldAccess FieldAccess::through_self(const Field& field, Span span) {
+    FieldAccess access;
+    access.place = quote_spanned(span, "self.#member", {{"member", field.member.to_token()}});
+    access.span = span;
+    return access;
+}
+
+FieldAccess FieldAccess::arm_binding(const char* name) {
+    FieldAccess access;
+    access.place = TokenStream{TokenTree::make_ident(name, call_site_span)};
+    access.is_reference = true;
+    return access;
+}
+
+TokenStream FieldAccess::reference() const {
+    return is_reference ? place : quote_spanned(span, "&#place", {{"place", place}});
+}
+
+TokenStream self_provide(const Field& backtrace, const FieldAccess& access, const TokenTree& request) {
+    const char* templ = type_is_option(*backtrace.ty)
+                            ? "if let ::core::option::Option::Some(backtrace) = #reference {"
+                              "    #request.provide_ref::<std::backtrace::Backtrace>(backtrace);"
+                              "}"
+                            : "#request.provide_ref::<std::backtrace::Backtrace>(#reference);";
+    return quote(templ, {{"reference", access.reference()}, {"request", request}});
+}
+
+TokenStream source_provide(const Field& source, const FieldAccess& access, Span span,
+                           const TokenTree& request) {
+    if (type_is_option(*source.ty)) {
+        return quote_spanned(span,
+                             "if let ::core::option::Option::Some(source) = #reference {"
+                             "    source.brevane_provide(#request);"
+                             "}",
+                             {{"reference", access.reference()}, {"request", request}});
+    }
+    return quote_spanned(span, "#place.brevane_provide(#request);",
+                         {{"place", access.place}, {"request", request}});
 }
 
 }  // namespace brevane
