@@ -182,6 +182,46 @@ TEST(Parser, SpansOfFieldsAndVariantsRunFromFirstAttributeToLastToken) {
     EXPECT_EQ(to_string(field.tokens), canon("a: Vec<u8>"));
 }
 
+// A type `depth` levels deep, one level per shape repetition.
+std::string nested_type(const char* open, const char* close, int depth) {
+    std::string out;
+    for (int i = 0; i < depth; ++i) {
+        out += open;
+    }
+    out += "u8";
+    for (int i = 0; i < depth; ++i) {
+        out += close;
+    }
+    return out;
+}
+
+TEST(Parser, EachTypeLevelCountsOnceAgainstTheNestingLimit) {
+    struct Shape {
+        const char* open;
+        const char* close;
+        // Groups are also limited by the lexer; the parser's own count is
+        // checked past the limit for the shapes without groups.
+        bool groups;
+    };
+    const Shape shapes[] = {
+        {"Box<", ">", false},    {"&", "", false},          {"&'a mut ", "", false}, {"*const ", "", false},
+        {"fn() -> ", "", false}, {"<", " as T>::X", false}, {"(", ",)", true},       {"[", "]", true},
+        {"[", "; 3]", true},     {"dyn Fn(", ")", true},
+    };
+    for (const Shape& shape : shapes) {
+        const std::string shallow = "struct S { a: " + nested_type(shape.open, shape.close, 128) + " }";
+        auto parsed = parse_declaration(lex_or_die(shallow));
+        EXPECT_TRUE(parsed.ok()) << shape.open << ": " << (parsed.ok() ? "" : parsed.error().message);
+        if (shape.groups) {
+            continue;
+        }
+        const std::string deep = "struct S { a: " + nested_type(shape.open, shape.close, 257) + " }";
+        auto rejected = parse_declaration(lex_or_die(deep));
+        ASSERT_FALSE(rejected.ok()) << shape.open;
+        EXPECT_EQ(rejected.error().message, "nesting too deep") << shape.open;
+    }
+}
+
 TEST(Parser, DeepNestingIsAnErrorNotAStackOverflow) {
     std::string nested_types = "struct S { a: ";
     for (int i = 0; i < 10000; ++i) {

@@ -52,10 +52,10 @@ constexpr DelimiterChars delimiters[] = {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-bool is_ascii_alpha(unsigned char c) {
+bool is_ascii_letter_byte(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool is_ascii_digit(unsigned char c) {
+bool is_ascii_digit_byte(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 bool is_ascii_space(unsigned char c) {
@@ -99,7 +99,7 @@ std::size_t identifier_continue(std::string_view text, std::size_t at) {
     while (i < text.size()) {
         auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if (!is_ascii_alpha(c) && !is_ascii_digit(c) && c != '_') {
+            if (!is_ascii_letter_byte(c) && !is_ascii_digit_byte(c) && c != '_') {
                 break;
             }
             ++i;
@@ -120,7 +120,7 @@ bool is_identifier_start(std::string_view text, std::size_t at) {
     }
     auto c = static_cast<unsigned char>(text[at]);
     if (c < 0x80) {
-        return is_ascii_alpha(c) || c == '_';
+        return is_ascii_letter_byte(c) || c == '_';
     }
     return multibyte_length(text, at) != 0 && unicode_space_length(text, at) == 0;
 }
@@ -314,7 +314,7 @@ Status Lexer<Spans>::step() {
             return close_group(d.delimiter);
         }
     }
-    if (c == '"' || is_ascii_digit(c)) {
+    if (c == '"' || is_ascii_digit_byte(c)) {
         return literal();
     }
     if (c == '\'') {
@@ -497,7 +497,7 @@ Status Lexer<Spans>::quote() {
         return literal();
     }
     std::size_t first_length = c >= 0x80 ? multibyte_length(src_, first) : 1;
-    bool digit = is_ascii_digit(static_cast<unsigned char>(c));
+    bool digit = is_ascii_digit_byte(static_cast<unsigned char>(c));
     if (at(first + first_length) == '\'' || (!digit && !is_identifier_start(src_, first))) {
         return literal();
     }

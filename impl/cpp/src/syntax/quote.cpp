@@ -1,6 +1,10 @@
 #include "syntax/quote.h"
 
+#include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "syntax/lexer.h"
@@ -10,51 +14,281 @@ namespace brevane {
 
 namespace {
 
-const QuoteArg& lookup(std::initializer_list<QuoteArg> args, const std::string& name) {
-    for (const QuoteArg& arg : args) {
-        if (arg.name == name) {
-            return arg;
+// A lexed template with its placeholders and repetitions found, ready to be
+// instantiated at any span.
+struct TemplateNode {
+    enum class Kind { Token, Binding, Group, Repetition };
+
+    Kind kind = Kind::Token;
+    // Token: the token (its span is replaced); Group: the delimiter.
+    TokenTree token;
+    // Binding only.
+    std::string name;
+    // Group contents or repetition body.
+    std::vector<TemplateNode> children;
+    // Repetition only: the separator between two iterations, or 0 for none.
+    char separator = 0;
+    // Repetition only: every placeholder its body names.
+    std::vector<std::string> body_names;
+};
+
+struct CompiledTemplate {
+    std::string text;
+    std::vector<TemplateNode> nodes;
+    std::vector<std::string> names;
+};
+
+void add_name(std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& known : names) {
+        if (known == name) {
+            return;
         }
     }
-    throw InternalError("quote template names unbound #" + name);
+    names.push_back(name);
 }
 
-TokenStream substitute(const TokenStream& templ, std::initializer_list<QuoteArg> args) {
-    TokenStream out;
-    out.reserve(templ.size());
-    for (std::size_t i = 0; i < templ.size(); ++i) {
-        const TokenTree& tree = templ[i];
-        if (tree.is_punct('#') && i + 1 < templ.size() && templ[i + 1].is_ident()) {
-            append(out, lookup(args, templ[i + 1].text).tokens);
-            ++i;
-        } else if (tree.is_group()) {
-            out.push_back(TokenTree::make_group(tree.delimiter, substitute(tree.stream(), args), tree.span));
-        } else {
-            out.push_back(tree);
-            // `::#variant` lexes the second `:` as joint to the `#`; joined to
-            // an identifier it would print as one word.
-            if (tree.is_punct() && i + 1 < templ.size() && templ[i + 1].is_punct('#') &&
-                i + 2 < templ.size() && templ[i + 2].is_ident()) {
-                out.back().spacing = Spacing::Alone;
+bool starts_placeholder(const TokenStream& stream, std::size_t i) {
+    return i + 1 < stream.size() && stream[i].is_punct('#') &&
+           (stream[i + 1].is_ident() || stream[i + 1].is_group(Delimiter::Parenthesis));
+}
+
+class TemplateCompiler {
+ public:
+    explicit TemplateCompiler(std::string_view text) : text_(text) {}
+
+    std::vector<TemplateNode> compile(const TokenStream& stream, std::vector<std::string>& names,
+                                      bool in_repetition) {
+        std::vector<TemplateNode> nodes;
+        for (std::size_t i = 0; i < stream.size(); ++i) {
+            const TokenTree& tree = stream[i];
+            if (starts_placeholder(stream, i) && stream[i + 1].is_ident()) {
+                nodes.push_back(binding(stream[i + 1].text, names));
+                ++i;
+            } else if (starts_placeholder(stream, i)) {
+                nodes.push_back(repetition(stream, i, names, in_repetition));
+            } else if (tree.is_group()) {
+                TemplateNode group;
+                group.kind = TemplateNode::Kind::Group;
+                group.token = tree;
+                group.children = compile(tree.stream(), names, in_repetition);
+                nodes.push_back(std::move(group));
+            } else {
+                TemplateNode token;
+                token.token = tree;
+                // `::#variant` lexes the second `:` as joint to the `#`; joined
+                // to an identifier it would print as one word.
+                if (tree.is_punct() && starts_placeholder(stream, i + 1)) {
+                    token.token.spacing = Spacing::Alone;
+                }
+                nodes.push_back(std::move(token));
+            }
+        }
+        return nodes;
+    }
+
+ private:
+    static TemplateNode binding(const std::string& name, std::vector<std::string>& names) {
+        TemplateNode node;
+        node.kind = TemplateNode::Kind::Binding;
+        node.name = name;
+        add_name(names, name);
+        return node;
+    }
+
+    // `#( body )*` or `#( body ) sep *` starting at `stream[i]`; advances `i`
+    // to its last token.
+    TemplateNode repetition(const TokenStream& stream, std::size_t& i, std::vector<std::string>& names,
+                            bool in_repetition) {
+        if (in_repetition) {
+            fail("nested repetition");
+        }
+        TemplateNode node;
+        node.kind = TemplateNode::Kind::Repetition;
+        std::size_t star = i + 2;
+        if (star < stream.size() && stream[star].is_punct() && !stream[star].is_punct('*')) {
+            node.separator = stream[star].ch;
+            ++star;
+        }
+        if (star >= stream.size() || !stream[star].is_punct('*')) {
+            fail("`#(...)` without `*`");
+        }
+        node.children = compile(stream[i + 1].stream(), node.body_names, true);
+        for (const std::string& name : node.body_names) {
+            add_name(names, name);
+        }
+        i = star;
+        return node;
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw InternalError("quote template has a " + what + ": " + std::string(text_));
+    }
+
+    std::string_view text_;
+};
+
+std::shared_ptr<const CompiledTemplate> compile_template(std::string_view text) {
+    auto lexed = lex(text, call_site_span);
+    if (!lexed.ok()) {
+        throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
+                            std::string(text));
+    }
+    auto compiled = std::make_shared<CompiledTemplate>();
+    compiled->text = std::string(text);
+    compiled->nodes = TemplateCompiler(text).compile(*lexed, compiled->names, false);
+    return compiled;
+}
+
+// Templates are string literals: the text's address and length identify one,
+// and the stored text guards against a reused buffer with other contents.
+struct TemplateKey {
+    const char* data;
+    std::size_t size;
+    bool operator==(const TemplateKey& other) const { return data == other.data && size == other.size; }
+};
+struct TemplateKeyHash {
+    std::size_t operator()(const TemplateKey& key) const {
+        return std::hash<const void*>()(key.data) ^ (key.size * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
+std::shared_ptr<const CompiledTemplate> cached_template(std::string_view text) {
+    static std::mutex mutex;
+    static std::unordered_map<TemplateKey, std::shared_ptr<const CompiledTemplate>, TemplateKeyHash> cache;
+    const TemplateKey key{text.data(), text.size()};
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = cache.find(key);
+        if (found != cache.end() && found->second->text == text) {
+            return found->second;
+        }
+    }
+    // Lexed outside the lock; two threads racing on one template both lex it
+    // and store equal results.
+    auto compiled = compile_template(text);
+    std::lock_guard<std::mutex> lock(mutex);
+    cache[key] = compiled;
+    return compiled;
+}
+
+class Instantiation {
+ public:
+    Instantiation(const CompiledTemplate& templ, Span span, std::initializer_list<QuoteArg> args)
+        : templ_(templ), span_(span), args_(args) {
+        for (const std::string& name : templ.names) {
+            lookup(name);
+        }
+        for (const QuoteArg& arg : args) {
+            if (!names_binding(arg.name)) {
+                throw InternalError("quote template never uses #" + std::string(arg.name) + ": " +
+                                    templ.text);
             }
         }
     }
-    return out;
-}
+
+    TokenStream run() {
+        TokenStream out;
+        emit(templ_.nodes, no_iteration, out);
+        return out;
+    }
+
+ private:
+    static constexpr std::size_t no_iteration = static_cast<std::size_t>(-1);
+
+    void emit(const std::vector<TemplateNode>& nodes, std::size_t iteration, TokenStream& out) {
+        for (const TemplateNode& node : nodes) {
+            switch (node.kind) {
+                case TemplateNode::Kind::Token:
+                    out.push_back(node.token);
+                    out.back().span = span_;
+                    break;
+                case TemplateNode::Kind::Binding:
+                    append(out, bound_tokens(node.name, iteration));
+                    break;
+                case TemplateNode::Kind::Group: {
+                    TokenStream inner;
+                    emit(node.children, iteration, inner);
+                    out.push_back(TokenTree::make_group(node.token.delimiter, std::move(inner), span_));
+                    break;
+                }
+                case TemplateNode::Kind::Repetition:
+                    repeat(node, out);
+                    break;
+            }
+        }
+    }
+
+    void repeat(const TemplateNode& node, TokenStream& out) {
+        std::size_t count = no_iteration;
+        for (const std::string& name : node.body_names) {
+            const QuoteArg& arg = lookup(name);
+            if (!arg.is_list) {
+                continue;
+            }
+            if (count != no_iteration && count != arg.list.size()) {
+                throw InternalError("quote repetition over lists of unequal length (#" + name +
+                                    "): " + templ_.text);
+            }
+            count = arg.list.size();
+        }
+        if (count == no_iteration) {
+            throw InternalError("quote repetition names no list binding: " + templ_.text);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k > 0 && node.separator != 0) {
+                out.push_back(TokenTree::make_punct(node.separator, Spacing::Alone, span_));
+            }
+            emit(node.children, k, out);
+        }
+    }
+
+    const TokenStream& bound_tokens(const std::string& name, std::size_t iteration) const {
+        const QuoteArg& arg = lookup(name);
+        if (!arg.is_list) {
+            return arg.tokens;
+        }
+        if (iteration == no_iteration) {
+            throw InternalError("quote list #" + name + " used outside a repetition: " + templ_.text);
+        }
+        return arg.list[iteration];
+    }
+
+    const QuoteArg& lookup(const std::string& name) const {
+        for (const QuoteArg& arg : args_) {
+            if (arg.name == name) {
+                return arg;
+            }
+        }
+        throw InternalError("quote template names unbound #" + name + ": " + templ_.text);
+    }
+
+    bool names_binding(std::string_view name) const {
+        for (const std::string& known : templ_.names) {
+            if (known == name) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const CompiledTemplate& templ_;
+    Span span_;
+    std::initializer_list<QuoteArg> args_;
+};
 
 }  // namespace
 
 TokenStream quote(std::string_view templ, std::initializer_list<QuoteArg> args) {
-    return quote_spanned(call_site_span, templ, args);
+    return quote_located(call_site_span, templ, args);
 }
 
 TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
-    auto lexed = lex(templ, resolved_at_call_site(span));
-    if (!lexed.ok()) {
-        throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
-                            std::string(templ));
-    }
-    return substitute(*lexed, args);
+    return quote_located(resolved_at_call_site(span), templ, args);
+}
+
+TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
+    auto compiled = cached_template(templ);
+    return Instantiation(*compiled, span, args).run();
 }
 
 }  // namespace brevane

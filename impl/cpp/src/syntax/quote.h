@@ -1,14 +1,23 @@
 // Quasi-quoting: generated code is written as Rust text templates with `#name`
 // placeholders, lexed into tokens that carry one span (the call site unless the
 // caller names another), with each placeholder replaced by the tokens bound to
-// it. A spanned template is located at its span but resolves names at the
-// call site, like every other piece of generated code. A template that names an unbound placeholder, or that
-// does not lex, is a broken invariant of the core.
+// it. A spanned template is located at its span but resolves names at the call
+// site, like every other piece of generated code.
+//
+// `#( ... )*` and `#( ... ),*` (any one punctuation character as separator)
+// repeat their body once per element of the list bindings it names, which are
+// walked in lock-step; single bindings inside the body repeat unchanged.
+//
+// Each template text is lexed once per process and cached (the core may run
+// on several threads; the cache is locked). A template that does not lex,
+// names an unbound placeholder, is given a binding it never uses, or repeats
+// over lists of unequal length is a broken invariant of the core.
 #pragma once
 
 #include <initializer_list>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "syntax/token.h"
 
@@ -17,12 +26,20 @@ namespace brevane {
 struct QuoteArg {
     QuoteArg(std::string_view name, TokenStream tokens) : name(name), tokens(std::move(tokens)) {}
     QuoteArg(std::string_view name, const TokenTree& tree) : name(name), tokens{tree} {}
+    // A list binding, for use inside a repetition.
+    QuoteArg(std::string_view name, std::vector<TokenStream> list)
+        : name(name), list(std::move(list)), is_list(true) {}
 
     std::string_view name;
     TokenStream tokens;
+    std::vector<TokenStream> list;
+    bool is_list = false;
 };
 
 TokenStream quote(std::string_view templ, std::initializer_list<QuoteArg> args = {});
 TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_list<QuoteArg> args = {});
+// Like `quote_spanned`, but the template's tokens resolve names at `span` as
+// well: for code that must behave exactly as written at `span`.
+TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args = {});
 
 }  // namespace brevane

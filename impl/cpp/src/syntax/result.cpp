@@ -1,6 +1,7 @@
 #include "syntax/result.h"
 
 #include "syntax/literal.h"
+#include "syntax/quote.h"
 
 namespace brevane {
 
@@ -20,18 +21,9 @@ Error Error::spanned(const TokenStream& tokens, std::string message) {
 }
 
 TokenStream to_compile_error(const Error& error) {
-    TokenStream out;
-    out.push_back(TokenTree::make_punct(':', Spacing::Joint, error.start));
-    out.push_back(TokenTree::make_punct(':', Spacing::Alone, error.start));
-    out.push_back(TokenTree::make_ident("core", error.start));
-    out.push_back(TokenTree::make_punct(':', Spacing::Joint, error.start));
-    out.push_back(TokenTree::make_punct(':', Spacing::Alone, error.start));
-    out.push_back(TokenTree::make_ident("compile_error", error.start));
-    out.push_back(TokenTree::make_punct('!', Spacing::Alone, error.start));
-    TokenStream message;
-    message.push_back(TokenTree::make_literal(make_string_literal(error.message), error.end));
-    out.push_back(TokenTree::make_group(Delimiter::Brace, std::move(message), error.end));
-    return out;
+    TokenTree message = TokenTree::make_literal(make_string_literal(error.message), error.end);
+    TokenStream body = quote_located(error.end, "{ #message }", {{"message", message}});
+    return quote_located(error.start, "::core::compile_error! #body", {{"body", std::move(body)}});
 }
 
 }  // namespace brevane

@@ -46,13 +46,15 @@ bool peek_single_eq(const Parser& input) {
     return input.peek_punct('=') && !input.peek_punct_seq("==") && !input.peek_punct_seq("=>");
 }
 
-TypePtr finish(Type type, const Parser& input, const Parser& start) {
+TypePtr finish_type(Type type, const Parser& input, const Parser& start) {
     type.tokens = input.tokens_since(start);
     return std::make_shared<const Type>(std::move(type));
 }
 
-// Generic arguments in any position and their recursion count against the
-// nesting limit, since `Box<Box<...>>` nests without groups.
+// One level of nesting that passes through no group: generic arguments
+// (`Box<Box<...>>`), `&T`, `*const T`, `-> T` and `<T as Trait>`. Every other
+// type level is a group, counted when the parser enters it, so each level of a
+// type counts once against the nesting limit.
 struct Descent {
     explicit Descent(Parser& parser) : parser(parser) {}
     ~Descent() {
@@ -72,6 +74,8 @@ struct Descent {
 // `-> Type` of a function pointer or an `Fn(...)` bound, if present.
 Status parse_return_type(Parser& input) {
     if (input.peek_punct_seq("->")) {
+        Descent descent(input);
+        BREVANE_TRY(descent.enter());
         BREVANE_TRY(input.parse_punct_seq("->"));
         BREVANE_TRY(parse_type(input, false));
     }
@@ -160,17 +164,19 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
     BREVANE_TRY(parse_return_type(input));
     Type type;
     type.kind = Type::Kind::BareFn;
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_trait_object(Parser& input, const Parser& start, Type::Kind kind, bool allow_plus) {
     BREVANE_TRY(parse_bounds(input, allow_plus));
     Type type;
     type.kind = kind;
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.parse_punct('<'));
     Type type;
     type.kind = Type::Kind::Path;
@@ -188,7 +194,7 @@ Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
     BREVANE_TRY(input.parse_punct_seq("::"));
     BREVANE_TRY(parse_path_segments(input, PathStyle::Type, type.path));
     type.qself = std::move(qself);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_plus) {
@@ -203,7 +209,7 @@ Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_p
         Type type;
         type.kind = Type::Kind::Macro;
         type.path = std::move(path);
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     if (allow_plus && input.peek_punct('+')) {
         BREVANE_TRY(input.parse_punct('+'));
@@ -212,7 +218,7 @@ Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_p
     Type type;
     type.kind = Type::Kind::Path;
     type.path = std::move(path);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
@@ -223,7 +229,7 @@ Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
     Type type;
     type.kind = Type::Kind::Group;
     type.elem = std::move(elem);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_plus) {
@@ -232,7 +238,7 @@ Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_
     Type type;
     type.kind = Type::Kind::Tuple;
     if (inner.is_empty()) {
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     BREVANE_TRY_ASSIGN(first, parse_type(inner));
     if (inner.is_empty()) {
@@ -242,7 +248,7 @@ Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_
         }
         type.kind = Type::Kind::Paren;
         type.elem = std::move(first);
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     type.elems.push_back(std::move(first));
     while (!inner.is_empty()) {
@@ -253,7 +259,7 @@ Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_
         BREVANE_TRY_ASSIGN(elem, parse_type(inner));
         type.elems.push_back(std::move(elem));
     }
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
@@ -264,7 +270,7 @@ Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
     type.elem = std::move(elem);
     if (inner.is_empty()) {
         type.kind = Type::Kind::Slice;
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     BREVANE_TRY(inner.parse_punct(';'));
     if (inner.is_empty()) {
@@ -272,10 +278,12 @@ Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
     }
     inner.parse_rest();
     type.kind = Type::Kind::Array;
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.parse_punct('&'));
     Type type;
     type.kind = Type::Kind::Reference;
@@ -283,7 +291,7 @@ Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
         // `&&T` is a reference to a reference.
         BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
         type.elem = std::move(elem);
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
@@ -294,10 +302,12 @@ Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
     }
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
     type.elem = std::move(elem);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.parse_punct('*'));
     if (!input.peek_ident("const") && !input.peek_ident("mut")) {
         return input.error("expected `mut` or `const` keyword in raw pointer type");
@@ -307,7 +317,7 @@ Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
     Type type;
     type.kind = Type::Kind::Ptr;
     type.elem = std::move(elem);
-    return finish(std::move(type), input, start);
+    return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allow_plus) {
@@ -315,7 +325,7 @@ Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allo
         BREVANE_TRY(input.parse_ident());
         Type type;
         type.kind = Type::Kind::Infer;
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     if (input.peek_ident("dyn") || input.peek_ident("impl")) {
         Type::Kind kind = input.peek_ident("dyn") ? Type::Kind::TraitObject : Type::Kind::ImplTrait;
@@ -356,7 +366,7 @@ Result<TypePtr> parse_type_inner(Parser& input, bool allow_plus) {
         BREVANE_TRY(input.parse_punct('!'));
         Type type;
         type.kind = Type::Kind::Never;
-        return finish(std::move(type), input, start);
+        return finish_type(std::move(type), input, start);
     }
     if (t->is_punct('&')) {
         return parse_reference_type(input, start);
@@ -504,8 +514,6 @@ Status parse_one_bound(Parser& input) {
 }  // namespace
 
 Result<TypePtr> parse_type(Parser& input, bool allow_plus) {
-    Descent descent(input);
-    BREVANE_TRY(descent.enter());
     return parse_type_inner(input, allow_plus);
 }
 

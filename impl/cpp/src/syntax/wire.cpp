@@ -16,9 +16,9 @@ enum Tag : std::uint8_t { tag_group = 0, tag_ident = 1, tag_punct = 2, tag_liter
 // count may make us reserve.
 constexpr std::uint64_t min_tree_size = 7;
 
-class Reader {
+class WireReader {
  public:
-    Reader(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
+    WireReader(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
 
     std::size_t offset() const { return pos_; }
     std::size_t remaining() const { return len_ - pos_; }
@@ -58,16 +58,16 @@ class Reader {
     std::size_t pos_ = 0;
 };
 
-struct Frame {
+struct WireFrame {
     TokenStream items;
     std::uint32_t remaining = 0;
     Delimiter delimiter = Delimiter::None;
     Span span = call_site_span;
 };
 
-class Decoder {
+class WireDecoder {
  public:
-    Decoder(const std::uint8_t* data, std::size_t len) : in_(data, len) {}
+    WireDecoder(const std::uint8_t* data, std::size_t len) : in_(data, len) {}
 
     Decoded run() {
         std::uint32_t count = 0;
@@ -109,7 +109,7 @@ class Decoder {
             return false;
         }
         owed_ += count;
-        Frame frame;
+        WireFrame frame;
         frame.remaining = count;
         frame.delimiter = delimiter;
         frame.span = span;
@@ -121,7 +121,7 @@ class Decoder {
     }
 
     void close() {
-        Frame frame = std::move(stack_.back());
+        WireFrame frame = std::move(stack_.back());
         stack_.pop_back();
         if (!too_deep_) {
             stack_.back().items.push_back(
@@ -219,8 +219,8 @@ class Decoder {
         return result;
     }
 
-    Reader in_;
-    std::vector<Frame> stack_;
+    WireReader in_;
+    std::vector<WireFrame> stack_;
     // Trees that the open frames still owe; checked against the bytes left.
     std::uint64_t owed_ = 0;
     bool too_deep_ = false;
@@ -228,7 +228,7 @@ class Decoder {
     std::string error_;
 };
 
-class Encoder {
+class WireEncoder {
  public:
     std::vector<std::uint8_t> run(const TokenStream& stream) {
         u32(checked_count(stream.size()));
@@ -305,11 +305,11 @@ Decoded decode(const std::uint8_t* data, std::size_t len) {
         result.message = "malformed token buffer: null data";
         return result;
     }
-    return Decoder(data, len).run();
+    return WireDecoder(data, len).run();
 }
 
 std::vector<std::uint8_t> encode(const TokenStream& stream) {
-    return Encoder().run(stream);
+    return WireEncoder().run(stream);
 }
 
 }  // namespace brevane

@@ -1,0 +1,195 @@
+#include "syntax/quote.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support.h"
+#include "syntax/result.h"
+
+namespace brevane {
+namespace {
+
+using testing::canon;
+using testing::lex_or_die;
+
+std::vector<TokenStream> words(std::initializer_list<const char*> texts) {
+    std::vector<TokenStream> out;
+    for (const char* text : texts) {
+        out.push_back(lex_or_die(text));
+    }
+    return out;
+}
+
+TEST(Quote, InstantiatesPlaceholdersAndRepetitions) {
+    const TokenStream ty = lex_or_die("Vec<u8>");
+    const std::vector<TokenStream> names = words({"a", "b", "c"});
+    const std::vector<TokenStream> types = words({"u8", "String", "&'static str"});
+    const std::vector<TokenStream> none;
+    struct Case {
+        const char* name;
+        TokenStream actual;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain", quote("fn f() -> u8 { 1 }"), "fn f() -> u8 { 1 }"},
+        {"scalar", quote("let x: #ty = #ty::new();", {{"ty", ty}}), "let x: Vec<u8> = Vec<u8>::new();"},
+        {"no separator", quote("#(#n)*", {{"n", names}}), "a b c"},
+        {"comma", quote("(#(#n),*)", {{"n", names}}), "(a, b, c)"},
+        {"other separator", quote("#(#t)+*", {{"t", types}}), "u8 + String + &'static str"},
+        {"lock-step", quote("struct S { #(#n: #t),* }", {{"n", names}, {"t", types}}),
+         "struct S { a: u8, b: String, c: &'static str }"},
+        {"scalar repeats", quote("#(#n: #ty;)*", {{"n", names}, {"ty", ty}}),
+         "a: Vec<u8>; b: Vec<u8>; c: Vec<u8>;"},
+        {"groups in body", quote("#([#n] { #n })*", {{"n", words({"x", "y"})}}), "[x] { x } [y] { y }"},
+        {"empty list", quote("f(#(#n),*)", {{"n", none}}), "f()"},
+        {"one element, no separator", quote("#(#n),*", {{"n", words({"only"})}}), "only"},
+        {"inside a group", quote("match x { #(#n => 0,)* }", {{"n", words({"A", "B"})}}),
+         "match x { A => 0, B => 0, }"},
+        {"attribute stays", quote("#[derive(#(#n),*)]", {{"n", words({"Debug", "Clone"})}}),
+         "#[derive(Debug, Clone)]"},
+    };
+    for (const Case& c : cases) {
+        // User tokens keep their own spacing next to template tokens.
+        EXPECT_EQ(testing::loose(c.expected), testing::loose(c.actual)) << c.name;
+    }
+}
+
+TEST(Quote, PunctuationBeforeAPlaceholderIsAlone) {
+    // `::#x` lexes `:` joint to `#`; kept joint it would glue to the identifier.
+    TokenStream out = quote("a::#x", {{"x", TokenTree::make_ident("b", call_site_span)}});
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_FALSE(out[2].joint());
+    out = quote("a::#(#x)*", {{"x", words({"b"})}});
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_FALSE(out[2].joint());
+    EXPECT_EQ(canon("a::b"), to_string(out));
+}
+
+// Every tree's span, depth first.
+void collect_spans(const TokenStream& stream, std::vector<Span>& out) {
+    for (const TokenTree& tree : stream) {
+        out.push_back(tree.span);
+        collect_spans(tree.stream(), out);
+    }
+}
+
+TEST(Quote, EachCallSpansTheCachedTemplateAnew) {
+    const TokenTree bound = TokenTree::make_ident("v", 77);
+    const char* templ = "f(#(#x),*) { #y }";
+    for (Span span : {Span{5}, Span{9}, call_site_span}) {
+        TokenStream out = quote_spanned(span, templ, {{"x", words({"a"})}, {"y", bound}});
+        std::vector<Span> spans;
+        collect_spans(out, spans);
+        // f ( a ) { v }: the list element from lex_or_die has its own span.
+        ASSERT_EQ(spans.size(), 5u);
+        const Span templ_span = resolved_at_call_site(span);
+        EXPECT_EQ(spans[0], templ_span) << span;
+        EXPECT_EQ(spans[1], templ_span) << span;
+        EXPECT_NE(spans[2], templ_span) << span;
+        EXPECT_EQ(spans[3], templ_span) << span;
+        EXPECT_EQ(spans[4], 77u) << span;
+    }
+    TokenStream located = quote_located(5, "x");
+    EXPECT_EQ(located[0].span, 5u);
+}
+
+TEST(Quote, BrokenTemplatesAndBindingsAreInternalErrors) {
+    const TokenStream x = lex_or_die("x");
+    struct Case {
+        const char* name;
+        void (*call)(const TokenStream&);
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"unbound", [](const TokenStream&) { (void)quote("a #b"); }, "unbound #b"},
+        {"unused",
+         [](const TokenStream& t) {
+             (void)quote("a", {{"b", t}});
+         },
+         "never uses #b"},
+        {"unused beside a used one",
+         [](const TokenStream& t) {
+             (void)quote("#a", {{"a", t}, {"b", t}});
+         },
+         "never uses #b"},
+        {"unbound in an empty repetition",
+         [](const TokenStream&) {
+             (void)quote("#(#a #b)*", {{"a", std::vector<TokenStream>{}}});
+         },
+         "unbound #b"},
+        {"unequal lists",
+         [](const TokenStream&) {
+             (void)quote("#(#a #b)*", {{"a", words({"p", "q"})}, {"b", words({"r"})}});
+         },
+         "unequal length"},
+        {"list outside a repetition",
+         [](const TokenStream&) {
+             (void)quote("#a", {{"a", words({"p"})}});
+         },
+         "outside a repetition"},
+        {"repetition without a list",
+         [](const TokenStream& t) {
+             (void)quote("#(#a)*", {{"a", t}});
+         },
+         "names no list"},
+        {"repetition without star",
+         [](const TokenStream& t) {
+             (void)quote("#(#a),", {{"a", t}});
+         },
+         "without `*`"},
+        {"nested repetition",
+         [](const TokenStream&) {
+             (void)quote("#(#(#a)*)*", {{"a", words({"p"})}});
+         },
+         "nested repetition"},
+        {"does not lex", [](const TokenStream&) { (void)quote("f(\"x"); }, "does not lex"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call(x);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const InternalError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos)
+                << c.name << ": " << error.what();
+        }
+    }
+}
+
+TEST(Quote, AReusedTextBufferIsLexedAgain) {
+    std::string text = "first";
+    EXPECT_EQ("first", to_string(quote(text)));
+    const char* before = text.data();
+    text.replace(0, text.size(), "other");
+    ASSERT_EQ(before, text.data());
+    EXPECT_EQ("other", to_string(quote(text)));
+}
+
+TEST(Quote, ConcurrentCallsAgree) {
+    // Several threads fill and read the template cache at once.
+    const char* templates[] = {"#(#n),*", "(#(#n);*)", "[#(#n)*]", "{#(#n)+*}"};
+    const char* expected[] = {"a, b", "(a; b)", "[a b]", "{a + b}"};
+    std::vector<std::thread> threads;
+    std::vector<int> failures(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                const int k = (t + round) % 4;
+                if (to_string(quote(templates[k], {{"n", words({"a", "b"})}})) != canon(expected[k])) {
+                    ++failures[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < 8; ++t) {
+        EXPECT_EQ(failures[t], 0) << "thread " << t;
+    }
+}
+
+}  // namespace
+}  // namespace brevane
