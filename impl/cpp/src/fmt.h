@@ -40,12 +40,7 @@ struct FmtArguments {
 // Always succeeds and consumes the whole input.
 FmtArguments explicit_named_args(Parser& input);
 Result<FmtArguments> try_explicit_named_args(Parser& input);
-// The same, counting in `probe_runs` how often `is_full_parser` was asked.
-Result<FmtArguments> try_explicit_named_args(Parser& input, std::size_t& probe_runs);
 Result<FmtArguments> fallback_explicit_named_args(Parser& input);
-// Whether our parser parses full expressions. It does not: every argument is
-// stepped over by the expression scanner.
-bool is_full_parser();
 
 // The longest leading run of ASCII digits; removed from `rest`.
 std::string take_int(std::string_view& rest);
