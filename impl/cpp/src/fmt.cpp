@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "syntax/lexer.h"
 #include "syntax/literal.h"
 
 namespace brevane {
@@ -30,9 +31,6 @@ constexpr std::array<std::pair<char, Trait>, 8> option_traits = {{
     {'e', Trait::LowerExp},
     {'E', Trait::UpperExp},
 }};
-
-// Words that cannot be written as raw identifiers.
-constexpr std::array<std::string_view, 5> non_raw_words = {"self", "super", "crate", "Self", "_"};
 
 bool is_ascii_digit(char c) {
     return c >= '0' && c <= '9';
@@ -80,14 +78,7 @@ bool is_identifier(std::string_view text) {
     if (name.empty() || is_ascii_digit(name.front())) {
         return false;
     }
-    if (raw) {
-        for (std::string_view word : non_raw_words) {
-            if (name == word) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return !raw || can_be_raw_identifier(name);
 }
 
 class Expansion {
