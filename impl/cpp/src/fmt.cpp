@@ -14,6 +14,7 @@
 
 #include "syntax/lexer.h"
 #include "syntax/literal.h"
+#include "syntax/quote.h"
 
 namespace brevane {
 
@@ -96,6 +97,7 @@ class Expansion {
     TokenTree argument_name(const TokenTree& local) const;
     void add_argument(const TokenTree& name, const TokenTree& local, bool as_display);
     std::optional<std::size_t> position_of(const Member& member) const;
+    TokenStream arguments() const;
 
     const std::vector<Member>& fields_;
     std::set<std::string> named_;
@@ -103,6 +105,8 @@ class Expansion {
     std::string_view rest_;
     std::string out_;
     TokenStream args_;
+    // `name = local` for each implicit argument, in order of first use.
+    std::vector<TokenStream> implicit_args_;
     bool trailing_comma_;
     std::set<std::pair<std::size_t, Trait>> trait_uses_;
     bool uses_as_display_ = false;
@@ -211,19 +215,10 @@ TokenTree Expansion::argument_name(const TokenTree& local) const {
 }
 
 void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool as_display) {
-    if (!trailing_comma_) {
-        args_.push_back(TokenTree::make_punct(',', Spacing::Alone, span_));
-    }
-    args_.push_back(name);
-    args_.push_back(TokenTree::make_punct('=', Spacing::Alone, span_));
-    args_.push_back(local);
-    if (as_display) {
-        args_.push_back(TokenTree::make_punct('.', Spacing::Alone, span_));
-        args_.push_back(TokenTree::make_ident("as_display", span_));
-        args_.push_back(TokenTree::make_group(Delimiter::Parenthesis, {}, span_));
-        uses_as_display_ = true;
-    }
-    trailing_comma_ = false;
+    TokenStream adapter = as_display ? quote_located(span_, ".as_display()") : TokenStream{};
+    uses_as_display_ = uses_as_display_ || as_display;
+    implicit_args_.push_back(quote_located(span_, "#name = #local #adapter",
+                                           {{"name", name}, {"local", local}, {"adapter", adapter}}));
 }
 
 std::optional<std::size_t> Expansion::position_of(const Member& member) const {
@@ -235,10 +230,21 @@ std::optional<std::size_t> Expansion::position_of(const Member& member) const {
     return std::nullopt;
 }
 
+// The written arguments, then the implicit ones, with one comma between the
+// two unless the written ones already end with one.
+TokenStream Expansion::arguments() const {
+    if (implicit_args_.empty()) {
+        return args_;
+    }
+    TokenStream comma = trailing_comma_ ? TokenStream{} : quote_located(span_, ",");
+    return quote_located(span_, "#written #comma #(#implicit),*",
+                         {{"written", args_}, {"comma", comma}, {"implicit", implicit_args_}});
+}
+
 void Expansion::finish(Display& display) {
     display.fmt_literal = TokenTree::make_literal(make_string_literal(out_), span_);
     display.fmt_value = std::move(out_);
-    display.fmt_args = std::move(args_);
+    display.fmt_args = arguments();
     display.uses_as_display = uses_as_display_;
     display.trait_uses = std::move(trait_uses_);
 }

@@ -29,9 +29,8 @@ TokenStream allow_deprecated(bool needed) {
 namespace {
 
 TokenStream generated_impl_attributes(const Declaration& declaration) {
-    TokenStream attrs = impl_attributes();
-    append(attrs, allow_deprecated(is_deprecated(declaration.attrs)));
-    return attrs;
+    return quote("#common #deprecated", {{"common", impl_attributes()},
+                                         {"deprecated", allow_deprecated(is_deprecated(declaration.attrs))}});
 }
 
 }  // namespace
@@ -96,16 +95,13 @@ TokenStream from_impl(const Declaration& declaration, const Field& from_field, c
 }
 
 TokenStream fields_pat(const std::vector<Field>& fields) {
-    TokenStream members;
-    bool named = !fields.empty() && fields.front().member.is_named();
+    std::vector<TokenStream> bindings;
     for (const Field& field : fields) {
-        if (!members.empty()) {
-            members.push_back(TokenTree::make_punct(',', Spacing::Alone, call_site_span));
-        }
-        members.push_back(field.member.binding());
+        bindings.push_back({field.member.binding()});
     }
-    Delimiter delimiter = fields.empty() || named ? Delimiter::Brace : Delimiter::Parenthesis;
-    return TokenStream{TokenTree::make_group(delimiter, std::move(members), call_site_span)};
+    bool positional = !fields.empty() && !fields.front().member.is_named();
+    return positional ? quote("(#(#bindings),*)", {{"bindings", bindings}})
+                      : quote("{#(#bindings),*}", {{"bindings", bindings}});
 }
 
 TokenStream use_as_display(bool needed) {

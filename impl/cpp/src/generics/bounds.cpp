@@ -18,10 +18,7 @@ void InferredBounds::insert(const TokenStream& type, const TokenStream& bound) {
     if (!entry.bound_texts.insert(to_string(bound)).second) {
         return;
     }
-    if (!entry.bounds.empty()) {
-        entry.bounds.push_back(TokenTree::make_punct('+', Spacing::Alone, call_site_span));
-    }
-    append(entry.bounds, bound);
+    entry.bounds.push_back(bound);
 }
 
 TokenStream InferredBounds::augment_where_clause(const Generics& generics) const {
@@ -34,9 +31,7 @@ TokenStream InferredBounds::augment_where_clause(const Generics& generics) const
     for (const TokenStream& type : type_order_) {
         const Entry& entry = bounds_by_type_.at(to_string(type));
         WherePredicate predicate;
-        predicate.tokens = type;
-        predicate.tokens.push_back(TokenTree::make_punct(':', Spacing::Alone, call_site_span));
-        append(predicate.tokens, entry.bounds);
+        predicate.tokens = quote("#type: #(#bounds)+*", {{"type", type}, {"bounds", entry.bounds}});
         Parser check(predicate.tokens);
         if (!parse_where_predicate(check).ok() || !check.expect_end().ok()) {
             throw InternalError("inferred bound does not parse as a where predicate: " +

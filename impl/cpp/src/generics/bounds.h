@@ -36,7 +36,7 @@ class InferredBounds {
  private:
     struct Entry {
         std::set<std::string> bound_texts;
-        TokenStream bounds;
+        std::vector<TokenStream> bounds;
     };
     std::vector<TokenStream> type_order_;
     std::map<std::string, Entry> bounds_by_type_;
