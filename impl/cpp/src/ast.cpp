@@ -3,44 +3,15 @@
 #include <string>
 #include <utility>
 
-#include "generics.h"
+#include "fmt.h"
+#include "generics/params_in_scope.h"
 
 namespace brevane {
 
-Member Member::named(TokenTree ident) {
-    Member member;
-    member.span = ident.span;
-    member.ident = std::move(ident);
-    return member;
-}
+namespace {
 
-Member Member::unnamed(std::uint32_t index, Span span) {
-    Member member;
-    member.index = index;
-    member.span = span;
-    return member;
-}
-
-bool Member::operator==(const Member& other) const {
-    if (is_named() != other.is_named()) {
-        return false;
-    }
-    return is_named() ? ident->text == other.ident->text : index == other.index;
-}
-
-TokenTree Member::to_token() const {
-    if (is_named()) {
-        return *ident;
-    }
-    return TokenTree::make_literal(std::to_string(index), span);
-}
-
-Span member_span(const Member& member) {
-    return member.is_named() ? member.ident->span : member.span;
-}
-
-Result<Field> Field::from_syntax(std::size_t position, const FieldSyntax& node, const ParamsInScope& scope,
-                                 Span default_span) {
+Result<Field> field_from_syntax(std::size_t position, const FieldSyntax& node, const ParamsInScope& scope,
+                                Span default_span) {
     BREVANE_TRY_ASSIGN(attrs, get(node.attrs));
     Field field;
     field.original = &node;
@@ -52,21 +23,21 @@ Result<Field> Field::from_syntax(std::size_t position, const FieldSyntax& node, 
     return field;
 }
 
-Result<std::vector<Field>> Field::multiple_from_syntax(const FieldsSyntax& fields, const ParamsInScope& scope,
-                                                       Span default_span) {
+Result<std::vector<Field>> fields_from_syntax(const FieldsSyntax& fields, const ParamsInScope& scope,
+                                              Span default_span) {
     std::vector<Field> out;
     out.reserve(fields.fields.size());
     for (std::size_t i = 0; i < fields.fields.size(); ++i) {
-        BREVANE_TRY_ASSIGN(field, Field::from_syntax(i, fields.fields[i], scope, default_span));
+        BREVANE_TRY_ASSIGN(field, field_from_syntax(i, fields.fields[i], scope, default_span));
         out.push_back(std::move(field));
     }
     return out;
 }
 
-Result<Variant> Variant::from_syntax(const VariantSyntax& node, const ParamsInScope& scope, Span enum_span) {
+Result<Variant> variant_from_syntax(const VariantSyntax& node, const ParamsInScope& scope, Span enum_span) {
     BREVANE_TRY_ASSIGN(attrs, get(node.attrs));
     Span default_span = attrs.span().value_or(enum_span);
-    BREVANE_TRY_ASSIGN(fields, Field::multiple_from_syntax(node.fields, scope, default_span));
+    BREVANE_TRY_ASSIGN(fields, fields_from_syntax(node.fields, scope, default_span));
     Variant variant;
     variant.original = &node;
     variant.attrs = std::move(attrs);
@@ -75,13 +46,24 @@ Result<Variant> Variant::from_syntax(const VariantSyntax& node, const ParamsInSc
     return variant;
 }
 
+std::vector<Member> members_of(const std::vector<Field>& fields) {
+    std::vector<Member> members;
+    members.reserve(fields.size());
+    for (const Field& field : fields) {
+        members.push_back(field.member);
+    }
+    return members;
+}
+
+}  // namespace
+
 Result<Struct> Struct::from_syntax(const Declaration& declaration) {
     BREVANE_TRY_ASSIGN(attrs, get(declaration.attrs));
     ParamsInScope scope(declaration.generics);
     Span default_span = attrs.span().value_or(call_site_span);
-    BREVANE_TRY_ASSIGN(fields, Field::multiple_from_syntax(declaration.fields, scope, default_span));
+    BREVANE_TRY_ASSIGN(fields, fields_from_syntax(declaration.fields, scope, default_span));
     if (attrs.display) {
-        attrs.display->expand_shorthand(fields);
+        expand_shorthand(*attrs.display, members_of(fields));
     }
     Struct item;
     item.original = &declaration;
@@ -99,7 +81,7 @@ Result<Enum> Enum::from_syntax(const Declaration& declaration) {
     std::vector<Variant> variants;
     variants.reserve(declaration.variants.size());
     for (const VariantSyntax& node : declaration.variants) {
-        BREVANE_TRY_ASSIGN(variant, Variant::from_syntax(node, scope, enum_span));
+        BREVANE_TRY_ASSIGN(variant, variant_from_syntax(node, scope, enum_span));
         // A variant without a display of its own takes the enum's, expanded
         // against its own fields; `transparent` is inherited only when neither
         // has a display.
@@ -107,7 +89,7 @@ Result<Enum> Enum::from_syntax(const Declaration& declaration) {
             variant.attrs.display = attrs.display;
         }
         if (variant.attrs.display) {
-            variant.attrs.display->expand_shorthand(variant.fields);
+            expand_shorthand(*variant.attrs.display, members_of(variant.fields));
         } else if (!variant.attrs.transparent) {
             variant.attrs.transparent = attrs.transparent;
         }

@@ -25,8 +25,6 @@
 
 namespace brevane {
 
-struct Field;
-
 // The formatting traits a placeholder can apply to a field, in comparison order.
 enum class Trait : std::uint8_t {
     Debug,
@@ -58,9 +56,6 @@ struct Display {
     // (field position, trait), ordered by position then trait.
     std::set<std::pair<std::size_t, Trait>> trait_uses;
 
-    // Rewrites `{field}`, `{0}` and `{r#name}` placeholders into implicit named
-    // arguments against `fields`; never fails.
-    void expand_shorthand(const std::vector<Field>& fields);
     // `::core::write!(__formatter, "...", args)` or `__formatter.write_str("...")`.
     TokenStream to_tokens() const;
 };

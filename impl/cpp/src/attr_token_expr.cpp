@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "attr.h"
+#include "member.h"
 #include "syntax/literal.h"
 
 namespace brevane {
@@ -64,10 +65,6 @@ Result<std::uint32_t> parse_field_index(const TokenTree& literal) {
                                        "` must be a decimal integer without leading zeros that fits in u32");
 }
 
-TokenTree local_ident(std::uint32_t index, Span span) {
-    return TokenTree::make_ident("_" + std::to_string(index), span);
-}
-
 // `.0.1` arrives as `.` and the float literal `0.1`: two indices, or nothing.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> split_index_pair(std::string_view text) {
     std::size_t dot = text.find('.');
@@ -94,7 +91,7 @@ Result<bool> rewrite_leading_dot(Parser& input, TokenStream& out) {
         input.parse_punct('.').value();
         TokenTree literal = input.parse_literal().value();
         BREVANE_TRY_ASSIGN(index, parse_field_index(literal));
-        out.push_back(local_ident(index, literal.span));
+        out.push_back(positional_binding(index, literal.span));
         return true;
     }
     if (is_float_literal(after)) {
@@ -103,7 +100,7 @@ Result<bool> rewrite_leading_dot(Parser& input, TokenStream& out) {
         TokenTree literal = ahead.parse_literal().value();
         if (auto pair = split_index_pair(literal.text)) {
             input.advance_to(ahead);
-            out.push_back(local_ident(pair->first, literal.span));
+            out.push_back(positional_binding(pair->first, literal.span));
             out.push_back(TokenTree::make_punct('.', Spacing::Alone, literal.span));
             out.push_back(TokenTree::make_literal(std::to_string(pair->second), literal.span));
             return true;

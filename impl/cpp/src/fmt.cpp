@@ -12,9 +12,9 @@
 #include <optional>
 #include <utility>
 
-#include "ast.h"
-#include "attr.h"
+#include "syntax/lexer.h"
 #include "syntax/literal.h"
+#include "syntax/quote.h"
 
 namespace brevane {
 
@@ -32,9 +32,6 @@ constexpr std::array<std::pair<char, Trait>, 8> option_traits = {{
     {'e', Trait::LowerExp},
     {'E', Trait::UpperExp},
 }};
-
-// Words that cannot be written as raw identifiers.
-constexpr std::array<std::string_view, 5> non_raw_words = {"self", "super", "crate", "Self", "_"};
 
 bool is_ascii_digit(char c) {
     return c >= '0' && c <= '9';
@@ -82,19 +79,12 @@ bool is_identifier(std::string_view text) {
     if (name.empty() || is_ascii_digit(name.front())) {
         return false;
     }
-    if (raw) {
-        for (std::string_view word : non_raw_words) {
-            if (name == word) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return !raw || can_be_raw_identifier(name);
 }
 
 class Expansion {
  public:
-    Expansion(const Display& display, const std::vector<Field>& fields);
+    Expansion(const Display& display, const std::vector<Member>& fields);
 
     // Rewrites the whole format string; false when it stopped without
     // finishing. Sets `needs_write_macro` as soon as a brace is seen.
@@ -107,19 +97,22 @@ class Expansion {
     TokenTree argument_name(const TokenTree& local) const;
     void add_argument(const TokenTree& name, const TokenTree& local, bool as_display);
     std::optional<std::size_t> position_of(const Member& member) const;
+    TokenStream arguments() const;
 
-    const std::vector<Field>& fields_;
+    const std::vector<Member>& fields_;
     std::set<std::string> named_;
     Span span_;
     std::string_view rest_;
     std::string out_;
     TokenStream args_;
+    // `name = local` for each implicit argument, in order of first use.
+    std::vector<TokenStream> implicit_args_;
     bool trailing_comma_;
     std::set<std::pair<std::size_t, Trait>> trait_uses_;
     bool uses_as_display_ = false;
 };
 
-Expansion::Expansion(const Display& display, const std::vector<Field>& fields)
+Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
     : fields_(fields),
       span_(display.fmt_literal.span),
       rest_(display.fmt_value),
@@ -170,7 +163,7 @@ bool Expansion::placeholder() {
             out_ += digits;
             return true;
         }
-        return use_member(member, TokenTree::make_ident("_" + std::to_string(*index), span_));
+        return use_member(member, positional_binding(*index, span_));
     }
     if (is_ascii_alpha(first) || first == '_') {
         std::string text = take_ident(rest_);
@@ -205,7 +198,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
     // have different hygiene, and only the field's span resolves the binding.
     TokenTree binding = local;
     if (position && member.is_named()) {
-        binding.span = member_span(fields_[*position].member);
+        binding.span = member_span(fields_[*position]);
     }
     if (named_.insert(name.text).second) {
         add_argument(name, binding, position.has_value() && starts_with(rest_, "}"));
@@ -222,34 +215,36 @@ TokenTree Expansion::argument_name(const TokenTree& local) const {
 }
 
 void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool as_display) {
-    if (!trailing_comma_) {
-        args_.push_back(TokenTree::make_punct(',', Spacing::Alone, span_));
-    }
-    args_.push_back(name);
-    args_.push_back(TokenTree::make_punct('=', Spacing::Alone, span_));
-    args_.push_back(local);
-    if (as_display) {
-        args_.push_back(TokenTree::make_punct('.', Spacing::Alone, span_));
-        args_.push_back(TokenTree::make_ident("as_display", span_));
-        args_.push_back(TokenTree::make_group(Delimiter::Parenthesis, {}, span_));
-        uses_as_display_ = true;
-    }
-    trailing_comma_ = false;
+    TokenStream adapter = as_display ? quote_located(span_, ".as_display()") : TokenStream{};
+    uses_as_display_ = uses_as_display_ || as_display;
+    implicit_args_.push_back(quote_located(span_, "#name = #local #adapter",
+                                           {{"name", name}, {"local", local}, {"adapter", adapter}}));
 }
 
 std::optional<std::size_t> Expansion::position_of(const Member& member) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (fields_[i].member == member) {
+        if (fields_[i] == member) {
             return i;
         }
     }
     return std::nullopt;
 }
 
+// The written arguments, then the implicit ones, with one comma between the
+// two unless the written ones already end with one.
+TokenStream Expansion::arguments() const {
+    if (implicit_args_.empty()) {
+        return args_;
+    }
+    TokenStream comma = trailing_comma_ ? TokenStream{} : quote_located(span_, ",");
+    return quote_located(span_, "#written #comma #(#implicit),*",
+                         {{"written", args_}, {"comma", comma}, {"implicit", implicit_args_}});
+}
+
 void Expansion::finish(Display& display) {
     display.fmt_literal = TokenTree::make_literal(make_string_literal(out_), span_);
     display.fmt_value = std::move(out_);
-    display.fmt_args = std::move(args_);
+    display.fmt_args = arguments();
     display.uses_as_display = uses_as_display_;
     display.trait_uses = std::move(trait_uses_);
 }
@@ -276,14 +271,14 @@ std::string take_ident(std::string_view& rest) {
     return taken;
 }
 
-void Display::expand_shorthand(const std::vector<Field>& fields) {
-    if (fmt_value.find('}') != std::string::npos) {
-        needs_write_macro = true;
+void expand_shorthand(Display& display, const std::vector<Member>& fields) {
+    if (display.fmt_value.find('}') != std::string::npos) {
+        display.needs_write_macro = true;
     }
     // The working state reads `fmt_value`; the record changes only on finishing.
-    Expansion expansion(*this, fields);
-    if (expansion.run(needs_write_macro)) {
-        expansion.finish(*this);
+    Expansion expansion(display, fields);
+    if (expansion.run(display.needs_write_macro)) {
+        expansion.finish(display);
     }
 }
 

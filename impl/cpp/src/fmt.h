@@ -1,8 +1,10 @@
-// Format-string processing. `Display::expand_shorthand` (fmt.cpp) turns field
-// placeholders such as `{path}`, `{0:?}` and `{r#type}` into implicit named
-// arguments and records which formatting trait each field needs. Before it adds
-// an implicit argument it asks `explicit_named_args` (fmt_named_args.cpp) which
-// names the user already bound (`path = ...`).
+// Format-string processing. `expand_shorthand` (fmt.cpp) turns field
+// placeholders such as `{path}`, `{0:?}` and `{r#type}` of a display attribute
+// into implicit named arguments and records which formatting trait each field
+// needs. Model building calls it with the members of the fields in scope;
+// this layer knows nothing else of the model. Before it adds an implicit
+// argument it asks `explicit_named_args` (fmt_named_args.cpp) which names the
+// user already bound (`path = ...`).
 //
 // Discovery has a precise strategy that steps over the arguments one whole
 // expression at a time (with the expression scanner, scan_expr.h) and an
@@ -14,13 +16,22 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "attr.h"
+#include "member.h"
 #include "syntax/cursor.h"
 #include "syntax/result.h"
 #include "syntax/token.h"
 
 namespace brevane {
 
+// Rewrites the `{field}`, `{0}` and `{r#name}` placeholders of `display` into
+// implicit named arguments bound to the fields addressed by `fields` (in
+// declaration order); never fails.
+void expand_shorthand(Display& display, const std::vector<Member>& fields);
+
+// The names bound explicitly in format arguments.
 struct FmtArguments {
     // Identifier texts (`r#x` for a raw identifier), ordered by text.
     std::set<std::string> explicit_names;
@@ -29,12 +40,7 @@ struct FmtArguments {
 // Always succeeds and consumes the whole input.
 FmtArguments explicit_named_args(Parser& input);
 Result<FmtArguments> try_explicit_named_args(Parser& input);
-// The same, counting in `probe_runs` how often `is_full_parser` was asked.
-Result<FmtArguments> try_explicit_named_args(Parser& input, std::size_t& probe_runs);
 Result<FmtArguments> fallback_explicit_named_args(Parser& input);
-// Whether our parser parses full expressions. It does not: every argument is
-// stepped over by the expression scanner.
-bool is_full_parser();
 
 // The longest leading run of ASCII digits; removed from `rest`.
 std::string take_int(std::string_view& rest);

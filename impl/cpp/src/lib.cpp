@@ -8,7 +8,7 @@
 
 #include "brevane/core.h"
 #include "entry_guard.h"
-#include "expand.h"
+#include "expand/expand.h"
 #include "syntax/item.h"
 #include "syntax/result.h"
 #include "syntax/wire.h"

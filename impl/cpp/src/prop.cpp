@@ -1,6 +1,7 @@
 #include "prop.h"
 
 #include "syntax/attribute.h"
+#include "type_shape.h"
 
 namespace brevane {
 
@@ -13,14 +14,6 @@ Span attribute_word_span(const Attribute& attr) {
         throw InternalError("helper attribute recorded without a single-identifier path");
     }
     return attr.single_ident->span;
-}
-
-const Field* distinct_backtrace_of(const std::vector<Field>& fields) {
-    const Field* backtrace = backtrace_field(fields);
-    if (backtrace == nullptr) {
-        return nullptr;
-    }
-    return distinct_backtrace_field(backtrace, from_field(fields));
 }
 
 }  // namespace
@@ -55,7 +48,7 @@ const Field* backtrace_field(const std::vector<Field>& fields) {
         }
     }
     for (const Field& field : fields) {
-        if (field.is_backtrace()) {
+        if (type_is_backtrace(*field.ty)) {
             return &field;
         }
     }
@@ -69,70 +62,35 @@ const Field* distinct_backtrace_field(const Field* backtrace, const Field* from)
     return backtrace;
 }
 
-bool type_is_backtrace(const Type& written) {
-    const Type& type = ungroup(written);
-    if (type.kind != Type::Kind::Path || type.path.segments.empty()) {
-        return false;
+const Field* distinct_backtrace_field(const std::vector<Field>& fields) {
+    return distinct_backtrace_field(backtrace_field(fields), from_field(fields));
+}
+
+Span source_span(const Field& field) {
+    if (field.attrs.source != nullptr) {
+        return attribute_word_span(*field.attrs.source);
     }
-    const PathSegment& last = type.path.segments.back();
-    return last.ident.is_ident("Backtrace") && last.arguments.kind == PathArguments::Kind::None;
-}
-
-bool Field::is_backtrace() const {
-    return type_is_backtrace(*ty);
-}
-
-Span Field::source_span() const {
-    if (attrs.source != nullptr) {
-        return attribute_word_span(*attrs.source);
+    if (field.attrs.from != nullptr) {
+        return attribute_word_span(*field.attrs.from);
     }
-    if (attrs.from != nullptr) {
-        return attribute_word_span(*attrs.from);
-    }
-    return member_span(member);
+    return member_span(field.member);
 }
 
-const Field* Struct::from_field() const {
-    return brevane::from_field(fields);
-}
-const Field* Struct::source_field() const {
-    return brevane::source_field(fields);
-}
-const Field* Struct::backtrace_field() const {
-    return brevane::backtrace_field(fields);
-}
-const Field* Struct::distinct_backtrace_field() const {
-    return distinct_backtrace_of(fields);
-}
-
-const Field* Variant::from_field() const {
-    return brevane::from_field(fields);
-}
-const Field* Variant::source_field() const {
-    return brevane::source_field(fields);
-}
-const Field* Variant::backtrace_field() const {
-    return brevane::backtrace_field(fields);
-}
-const Field* Variant::distinct_backtrace_field() const {
-    return distinct_backtrace_of(fields);
-}
-
-bool Enum::has_source() const {
-    for (const Variant& variant : variants) {
-        if (variant.source_field() != nullptr || variant.attrs.transparent) {
+bool has_source(const Enum& item) {
+    for (const Variant& variant : item.variants) {
+        if (source_field(variant.fields) != nullptr || variant.attrs.transparent) {
             return true;
         }
     }
     return false;
 }
 
-bool Enum::has_display() const {
-    if (attrs.display || attrs.transparent) {
+bool has_display(const Enum& item) {
+    if (item.attrs.display || item.attrs.transparent) {
         return true;
     }
     bool all_transparent = true;
-    for (const Variant& variant : variants) {
+    for (const Variant& variant : item.variants) {
         if (variant.attrs.display) {
             return true;
         }
@@ -141,9 +99,9 @@ bool Enum::has_display() const {
     return all_transparent;
 }
 
-bool Enum::has_backtrace() const {
-    for (const Variant& variant : variants) {
-        if (variant.backtrace_field() != nullptr) {
+bool has_backtrace(const Enum& item) {
+    for (const Variant& variant : item.variants) {
+        if (backtrace_field(variant.fields) != nullptr) {
             return true;
         }
     }

@@ -1,15 +1,14 @@
 // Field roles: which field of a struct or variant is the source (the underlying
-// error), the from field (what a generated `From` takes) and the backtrace.
-// Pure queries over the model: they allocate nothing, report nothing and return
-// pointers into the model. Validation and generation both call them, so both
-// see the same roles. The methods of the same names on `Struct`, `Variant`,
-// `Field` and `Enum` (ast.h) are defined beside these.
+// error), the from field (what a generated `From` takes) and the backtrace, and
+// what an enum offers as a whole. Pure queries over the model: they allocate
+// nothing, report nothing and return pointers into the model. Validation and
+// generation both call them, so both see the same roles.
 #pragma once
 
 #include <vector>
 
 #include "ast.h"
-#include "syntax/ty.h"
+#include "syntax/token.h"
 
 namespace brevane {
 
@@ -20,8 +19,18 @@ const Field* source_field(const std::vector<Field>& fields);
 const Field* backtrace_field(const std::vector<Field>& fields);
 // The backtrace field unless it is the from field itself.
 const Field* distinct_backtrace_field(const Field* backtrace, const Field* from);
+// The same for the roles of `fields`.
+const Field* distinct_backtrace_field(const std::vector<Field>& fields);
 
-// A path type whose last segment is `Backtrace` without generic arguments.
-bool type_is_backtrace(const Type& type);
+// Where code that reads a field as a source is placed: the `#[source]` or
+// `#[from]` word, else the member.
+Span source_span(const Field& field);
+
+// Some variant has a source or is transparent: the enum gets `source()`.
+bool has_source(const Enum& item);
+// The enum gets a `Display` impl.
+bool has_display(const Enum& item);
+// Some variant has a backtrace: the enum gets `provide()`.
+bool has_backtrace(const Enum& item);
 
 }  // namespace brevane

@@ -29,7 +29,7 @@ enum class State : std::uint8_t {
     ClosureRet,
     ClosureRetType,
     For,
-    Pattern,
+    RulePattern,
     BreakLabel,
     BreakValue,
     Continue,
@@ -60,7 +60,8 @@ enum class Kind : std::uint8_t {
     ArgumentEnd,
 };
 
-struct Input {
+// What a rule matches: a kind of token or construct (words and symbols by text).
+struct RulePattern {
     Kind kind;
     // Word and Symbol only.
     std::string_view text;
@@ -75,30 +76,30 @@ struct Action {
 };
 
 struct Rule {
-    Input input;
+    RulePattern input;
     Action action;
 };
 
-constexpr Input word(std::string_view text) {
+constexpr RulePattern word(std::string_view text) {
     return {Kind::Word, text};
 }
-constexpr Input symbol(std::string_view text) {
+constexpr RulePattern symbol(std::string_view text) {
     return {Kind::Symbol, text};
 }
-constexpr Input any_token{Kind::AnyToken, {}};
-constexpr Input binary_operator{Kind::BinaryOperator, {}};
-constexpr Input brace_group{Kind::BraceGroup, {}};
-constexpr Input any_group{Kind::AnyGroup, {}};
-constexpr Input plain_identifier{Kind::PlainIdentifier, {}};
-constexpr Input lifetime_token{Kind::LifetimeToken, {}};
-constexpr Input literal_token{Kind::LiteralToken, {}};
-constexpr Input nested_brace_group{Kind::NestedBraceGroup, {}};
-constexpr Input path_expression{Kind::PathExpression, {}};
-constexpr Input optional_turbofish{Kind::OptionalTurbofish, {}};
-constexpr Input type_no_plus{Kind::TypeNoPlus, {}};
-constexpr Input expression_start{Kind::ExpressionStart, {}};
-constexpr Input always{Kind::Always, {}};
-constexpr Input argument_end{Kind::ArgumentEnd, {}};
+constexpr RulePattern any_token{Kind::AnyToken, {}};
+constexpr RulePattern binary_operator{Kind::BinaryOperator, {}};
+constexpr RulePattern brace_group{Kind::BraceGroup, {}};
+constexpr RulePattern any_group{Kind::AnyGroup, {}};
+constexpr RulePattern plain_identifier{Kind::PlainIdentifier, {}};
+constexpr RulePattern lifetime_token{Kind::LifetimeToken, {}};
+constexpr RulePattern literal_token{Kind::LiteralToken, {}};
+constexpr RulePattern nested_brace_group{Kind::NestedBraceGroup, {}};
+constexpr RulePattern path_expression{Kind::PathExpression, {}};
+constexpr RulePattern optional_turbofish{Kind::OptionalTurbofish, {}};
+constexpr RulePattern type_no_plus{Kind::TypeNoPlus, {}};
+constexpr RulePattern expression_start{Kind::ExpressionStart, {}};
+constexpr RulePattern always{Kind::Always, {}};
+constexpr RulePattern argument_end{Kind::ArgumentEnd, {}};
 
 constexpr Action go(State target) {
     return {Step::Goto, target};
@@ -122,7 +123,7 @@ constexpr Rule init_rules[] = {
     {word("continue"), go(S::Continue)},
     {word("for"), go(S::For)},
     {word("if"), enter_control},
-    {word("let"), go(S::Pattern)},
+    {word("let"), go(S::RulePattern)},
     {word("loop"), go(S::Block)},
     {word("match"), enter_control},
     {word("move"), go(S::Closure)},
@@ -254,26 +255,26 @@ constexpr Rule closure_ret_type_rules[] = {
 // After `for`.
 constexpr Rule for_rules[] = {
     {symbol("<"), go(S::Closure)},
-    {always, go(S::Pattern)},
+    {always, go(S::RulePattern)},
 };
 
 // Inside the pattern of `let` or `for`.
 constexpr Rule pattern_rules[] = {
-    {any_group, go(S::Pattern)},
-    {word("box"), go(S::Pattern)},
+    {any_group, go(S::RulePattern)},
+    {word("box"), go(S::RulePattern)},
     {word("in"), enter_control},
-    {word("mut"), go(S::Pattern)},
-    {word("ref"), go(S::Pattern)},
-    {word("_"), go(S::Pattern)},
-    {symbol("!"), go(S::Pattern)},
-    {symbol("&"), go(S::Pattern)},
-    {symbol("..="), go(S::Pattern)},
-    {symbol(".."), go(S::Pattern)},
+    {word("mut"), go(S::RulePattern)},
+    {word("ref"), go(S::RulePattern)},
+    {word("_"), go(S::RulePattern)},
+    {symbol("!"), go(S::RulePattern)},
+    {symbol("&"), go(S::RulePattern)},
+    {symbol("..="), go(S::RulePattern)},
+    {symbol(".."), go(S::RulePattern)},
     {symbol("="), go(S::Init)},
-    {symbol("@"), go(S::Pattern)},
-    {symbol("|"), go(S::Pattern)},
-    {literal_token, go(S::Pattern)},
-    {path_expression, go(S::Pattern)},
+    {symbol("@"), go(S::RulePattern)},
+    {symbol("|"), go(S::RulePattern)},
+    {literal_token, go(S::RulePattern)},
+    {path_expression, go(S::RulePattern)},
 };
 
 // After `break`.
@@ -357,7 +358,7 @@ constexpr RuleList states[] = {
     rules_of(S::ClosureRet, closure_ret_rules),
     rules_of(S::ClosureRetType, closure_ret_type_rules),
     rules_of(S::For, for_rules),
-    rules_of(S::Pattern, pattern_rules),
+    rules_of(S::RulePattern, pattern_rules),
     rules_of(S::BreakLabel, break_label_rules),
     rules_of(S::BreakValue, break_value_rules),
     rules_of(S::Continue, continue_rules),
@@ -386,7 +387,7 @@ constexpr std::array<std::string_view, 28> binary_operators = {
 };
 
 // ---------------------------------------------------------------------------
-// Input kinds. Each answers whether it matched; a match consumed what the kind
+// RulePattern kinds. Each answers whether it matched; a match consumed what the kind
 // describes, a miss consumed nothing, an error ends the scan.
 
 Result<bool> eval_word(Parser& input, std::string_view text) {
@@ -554,7 +555,7 @@ bool eval_argument_end(const Parser& input) {
     return input.is_empty() || input.peek_punct(',');
 }
 
-Result<bool> matches(const Input& kind, Parser& input, std::size_t depth) {
+Result<bool> matches(const RulePattern& kind, Parser& input, std::size_t depth) {
     switch (kind.kind) {
         case Kind::Word:
             return eval_word(input, kind.text);
@@ -638,15 +639,6 @@ Status scan_expr(Parser& input) {
                 return input.error("unsupported expression");
         }
     }
-}
-
-ScanTableSummary scan_table_summary() {
-    ScanTableSummary summary;
-    summary.states = std::size(states);
-    for (const RuleList& list : states) {
-        summary.rules += list.size;
-    }
-    return summary;
 }
 
 }  // namespace brevane

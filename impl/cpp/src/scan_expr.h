@@ -7,10 +7,6 @@
 // arguments and checks nothing about their meaning.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
-#include <vector>
-
 #include "syntax/cursor.h"
 #include "syntax/result.h"
 
@@ -19,12 +15,5 @@ namespace brevane {
 // On success the input stands before the `,` after the expression, or at the
 // end; "unsupported expression" (or a path/type parse error) otherwise.
 Status scan_expr(Parser& input);
-
-// The table, for tests that check it line by line.
-struct ScanTableSummary {
-    std::size_t states = 0;
-    std::size_t rules = 0;
-};
-ScanTableSummary scan_table_summary();
 
 }  // namespace brevane

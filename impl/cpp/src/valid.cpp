@@ -7,6 +7,7 @@
 
 #include "prop.h"
 #include "syntax/attribute.h"
+#include "type_shape.h"
 
 namespace brevane {
 
@@ -15,6 +16,13 @@ namespace {
 Error at_attribute(const Attribute* attr, const char* message) {
     return Error::spanned(attr->tokens(), message);
 }
+
+bool same_member(const Field& a, const Field& b) {
+    return a.member == b.member;
+}
+
+// Types nest through generic arguments.
+bool contains_non_static_lifetime(const Type& type);
 
 // A transparent item forwards everything to its one field, so it needs exactly
 // one and none of them may claim to be a separate source.
@@ -33,14 +41,6 @@ Status check_transparent_fields(const std::vector<Field>& fields, const Attribut
                                                         ? "transparent variant can't contain #[source]"
                                                         : "transparent error struct can't contain #[source]");
         }
-    }
-    return success();
-}
-
-Status validate_fields(const std::vector<Field>& fields) {
-    BREVANE_TRY(check_field_attrs(fields));
-    for (const Field& field : fields) {
-        BREVANE_TRY(validate(field));
     }
     return success();
 }
@@ -81,7 +81,7 @@ Result<FieldAttrScan> scan_field_attrs(const std::vector<Field>& fields) {
                                 "#[error(transparent)] needs to go outside the enum or struct, not on an "
                                 "individual field");
         }
-        scan.has_backtrace = scan.has_backtrace || field.is_backtrace();
+        scan.has_backtrace = scan.has_backtrace || type_is_backtrace(*field.ty);
     }
     return scan;
 }
@@ -110,12 +110,25 @@ bool generic_arguments_contain_non_static_lifetime(const PathArguments& argument
     return false;
 }
 
+bool contains_non_static_lifetime(const Type& written) {
+    const Type& type = ungroup(written);
+    switch (type.kind) {
+        case Type::Kind::Path:
+            return !type.path.segments.empty() &&
+                   generic_arguments_contain_non_static_lifetime(type.path.segments.back().arguments);
+        case Type::Kind::Reference:
+            return type.lifetime && *type.lifetime != "static";
+        default:
+            return false;
+    }
+}
+
 // Two variants converting from the same type would give conflicting `From`
 // implementations; types are compared by their canonical text.
 Status check_distinct_from_types(const Enum& item) {
     std::set<std::string> seen;
     for (const Variant& variant : item.variants) {
-        const Field* from = variant.from_field();
+        const Field* from = from_field(variant.fields);
         if (from == nullptr) {
             continue;
         }
@@ -123,54 +136,6 @@ Status check_distinct_from_types(const Enum& item) {
             return Error::spanned(from->original->tokens,
                                   "cannot derive From because another variant has the same source type");
         }
-    }
-    return success();
-}
-
-}  // namespace
-
-Status validate(const Input& input) {
-    if (const Struct* item = std::get_if<Struct>(&input.value)) {
-        return validate(*item);
-    }
-    return validate(std::get<Enum>(input.value));
-}
-
-Status validate(const Struct& item) {
-    BREVANE_TRY(check_non_field_attrs(item.attrs));
-    if (item.attrs.transparent) {
-        BREVANE_TRY(check_transparent_fields(item.fields, item.attrs.transparent->attr, nullptr));
-    }
-    return validate_fields(item.fields);
-}
-
-Status validate(const Enum& item) {
-    BREVANE_TRY(check_non_field_attrs(item.attrs));
-    bool has_display = item.has_display();
-    for (const Variant& variant : item.variants) {
-        BREVANE_TRY(validate(variant));
-        if (has_display && !variant.attrs.display && !variant.attrs.transparent) {
-            return Error::spanned(variant.original->tokens, "missing #[error(\"...\")] display attribute");
-        }
-    }
-    return check_distinct_from_types(item);
-}
-
-Status validate(const Variant& variant) {
-    BREVANE_TRY(check_non_field_attrs(variant.attrs));
-    if (variant.attrs.transparent) {
-        BREVANE_TRY(
-            check_transparent_fields(variant.fields, variant.attrs.transparent->attr, variant.original));
-    }
-    return validate_fields(variant.fields);
-}
-
-Status validate(const Field& field) {
-    if (field.attrs.display) {
-        return at_attribute(
-            field.attrs.display->attr,
-            "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum "
-            "variant");
     }
     return success();
 }
@@ -214,21 +179,60 @@ Status check_field_attrs(const std::vector<Field>& fields) {
     return success();
 }
 
-bool same_member(const Field& a, const Field& b) {
-    return a.member == b.member;
+Status validate_field(const Field& field) {
+    if (field.attrs.display) {
+        return at_attribute(
+            field.attrs.display->attr,
+            "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum "
+            "variant");
+    }
+    return success();
 }
 
-bool contains_non_static_lifetime(const Type& written) {
-    const Type& type = ungroup(written);
-    switch (type.kind) {
-        case Type::Kind::Path:
-            return !type.path.segments.empty() &&
-                   generic_arguments_contain_non_static_lifetime(type.path.segments.back().arguments);
-        case Type::Kind::Reference:
-            return type.lifetime && *type.lifetime != "static";
-        default:
-            return false;
+Status validate_fields(const std::vector<Field>& fields) {
+    BREVANE_TRY(check_field_attrs(fields));
+    for (const Field& field : fields) {
+        BREVANE_TRY(validate_field(field));
     }
+    return success();
+}
+
+Status validate_struct(const Struct& item) {
+    BREVANE_TRY(check_non_field_attrs(item.attrs));
+    if (item.attrs.transparent) {
+        BREVANE_TRY(check_transparent_fields(item.fields, item.attrs.transparent->attr, nullptr));
+    }
+    return validate_fields(item.fields);
+}
+
+Status validate_variant(const Variant& variant) {
+    BREVANE_TRY(check_non_field_attrs(variant.attrs));
+    if (variant.attrs.transparent) {
+        BREVANE_TRY(
+            check_transparent_fields(variant.fields, variant.attrs.transparent->attr, variant.original));
+    }
+    return validate_fields(variant.fields);
+}
+
+Status validate_enum(const Enum& item) {
+    BREVANE_TRY(check_non_field_attrs(item.attrs));
+    bool displayed = has_display(item);
+    for (const Variant& variant : item.variants) {
+        BREVANE_TRY(validate_variant(variant));
+        if (displayed && !variant.attrs.display && !variant.attrs.transparent) {
+            return Error::spanned(variant.original->tokens, "missing #[error(\"...\")] display attribute");
+        }
+    }
+    return check_distinct_from_types(item);
+}
+
+}  // namespace
+
+Status validate(const Input& input) {
+    if (const Struct* item = std::get_if<Struct>(&input.value)) {
+        return validate_struct(*item);
+    }
+    return validate_enum(std::get<Enum>(input.value));
 }
 
 }  // namespace brevane

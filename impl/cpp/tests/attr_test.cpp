@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ast.h"
+#include "fmt.h"
 #include "support.h"
 
 namespace brevane {
@@ -263,7 +264,7 @@ TEST(DisplayToTokens, Renderings) {
         auto parsed = parse_attrs(c.attribute);
         auto attrs = get(parsed->attrs);
         ASSERT_TRUE(attrs.ok()) << c.name << ": " << attrs.error().message;
-        attrs->display->expand_shorthand({});
+        expand_shorthand(*attrs->display, {});
         EXPECT_EQ(testing::canon(c.expected), to_string(attrs->display->to_tokens())) << c.name;
     }
 }

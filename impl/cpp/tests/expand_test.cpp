@@ -1,7 +1,7 @@
 // Golden tests of the generated code: whole expansions compared as canonical
 // token text with the code written out in ordinary Rust notation, plus the
 // spans that decide where rustc reports problems in generated code.
-#include "expand.h"
+#include "expand/expand.h"
 
 #include <gtest/gtest.h>
 

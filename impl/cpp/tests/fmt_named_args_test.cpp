@@ -96,26 +96,5 @@ TEST(ExplicitNamedArgs, NameInsideInvisibleGroup) {
     EXPECT_EQ("{a}", run(fallback_explicit_named_args, tokens));
 }
 
-TEST(ExplicitNamedArgs, OurParserHasNoFullExpressions) {
-    EXPECT_FALSE(is_full_parser());
-}
-
-TEST(ExplicitNamedArgs, ProbeRunsAtMostOnceAndOnlyBeforeAnArgument) {
-    struct ProbeCase {
-        const char* input;
-        std::size_t runs;
-    };
-    const ProbeCase cases[] = {
-        {"", 0}, {",", 0}, {"y", 0}, {", a", 1}, {", a, b = 2, c", 1}, {", a = x y", 1},
-    };
-    for (const ProbeCase& c : cases) {
-        TokenStream tokens = lex_or_die(c.input);
-        Parser input(tokens);
-        std::size_t runs = 0;
-        static_cast<void>(try_explicit_named_args(input, runs));
-        EXPECT_EQ(c.runs, runs) << "`" << c.input << "`";
-    }
-}
-
 }  // namespace
 }  // namespace brevane

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ast.h"
 #include "attr.h"
+#include "member.h"
 #include "support.h"
 #include "syntax/literal.h"
 
@@ -20,19 +20,19 @@ namespace brevane {
 namespace {
 
 // "a b" names two fields; "#3" makes three positional ones.
-std::vector<Field> make_fields(std::string_view names) {
-    std::vector<Field> fields;
+std::vector<Member> make_fields(std::string_view names) {
+    std::vector<Member> fields;
     if (!names.empty() && names.front() == '#') {
         for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(names[1] - '0'); ++i) {
             fields.emplace_back();
-            fields.back().member = Member::unnamed(i, call_site_span);
+            fields.back() = Member::unnamed(i, call_site_span);
         }
         return fields;
     }
     while (!names.empty()) {
         std::size_t end = names.find(' ');
         fields.emplace_back();
-        fields.back().member =
+        fields.back() =
             Member::named(TokenTree::make_ident(std::string(names.substr(0, end)), call_site_span));
         names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
     }
@@ -131,7 +131,7 @@ TEST(ExpandShorthand, Placeholders) {
     for (const Case& c : cases) {
         auto fixture = display_of(c.attribute);
         Display& display = fixture->display;
-        display.expand_shorthand(make_fields(c.fields));
+        expand_shorthand(display, make_fields(c.fields));
         EXPECT_EQ(c.value, display.fmt_value) << c.name;
         EXPECT_EQ(std::optional<std::string>(c.value), string_literal_value(display.fmt_literal)) << c.name;
         EXPECT_EQ(testing::canon(c.args), to_string(display.fmt_args)) << c.name;
@@ -157,7 +157,7 @@ TEST(ExpandShorthand, TraitFromLastOptionCharacter) {
     for (const OptionsCase& c : options_cases) {
         std::string attribute = std::string("#[error(\"{0") + c.options + "}\")]";
         auto fixture = display_of(attribute);
-        fixture->display.expand_shorthand(make_fields("#1"));
+        expand_shorthand(fixture->display, make_fields("#1"));
         ASSERT_EQ(1u, fixture->display.trait_uses.size()) << c.options;
         EXPECT_EQ(trait_name(c.trait), trait_name(fixture->display.trait_uses.begin()->second)) << c.options;
     }
@@ -165,7 +165,7 @@ TEST(ExpandShorthand, TraitFromLastOptionCharacter) {
 
 TEST(ExpandShorthand, TraitUsesOrderedByPositionThenTrait) {
     auto fixture = display_of(R"(#[error("{b:?} {a:E} {a} {b:?} {a:?}")])");
-    fixture->display.expand_shorthand(make_fields("a b"));
+    expand_shorthand(fixture->display, make_fields("a b"));
     EXPECT_EQ("0:Debug 0:Display 0:UpperExp 1:Debug", traits_text(fixture->display));
 }
 
@@ -191,7 +191,7 @@ TEST(ExpandShorthand, StopsWithoutFinishing) {
         auto fixture = display_of(c.attribute);
         Display& display = fixture->display;
         const Display before = display;
-        display.expand_shorthand(make_fields(c.fields));
+        expand_shorthand(display, make_fields(c.fields));
         EXPECT_EQ(before.fmt_literal.text, display.fmt_literal.text) << c.name;
         EXPECT_EQ(before.fmt_literal.span, display.fmt_literal.span) << c.name;
         EXPECT_EQ(before.fmt_value, display.fmt_value) << c.name;
@@ -204,7 +204,7 @@ TEST(ExpandShorthand, StopsWithoutFinishing) {
 
 TEST(ExpandShorthand, NewLiteralIsEscaped) {
     auto fixture = display_of(R"(#[error("say \"{0}\"\\\n\t{{")])");
-    fixture->display.expand_shorthand(make_fields("#1"));
+    expand_shorthand(fixture->display, make_fields("#1"));
     EXPECT_EQ("say \"{_0}\"\\\n\t{{", fixture->display.fmt_value);
     EXPECT_EQ(R"("say \"{_0}\"\\\n\t{{")", fixture->display.fmt_literal.text);
 }
@@ -220,11 +220,11 @@ TEST(ExpandShorthand, CreatedTokensCarryTheFormatSpan) {
     auto fixture = display_of(R"(#[error("{0} {r#type:?} {1}", a,)])");
     Display& display = fixture->display;
     const Display before = display;
-    std::vector<Field> fields = make_fields("#2");
+    std::vector<Member> fields = make_fields("#2");
     const Span field_span = 77;
-    fields[0].member = Member::named(TokenTree::make_ident("r#type", field_span));
-    fields[1].member = Member::unnamed(1, call_site_span);
-    display.expand_shorthand(fields);
+    fields[0] = Member::named(TokenTree::make_ident("r#type", field_span));
+    fields[1] = Member::unnamed(1, call_site_span);
+    expand_shorthand(display, fields);
 
     Span format = before.fmt_literal.span;
     ASSERT_NE(call_site_span, format);

@@ -1,8 +1,8 @@
 // Parameters in scope and inferred where-clause bounds.
-#include "generics.h"
-
 #include <gtest/gtest.h>
 
+#include "generics/bounds.h"
+#include "generics/params_in_scope.h"
 #include "support.h"
 #include "syntax/ty.h"
 

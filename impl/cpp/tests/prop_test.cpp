@@ -99,64 +99,24 @@ const RoleCase role_cases[] = {
     {"positional from is backtrace", "(#[from] #[backtrace] A, Backtrace)", "0", "0", "0", "-"},
 };
 
-// Struct and Variant answer through their own methods; both must agree with
-// the free functions on the same fields.
-TEST(FieldRoles, StructAndVariantMethods) {
+// The same fields give the same roles in a struct and in an enum variant.
+TEST(FieldRoles, OfStructAndVariantFields) {
     for (const RoleCase& c : role_cases) {
         std::string body = c.body;
         Built as_struct = build("struct E " + body + (body[0] == '(' ? ";" : ""));
         Built as_enum = build("enum E { V " + body + " }");
-        const Struct& s = as_struct.as_struct();
-        const Variant& v = as_enum.as_enum().variants.at(0);
-
-        EXPECT_EQ(c.source, member_text(s.source_field())) << c.name;
-        EXPECT_EQ(c.from, member_text(s.from_field())) << c.name;
-        EXPECT_EQ(c.backtrace, member_text(s.backtrace_field())) << c.name;
-        EXPECT_EQ(c.distinct_backtrace, member_text(s.distinct_backtrace_field())) << c.name;
-
-        EXPECT_EQ(c.source, member_text(v.source_field())) << c.name << " (variant)";
-        EXPECT_EQ(c.from, member_text(v.from_field())) << c.name << " (variant)";
-        EXPECT_EQ(c.backtrace, member_text(v.backtrace_field())) << c.name << " (variant)";
-        EXPECT_EQ(c.distinct_backtrace, member_text(v.distinct_backtrace_field())) << c.name << " (variant)";
-
-        EXPECT_EQ(s.source_field(), source_field(s.fields)) << c.name;
-        EXPECT_EQ(s.from_field(), from_field(s.fields)) << c.name;
-        EXPECT_EQ(s.backtrace_field(), backtrace_field(s.fields)) << c.name;
+        const std::vector<Field>* sides[] = {&as_struct.as_struct().fields,
+                                             &as_enum.as_enum().variants.at(0).fields};
+        for (const std::vector<Field>* fields : sides) {
+            const char* side = fields == sides[0] ? " (struct)" : " (variant)";
+            EXPECT_EQ(c.source, member_text(source_field(*fields))) << c.name << side;
+            EXPECT_EQ(c.from, member_text(from_field(*fields))) << c.name << side;
+            EXPECT_EQ(c.backtrace, member_text(backtrace_field(*fields))) << c.name << side;
+            EXPECT_EQ(c.distinct_backtrace, member_text(distinct_backtrace_field(*fields))) << c.name << side;
+        }
     }
 }
 
-TEST(FieldRoles, TypeIsBacktrace) {
-    struct Case {
-        const char* type;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"Backtrace", true},
-        {"std::backtrace::Backtrace", true},
-        {"errors::Backtrace", true},
-        {"::std::backtrace::Backtrace", true},
-        {"<T as Trait>::Backtrace", true},
-        {"Option<Backtrace>", false},
-        {"&Backtrace", false},
-        {"Box<Backtrace>", false},
-        {"Backtrace<T>", false},
-        {"Backtrace()", false},
-        {"Backtrace::Frame", false},
-        {"backtrace", false},
-        {"(Backtrace)", false},
-        {"[Backtrace]", false},
-        {"(Backtrace,)", false},
-    };
-    for (const Case& c : cases) {
-        auto type = parse_type_tokens(testing::lex_or_die(c.type));
-        ASSERT_TRUE(type.ok()) << c.type << ": " << type.error().message;
-        EXPECT_EQ(c.expected, type_is_backtrace(**type)) << c.type;
-    }
-}
-
-// The from field and the backtrace field are compared as members, by text or
-// position: fields of two separately parsed declarations (other spans, other
-// objects) still count as the same field.
 TEST(FieldRoles, DistinctBacktraceComparesMembers) {
     struct Case {
         const char* from_decl;
@@ -209,9 +169,9 @@ TEST(FieldRoles, EnumFlags) {
     for (const Case& c : cases) {
         Built built = build(c.decl);
         const Enum& e = built.as_enum();
-        EXPECT_EQ(c.has_source, e.has_source()) << c.name;
-        EXPECT_EQ(c.has_display, e.has_display()) << c.name;
-        EXPECT_EQ(c.has_backtrace, e.has_backtrace()) << c.name;
+        EXPECT_EQ(c.has_source, has_source(e)) << c.name;
+        EXPECT_EQ(c.has_display, has_display(e)) << c.name;
+        EXPECT_EQ(c.has_backtrace, has_backtrace(e)) << c.name;
     }
 }
 
@@ -250,9 +210,9 @@ TEST(FieldRoles, SourceSpan) {
             ASSERT_TRUE(find_token(built.parsed->tokens, c.token, occurrence, expected)) << c.name;
         }
         EXPECT_EQ(testing::location(built.parsed->map, expected),
-                  testing::location(built.parsed->map, field->source_span()))
+                  testing::location(built.parsed->map, source_span(*field)))
             << c.name;
-        EXPECT_EQ(expected, field->source_span()) << c.name;
+        EXPECT_EQ(expected, source_span(*field)) << c.name;
     }
 }
 

@@ -224,12 +224,6 @@ TEST(ScanExpr, RuleOrderDecidesBetweenOverlappingInputs) {
     }
 }
 
-TEST(ScanExpr, TableHasEveryStateAndRule) {
-    ScanTableSummary summary = scan_table_summary();
-    EXPECT_EQ(26u, summary.states);
-    EXPECT_EQ(108u, summary.rules);
-}
-
 TokenStream none_group(const char* source) {
     return {TokenTree::make_group(Delimiter::None, lex_or_die(source), call_site_span)};
 }

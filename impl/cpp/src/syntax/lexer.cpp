@@ -476,10 +476,8 @@ Status Lexer<Spans>::raw_identifier() {
     std::size_t begin = pos_;
     std::size_t end = identifier_continue(src_, begin + 2);
     std::string_view name = src_.substr(begin + 2, end - begin - 2);
-    for (std::string_view forbidden : non_raw_names) {
-        if (name == forbidden) {
-            return error(begin, end, "`" + std::string(name) + "` cannot be a raw identifier");
-        }
+    if (!can_be_raw_identifier(name)) {
+        return error(begin, end, "`" + std::string(name) + "` cannot be a raw identifier");
     }
     push(TokenTree::make_ident(std::string(src_.substr(begin, end - begin)), spans_.at(begin, end)));
     pos_ = end;
@@ -553,6 +551,15 @@ Result<TokenStream> lex(std::string_view source, Span span) {
 Result<TokenStream> lex(std::string_view source, SourceMap& map) {
     MappedSpans spans(source, map);
     return Lexer<MappedSpans>(source, spans).run();
+}
+
+bool can_be_raw_identifier(std::string_view name) {
+    for (std::string_view forbidden : non_raw_names) {
+        if (name == forbidden) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::size_t identifier_length(std::string_view text) {

@@ -68,6 +68,10 @@ Result<TokenStream> lex(std::string_view source, SourceMap& map);
 // The length of the identifier (without `r#`) that starts `text`, 0 if none.
 std::size_t identifier_length(std::string_view text);
 
+// Whether `r#name` is a raw identifier (`self`, `super`, `crate`, `Self` and
+// `_` cannot be).
+bool can_be_raw_identifier(std::string_view name);
+
 // The length of the longest prefix of `text` that is valid UTF-8.
 std::size_t valid_utf8_length(std::string_view text);
 

@@ -1,6 +1,6 @@
-// The fragments struct and enum generation share: `Option<T>` recognition, the
-// field patterns, the `From` initializers and the display-adapter import.
-#include "expand_helpers.h"
+// The fragments struct and enum generation share: the field patterns and the
+// `From` initializers.
+#include "expand/fragments.h"
 
 #include <gtest/gtest.h>
 
@@ -17,35 +17,6 @@ using testing::loose;
 using testing::parse_or_die;
 using testing::ParsedDeclaration;
 
-TEST(ExpandHelpers, RecognisesOptionByItsLastSegmentOnly) {
-    struct Case {
-        const char* type;
-        const char* inner;  // null: not optional
-    };
-    const Case cases[] = {
-        {"Option<io::Error>", "io::Error"},
-        {"std::option::Option<E>", "E"},
-        {"core::option::Option<E>", "E"},
-        {"my::Option<E>", "E"},
-        {"Option<Box<dyn std::error::Error + Send>>", "Box<dyn std::error::Error + Send>"},
-        {"&Option<E>", nullptr},
-        {"(Option<E>)", nullptr},
-        {"Box<Option<E>>", nullptr},
-        {"Option", nullptr},
-        {"Option<E, F>", nullptr},
-        {"Option<'a>", nullptr},
-        {"Option(E)", nullptr},
-        {"MaybeError", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        auto type = parse_type_tokens(lex_or_die(c.type));
-        ASSERT_TRUE(type.ok()) << type.error().message;
-        EXPECT_EQ(type_is_option(**type), c.inner != nullptr);
-        EXPECT_EQ(loose(unoptional_type(**type)), loose(c.inner != nullptr ? c.inner : c.type));
-    }
-}
-
 // The fields of the struct, or of the first variant, as the model has them.
 std::vector<Field> fields_of(const ParsedDeclaration& parsed) {
     auto input = Input::from_syntax(*parsed.declaration);
@@ -58,7 +29,7 @@ std::vector<Field> fields_of(const ParsedDeclaration& parsed) {
     return std::get<Enum>(input->value).variants.at(0).fields;
 }
 
-TEST(ExpandHelpers, FieldPatternsBindEveryField) {
+TEST(Fragments, FieldPatternsBindEveryField) {
     struct Case {
         const char* declaration;
         const char* pattern;
@@ -78,7 +49,7 @@ TEST(ExpandHelpers, FieldPatternsBindEveryField) {
     }
 }
 
-TEST(ExpandHelpers, FromInitializersCaptureABacktraceIntoADistinctField) {
+TEST(Fragments, FromInitializersCaptureABacktraceIntoADistinctField) {
     struct Case {
         const char* declaration;
         bool with_backtrace;
@@ -99,11 +70,6 @@ TEST(ExpandHelpers, FromInitializersCaptureABacktraceIntoADistinctField) {
         const Field* backtrace = c.with_backtrace ? &fields.at(1) : nullptr;
         EXPECT_EQ(loose(from_initializer(fields.at(0), backtrace)), loose(c.initializer));
     }
-}
-
-TEST(ExpandHelpers, DisplayAdapterImportOnlyWhenNeeded) {
-    EXPECT_EQ(loose(use_as_display(true)), loose("use brevane::__private::AsDisplay as _;"));
-    EXPECT_TRUE(use_as_display(false).empty());
 }
 
 }  // namespace

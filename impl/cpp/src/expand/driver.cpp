@@ -1,10 +1,9 @@
 // The driver: model building, validation, generation, and the fallback that
 // follows a compile error.
-#include "expand.h"
-
 #include <utility>
 
-#include "expand_shared.h"
+#include "expand/expand.h"
+#include "expand/fragments.h"
 #include "syntax/quote.h"
 #include "valid.h"
 

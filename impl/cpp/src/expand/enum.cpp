@@ -4,11 +4,12 @@
 // source and provide arms always use brace patterns (`E::Io {0: source, ..}`).
 #include <utility>
 
-#include "expand.h"
-#include "expand_helpers.h"
-#include "expand_shared.h"
+#include "expand/expand.h"
+#include "expand/fragments.h"
+#include "generics/bounds.h"
 #include "prop.h"
 #include "syntax/quote.h"
+#include "type_shape.h"
 
 namespace brevane {
 
@@ -22,23 +23,19 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
     TokenStream path = variant_path(input, variant);
     if (variant.attrs.transparent) {
         const Field& only = variant.fields.front();
-        if (only.mentions_type_param) {
-            bounds.insert(only.ty->tokens, quote("std::error::Error"));
-        }
+        insert_transparent_source_bound(bounds, only);
         TokenStream rhs = quote_spanned(variant.attrs.transparent->span,
                                         "std::error::Error::source(transparent.as_dyn_error())");
         return quote(
             "#path {#member: transparent} => #rhs,",
             {{"path", std::move(path)}, {"member", only.member.to_token()}, {"rhs", std::move(rhs)}});
     }
-    if (const Field* source = variant.source_field()) {
-        if (source->mentions_type_param) {
-            bounds.insert(unoptional_type(*source->ty), quote("std::error::Error + 'static"));
-        }
+    if (const Field* source = source_field(variant.fields)) {
+        insert_source_field_bound(bounds, *source);
         TokenStream as_ref = type_is_option(*source->ty)
                                  ? quote_spanned(member_span(source->member), ".as_ref()?")
                                  : TokenStream{};
-        TokenStream dyn_error = quote_spanned(source->source_span(), ".as_dyn_error()");
+        TokenStream dyn_error = quote_spanned(source_span(*source), ".as_dyn_error()");
         return quote(
             "#path {#member: source, ..} => ::core::option::Option::Some(source #as_ref #dyn_error),",
             {{"path", std::move(path)},
@@ -50,7 +47,7 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
 }
 
 TokenStream enum_source_method(const Enum& input, InferredBounds& bounds) {
-    if (!input.has_source()) {
+    if (!has_source(input)) {
         return {};
     }
     TokenStream arms;
@@ -60,31 +57,14 @@ TokenStream enum_source_method(const Enum& input, InferredBounds& bounds) {
     return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}));
 }
 
-// Forwards the request to the arm's `source` binding; every token but the
-// binding and `request` at `span`.
-TokenStream source_provide(const Field& source, Span span, const TokenTree& request) {
-    TokenTree binding = TokenTree::make_ident("source", call_site_span);
-    const char* templ = type_is_option(*source.ty)
-                            ? "if let ::core::option::Option::Some(source) = #binding {"
-                              "    source.brevane_provide(#request);"
-                              "}"
-                            : "#binding.brevane_provide(#request);";
-    return quote_spanned(span, templ, {{"binding", binding}, {"request", request}});
-}
-
-TokenStream self_provide(const Field& backtrace, const TokenTree& request) {
-    const char* templ = type_is_option(*backtrace.ty)
-                            ? "if let ::core::option::Option::Some(backtrace) = backtrace {"
-                              "    #request.provide_ref::<std::backtrace::Backtrace>(backtrace);"
-                              "}"
-                            : "#request.provide_ref::<std::backtrace::Backtrace>(backtrace);";
-    return quote(templ, {{"request", request}});
+TokenStream forward_to_source(const Field& source, Span span, const TokenTree& request) {
+    return source_provide(source, FieldAccess::arm_binding("source"), span, request);
 }
 
 TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTree& request) {
     TokenStream path = variant_path(input, variant);
-    const Field* backtrace = variant.backtrace_field();
-    const Field* source = variant.source_field();
+    const Field* backtrace = backtrace_field(variant.fields);
+    const Field* source = source_field(variant.fields);
     if (backtrace != nullptr && source != nullptr && backtrace->attrs.backtrace == nullptr) {
         return quote(
             "#path {#backtrace: backtrace, #source: source, ..} => {"
@@ -94,8 +74,8 @@ TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTr
             {{"path", std::move(path)},
              {"backtrace", backtrace->member.to_token()},
              {"source", source->member.to_token()},
-             {"forward", source_provide(*source, member_span(source->member), request)},
-             {"own", self_provide(*backtrace, request)}});
+             {"forward", forward_to_source(*source, member_span(source->member), request)},
+             {"own", self_provide(*backtrace, FieldAccess::arm_binding("backtrace"), request)}});
     }
     if (backtrace != nullptr && source != nullptr && backtrace->member == source->member) {
         return quote(
@@ -105,19 +85,19 @@ TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTr
             "}",
             {{"path", std::move(path)},
              {"backtrace", backtrace->member.to_token()},
-             {"forward", source_provide(*source, member_span(backtrace->member), request)}});
+             {"forward", forward_to_source(*source, member_span(backtrace->member), request)}});
     }
     if (backtrace != nullptr) {
         return quote("#path {#backtrace: backtrace, ..} => { #own }",
                      {{"path", std::move(path)},
                       {"backtrace", backtrace->member.to_token()},
-                      {"own", self_provide(*backtrace, request)}});
+                      {"own", self_provide(*backtrace, FieldAccess::arm_binding("backtrace"), request)}});
     }
     return quote("#path {..} => {}", {{"path", std::move(path)}});
 }
 
 TokenStream enum_provide_method(const Enum& input) {
-    if (!input.has_backtrace()) {
+    if (!has_backtrace(input)) {
         return {};
     }
     TokenTree request = TokenTree::make_ident("request", call_site_span);
@@ -137,10 +117,7 @@ TokenStream display_arm(const Enum& input, const Variant& variant, InferredBound
         expression = variant.attrs.display->to_tokens();
     } else {
         implied.insert({0, Trait::Display});
-        const Member& first = variant.fields.front().member;
-        TokenTree binding = first.is_named()
-                                ? *first.ident
-                                : TokenTree::make_ident("_" + std::to_string(first.index), first.span);
+        TokenTree binding = variant.fields.front().member.binding();
         expression = quote("::core::fmt::Display::fmt(#binding, __formatter)", {{"binding", binding}});
     }
     insert_display_bounds(bounds, variant.fields, implied);
@@ -150,7 +127,7 @@ TokenStream display_arm(const Enum& input, const Variant& variant, InferredBound
 }
 
 TokenStream enum_display_impl(const Enum& input) {
-    if (!input.has_display()) {
+    if (!has_display(input)) {
         return {};
     }
     bool uses_as_display = false;
@@ -185,8 +162,8 @@ TokenStream impl_enum(Enum input) {
     TokenStream out = error_impl(*input.original, error_bounds, std::move(source));
     append(out, std::move(display));
     for (const Variant& variant : input.variants) {
-        if (const Field* from_field = variant.from_field()) {
-            append(out, from_impl(*input.original, *from_field, variant.distinct_backtrace_field(),
+        if (const Field* from = from_field(variant.fields)) {
+            append(out, from_impl(*input.original, *from, distinct_backtrace_field(variant.fields),
                                   variant_path(input, variant)));
         }
     }

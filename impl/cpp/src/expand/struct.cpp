@@ -4,11 +4,12 @@
 // that the error impl's where clause lists the source bound before `Self`.
 #include <utility>
 
-#include "expand.h"
-#include "expand_helpers.h"
-#include "expand_shared.h"
+#include "expand/expand.h"
+#include "expand/fragments.h"
+#include "generics/bounds.h"
 #include "prop.h"
 #include "syntax/quote.h"
+#include "type_shape.h"
 
 namespace brevane {
 
@@ -16,22 +17,18 @@ namespace {
 
 TokenStream transparent_source_body(const Struct& input, InferredBounds& bounds) {
     const Field& only = input.fields.front();
-    if (only.mentions_type_param) {
-        bounds.insert(only.ty->tokens, quote("std::error::Error"));
-    }
+    insert_transparent_source_bound(bounds, only);
     return quote_spanned(input.attrs.transparent->span,
                          "std::error::Error::source(self.#member.as_dyn_error())",
                          {{"member", only.member.to_token()}});
 }
 
 TokenStream source_field_body(const Field& source, InferredBounds& bounds) {
-    if (source.mentions_type_param) {
-        bounds.insert(unoptional_type(*source.ty), quote("std::error::Error + 'static"));
-    }
+    insert_source_field_bound(bounds, source);
     TokenStream as_ref =
         type_is_option(*source.ty) ? quote_spanned(member_span(source.member), ".as_ref()?") : TokenStream{};
     TokenStream dyn_error =
-        quote_spanned(source.source_span(), "self.#member #as_ref.as_dyn_error()",
+        quote_spanned(source_span(source), "self.#member #as_ref.as_dyn_error()",
                       {{"member", source.member.to_token()}, {"as_ref", std::move(as_ref)}});
     return quote("::core::option::Option::Some(#dyn_error)", {{"dyn_error", std::move(dyn_error)}});
 }
@@ -42,7 +39,7 @@ TokenStream struct_source_method(const Struct& input, InferredBounds& bounds) {
     if (input.attrs.transparent) {
         read = &input.fields.front();
         method = source_method(transparent_source_body(input, bounds));
-    } else if (const Field* source = input.source_field()) {
+    } else if (const Field* source = source_field(input.fields)) {
         read = source;
         method = source_method(source_field_body(*source, bounds));
     } else {
@@ -53,43 +50,28 @@ TokenStream struct_source_method(const Struct& input, InferredBounds& bounds) {
     return out;
 }
 
-// Offers the request the struct's own backtrace field.
-TokenStream self_provide(const Field& backtrace, const TokenTree& request) {
-    const char* templ = type_is_option(*backtrace.ty)
-                            ? "if let ::core::option::Option::Some(backtrace) = &self.#member {"
-                              "    #request.provide_ref::<std::backtrace::Backtrace>(backtrace);"
-                              "}"
-                            : "#request.provide_ref::<std::backtrace::Backtrace>(&self.#member);";
-    return quote(templ, {{"member", backtrace.member.to_token()}, {"request", request}});
-}
-
-// Forwards the request to the source, so that its backtrace reaches the caller.
-TokenStream source_provide(const Field& source, const TokenTree& request) {
-    const char* templ = type_is_option(*source.ty)
-                            ? "if let ::core::option::Option::Some(source) = &self.#member {"
-                              "    source.brevane_provide(#request);"
-                              "}"
-                            : "self.#member.brevane_provide(#request);";
-    return quote_spanned(member_span(source.member), templ,
-                         {{"member", source.member.to_token()}, {"request", request}});
-}
-
 TokenStream struct_provide_method(const Struct& input) {
-    const Field* backtrace = input.backtrace_field();
+    const Field* backtrace = backtrace_field(input.fields);
     if (backtrace == nullptr) {
         return {};
     }
     TokenTree request = TokenTree::make_ident("request", call_site_span);
-    const Field* source = input.source_field();
+    const Field* source = source_field(input.fields);
     TokenStream out =
         allow_deprecated(is_deprecated(*backtrace) || (source != nullptr && is_deprecated(*source)));
+    TokenStream own =
+        self_provide(*backtrace, FieldAccess::through_self(*backtrace, call_site_span), request);
     if (source == nullptr) {
-        append(out, provide_method(request, self_provide(*backtrace, request)));
+        append(out, provide_method(request, std::move(own)));
         return out;
     }
-    TokenStream own = source->member == backtrace->member ? TokenStream{} : self_provide(*backtrace, request);
+    if (source->member == backtrace->member) {
+        own.clear();
+    }
+    Span span = member_span(source->member);
+    TokenStream forward = source_provide(*source, FieldAccess::through_self(*source, span), span, request);
     TokenStream body = quote("use brevane::__private::BrevaneProvide as _; #source #own",
-                             {{"source", source_provide(*source, request)}, {"own", std::move(own)}});
+                             {{"source", std::move(forward)}, {"own", std::move(own)}});
     append(out, provide_method(request, std::move(body)));
     return out;
 }
@@ -133,16 +115,16 @@ TokenStream impl_struct(Struct input) {
     TokenStream source = struct_source_method(input, error_bounds);
     TokenStream provide = struct_provide_method(input);
     TokenStream display = struct_display_impl(input);
-    TokenStream from;
-    if (const Field* from_field = input.from_field()) {
-        from = from_impl(*input.original, *from_field, input.distinct_backtrace_field(),
-                         TokenStream{input.ident});
+    TokenStream from_tokens;
+    if (const Field* from = from_field(input.fields)) {
+        from_tokens = from_impl(*input.original, *from, distinct_backtrace_field(input.fields),
+                                TokenStream{input.ident});
     }
     insert_self_bounds(error_bounds, *input.generics);
     append(source, std::move(provide));
     TokenStream out = error_impl(*input.original, error_bounds, std::move(source));
     append(out, std::move(display));
-    append(out, std::move(from));
+    append(out, std::move(from_tokens));
     return out;
 }
 

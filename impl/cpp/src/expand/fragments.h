@@ -1,0 +1,69 @@
+// Token fragments that struct and enum generation share: the implementation
+// shells (`std::error::Error` with its `source` and `provide` method heads,
+// the `Display` impl header, the `From` impl), the pattern that binds every
+// field, the field initializers of a generated `From`, the statements that
+// offer a backtrace to a request, and the attributes that keep generated code
+// free of lints. Pure functions of the model; they never fail on validated
+// input.
+#pragma once
+
+#include <vector>
+
+#include "ast.h"
+#include "generics/bounds.h"
+#include "syntax/attribute.h"
+#include "syntax/item.h"
+#include "syntax/token.h"
+
+namespace brevane {
+
+// `#[allow(unused_qualifications)] #[automatically_derived]`, before every impl.
+TokenStream impl_attributes();
+
+// Generated code that names a `#[deprecated]` type, or reads a deprecated
+// field outside an allowing scope, would warn in the user's crate: such code
+// gets `#[allow(deprecated)]`, and no other code does.
+bool is_deprecated(const std::vector<Attribute>& attrs);
+bool is_deprecated(const Field& field);
+TokenStream allow_deprecated(bool needed);
+
+TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods);
+TokenStream source_method(TokenStream body);
+TokenStream provide_method(const TokenTree& request, TokenStream body);
+TokenStream display_impl(const Declaration& declaration, const InferredBounds& bounds,
+                         TokenStream fmt_method);
+// `impl From<T> for Type { fn from(source: T) -> Self { #constructor { ... } } }`.
+TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
+                      TokenStream constructor);
+
+// `{ a, b }`, `(_0, _1)` or `{}`.
+TokenStream fields_pat(const std::vector<Field>& fields);
+// `use brevane::__private::AsDisplay as _;` when `needed`, else nothing.
+TokenStream use_as_display(bool needed);
+// `{ member: source, backtrace: ..., }` for a generated `from(source)`.
+TokenStream from_initializer(const Field& from_field, const Field* backtrace_field);
+
+// How `provide` code reaches a field: through `self` (a place, borrowed where
+// a reference is needed) or through a match arm's binding (already a
+// reference).
+struct FieldAccess {
+    TokenStream place;
+    bool is_reference = false;
+    // The span of a `&` added to borrow the place.
+    Span span = call_site_span;
+
+    // `self.member`, every token but the member at `span`.
+    static FieldAccess through_self(const Field& field, Span span);
+    // The arm binding `name`, at the call site.
+    static FieldAccess arm_binding(const char* name);
+    TokenStream reference() const;
+};
+
+// Offers the request the value's own backtrace field.
+TokenStream self_provide(const Field& backtrace, const FieldAccess& access, const TokenTree& request);
+// Forwards the request to the source, so that its backtrace reaches the
+// caller; every token but the access and `request` at `span`.
+TokenStream source_provide(const Field& source, const FieldAccess& access, Span span,
+                           const TokenTree& request);
+
+}  // namespace brevane

@@ -1,0 +1,58 @@
+// Generic bound inference. `InferredBounds` accumulates (type, bound)
+// requirements while one implementation is generated and turns them into that
+// implementation's where clause. The rules below say which requirement each
+// use of a field brings: only field types that mention a type parameter, and
+// only traits the generated code really uses on them, are constrained. Reads
+// the model; generation calls these rules in the order its code uses fields.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ast.h"
+#include "attr.h"
+#include "syntax/generic_params.h"
+#include "syntax/token.h"
+
+namespace brevane {
+
+class InferredBounds {
+ public:
+    InferredBounds() = default;
+
+    // Records that `type` must satisfy `bound`; a repeated bound is dropped,
+    // and types are keyed by their text (spans ignored).
+    void insert(const TokenStream& type, const TokenStream& bound);
+    void insert(const TokenStream& type, Trait bound) { insert(type, trait_tokens(bound)); }
+
+    // The declaration's where clause extended by one predicate per recorded
+    // type, in first-insertion order; nothing when there are no predicates.
+    TokenStream augment_where_clause(const Generics& generics) const;
+
+ private:
+    struct Entry {
+        std::set<std::string> bound_texts;
+        std::vector<TokenStream> bounds;
+    };
+    std::vector<TokenStream> type_order_;
+    std::map<std::string, Entry> bounds_by_type_;
+};
+
+// `Self: ::core::fmt::Debug + ::core::fmt::Display` when the declaration has
+// a type parameter: the error impl's supertraits.
+void insert_self_bounds(InferredBounds& bounds, const Generics& generics);
+// `source()` of a transparent item calls the only field's own `source()`.
+void insert_transparent_source_bound(InferredBounds& bounds, const Field& only);
+// `source()` returns the source field (or what its `Option` holds) as a
+// `dyn Error + 'static`.
+void insert_source_field_bound(InferredBounds& bounds, const Field& source);
+// Adds (field type, trait) for every (position, trait) pair whose field
+// mentions a type parameter.
+void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
+                           const std::set<std::pair<std::size_t, Trait>>& trait_uses);
+
+}  // namespace brevane

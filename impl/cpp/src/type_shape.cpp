@@ -1,0 +1,42 @@
+#include "type_shape.h"
+
+namespace brevane {
+
+namespace {
+
+const PathSegment* last_path_segment(const Type& written) {
+    const Type& type = ungroup(written);
+    if (type.kind != Type::Kind::Path || type.path.segments.empty()) {
+        return nullptr;
+    }
+    return &type.path.segments.back();
+}
+
+}  // namespace
+
+const Type* type_parameter_of_option(const Type& type) {
+    const PathSegment* last = last_path_segment(type);
+    if (last == nullptr || last->ident.text != "Option" ||
+        last->arguments.kind != PathArguments::Kind::AngleBracketed || last->arguments.args.size() != 1) {
+        return nullptr;
+    }
+    const GenericArgument& arg = last->arguments.args.front();
+    return arg.kind == GenericArgument::Kind::Type ? arg.type.get() : nullptr;
+}
+
+bool type_is_option(const Type& type) {
+    return type_parameter_of_option(type) != nullptr;
+}
+
+TokenStream unoptional_type(const Type& type) {
+    const Type* inner = type_parameter_of_option(type);
+    return inner != nullptr ? inner->tokens : type.tokens;
+}
+
+bool type_is_backtrace(const Type& type) {
+    const PathSegment* last = last_path_segment(type);
+    return last != nullptr && last->ident.is_ident("Backtrace") &&
+           last->arguments.kind == PathArguments::Kind::None;
+}
+
+}  // namespace brevane

@@ -1,0 +1,20 @@
+// Questions about the shape of a field's type as written: is it an `Option`,
+// is it a backtrace, what does an `Option` wrap. Decided from the path alone
+// (the derive cannot resolve names), looking through the invisible groups that
+// `$t:ty` fragments arrive in. Depends on the type syntax only.
+#pragma once
+
+#include "syntax/token.h"
+#include "syntax/ty.h"
+
+namespace brevane {
+
+// `T` when `type` is a path whose last segment is `Option<T>`; else null.
+const Type* type_parameter_of_option(const Type& type);
+bool type_is_option(const Type& type);
+// The inner type of an optional type, else the type itself, as written.
+TokenStream unoptional_type(const Type& type);
+// A path type whose last segment is `Backtrace` without generic arguments.
+bool type_is_backtrace(const Type& type);
+
+}  // namespace brevane

@@ -1,0 +1,74 @@
+// Type shapes as written: `Option<T>` and backtrace recognition by the last
+// path segment.
+#include "type_shape.h"
+
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace brevane {
+namespace {
+
+using testing::lex_or_die;
+using testing::loose;
+
+TEST(TypeShape, RecognisesOptionByItsLastSegmentOnly) {
+    struct Case {
+        const char* type;
+        const char* inner;  // null: not optional
+    };
+    const Case cases[] = {
+        {"Option<io::Error>", "io::Error"},
+        {"std::option::Option<E>", "E"},
+        {"core::option::Option<E>", "E"},
+        {"my::Option<E>", "E"},
+        {"Option<Box<dyn std::error::Error + Send>>", "Box<dyn std::error::Error + Send>"},
+        {"&Option<E>", nullptr},
+        {"(Option<E>)", nullptr},
+        {"Box<Option<E>>", nullptr},
+        {"Option", nullptr},
+        {"Option<E, F>", nullptr},
+        {"Option<'a>", nullptr},
+        {"Option(E)", nullptr},
+        {"MaybeError", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto type = parse_type_tokens(lex_or_die(c.type));
+        ASSERT_TRUE(type.ok()) << type.error().message;
+        EXPECT_EQ(type_is_option(**type), c.inner != nullptr);
+        EXPECT_EQ(loose(unoptional_type(**type)), loose(c.inner != nullptr ? c.inner : c.type));
+    }
+}
+
+TEST(TypeShape, TypeIsBacktrace) {
+    struct Case {
+        const char* type;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Backtrace", true},
+        {"std::backtrace::Backtrace", true},
+        {"errors::Backtrace", true},
+        {"::std::backtrace::Backtrace", true},
+        {"<T as Trait>::Backtrace", true},
+        {"Option<Backtrace>", false},
+        {"&Backtrace", false},
+        {"Box<Backtrace>", false},
+        {"Backtrace<T>", false},
+        {"Backtrace()", false},
+        {"Backtrace::Frame", false},
+        {"backtrace", false},
+        {"(Backtrace)", false},
+        {"[Backtrace]", false},
+        {"(Backtrace,)", false},
+    };
+    for (const Case& c : cases) {
+        auto type = parse_type_tokens(lex_or_die(c.type));
+        ASSERT_TRUE(type.ok()) << c.type << ": " << type.error().message;
+        EXPECT_EQ(c.expected, type_is_backtrace(**type)) << c.type;
+    }
+}
+
+}  // namespace
+}  // namespace brevane
