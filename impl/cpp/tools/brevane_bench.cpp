@@ -1,7 +1,7 @@
 // brevane-bench: how the core's cost grows with the size of a declaration.
 //
 //   brevane-bench [FIELDS...]      (default: 1000 10000 100000)
-//   brevane-bench --scaling [N]    (default: 3000)
+//   brevane-bench --scaling [N [SHAPE]]   (default: 3000, every shape)
 //
 // For a struct with N named fields (and a display attribute naming the first
 // of them), measures the stages the compiler pays for on every expansion:
@@ -16,7 +16,8 @@
 // core entry on it (decode, derive, encode; best of a few runs) and prints the
 // growth for ten times the size, which is about 10 when the cost is linear.
 // A shape whose expansion reports a compile error is flagged: it would time
-// the error path instead of the derive.
+// the error path instead of the derive. SHAPE keeps the shapes whose name
+// contains it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -75,55 +76,90 @@ const std::vector<Shape>& shapes() {
     static const std::vector<Shape> all = {
         {"named fields displayed",
          [](std::size_t n) {
-             return "#[error(\"" + repeated(n, [](auto& i) { return "{f" + i + "}"; }, "") +
-                    "\")] struct S<T> { " + repeated(n, [](auto& i) { return "f" + i + ": T"; }, ", ") + " }";
+             return "#[error(\"" +
+                    repeated(
+                        n, [](auto& i) { return "{f" + i + "}"; }, "") +
+                    "\")] struct S<T> { " +
+                    repeated(
+                        n, [](auto& i) { return "f" + i + ": T"; }, ", ") +
+                    " }";
          }},
         {"tuple fields {0}{1}",
          [](std::size_t n) {
-             return "#[error(\"" + repeated(n, [](auto& i) { return "{" + i + "}"; }, "") + "\")] struct S<T>(" +
-                    repeated(n, [](auto&) { return std::string("T"); }, ", ") + ");";
+             return "#[error(\"" +
+                    repeated(
+                        n, [](auto& i) { return "{" + i + "}"; }, "") +
+                    "\")] struct S<T>(" +
+                    repeated(
+                        n, [](auto&) { return std::string("T"); }, ", ") +
+                    ");";
          }},
         {"explicit named args",
          [](std::size_t n) {
-             return "#[error(\"" + repeated(n, [](auto& i) { return "{a" + i + "}"; }, "") + "\", " +
-                    repeated(n, [](auto& i) { return "a" + i + " = " + i; }, ", ") + ")] struct S;";
+             return "#[error(\"" +
+                    repeated(
+                        n, [](auto& i) { return "{a" + i + "}"; }, "") +
+                    "\", " +
+                    repeated(
+                        n, [](auto& i) { return "a" + i + " = " + i; }, ", ") +
+                    ")] struct S;";
          }},
         {".field args",
          [](std::size_t n) {
-             return "#[error(\"" + repeated(n, [](auto&) { return std::string("{}"); }, "") + "\", " +
-                    repeated(n, [](auto& i) { return ".f" + i; }, ", ") + ")] struct S<T> { " +
-                    repeated(n, [](auto& i) { return "f" + i + ": T"; }, ", ") + " }";
+             return "#[error(\"" +
+                    repeated(
+                        n, [](auto&) { return std::string("{}"); }, "") +
+                    "\", " +
+                    repeated(
+                        n, [](auto& i) { return ".f" + i; }, ", ") +
+                    ")] struct S<T> { " +
+                    repeated(
+                        n, [](auto& i) { return "f" + i + ": T"; }, ", ") +
+                    " }";
          }},
         {"generic params",
          [](std::size_t n) {
-             return "#[error(\"{0:?}\")] struct S<" + repeated(n, [](auto& i) { return "T" + i; }, ", ") +
-                    ">((" + repeated(n, [](auto& i) { return "T" + i; }, ", ") + "));";
+             return "#[error(\"{0:?}\")] struct S<" +
+                    repeated(
+                        n, [](auto& i) { return "T" + i; }, ", ") +
+                    ">((" +
+                    repeated(
+                        n, [](auto& i) { return "T" + i; }, ", ") +
+                    "));";
          }},
         {"where predicates",
          [](std::size_t n) {
              return "#[error(\"{0}\")] struct S<T>(T) where " +
-                    repeated(n, [](auto& i) { return "T: Tr" + i; }, ", ") + ";";
+                    repeated(
+                        n, [](auto& i) { return "T: Tr" + i; }, ", ") +
+                    ";";
          }},
         {"enum variants",
          [](std::size_t n) {
              return "enum E<T> { " +
-                    repeated(n, [](auto& i) { return "#[error(\"v" + i + " {0}\")] V" + i + "(T)"; }, ", ") + " }";
+                    repeated(
+                        n, [](auto& i) { return "#[error(\"v" + i + " {0}\")] V" + i + "(T)"; }, ", ") +
+                    " }";
          }},
         {"from variants",
          [](std::size_t n) {
              return "enum E { " +
-                    repeated(n, [](auto& i) { return "#[error(\"v" + i + "\")] V" + i + "(#[from] S" + i + ")"; },
-                             ", ") +
+                    repeated(
+                        n, [](auto& i) { return "#[error(\"v" + i + "\")] V" + i + "(#[from] S" + i + ")"; },
+                        ", ") +
                     " }";
          }},
         {"attributes",
          [](std::size_t n) {
-             return repeated(n, [](auto& i) { return "#[doc = \"line " + i + "\"]"; }, " ") +
+             return repeated(
+                        n, [](auto& i) { return "#[doc = \"line " + i + "\"]"; }, " ") +
                     " #[error(\"x\")] struct S;";
          }},
         {"long format string",
          [](std::size_t n) {
-             return "#[error(\"" + repeated(n, [](auto&) { return std::string("text {{ {f} }} "); }, "") +
+             return "#[error(\"" +
+                    repeated(
+                        n, [](auto&) { return std::string("text {{ {f} }} "); }, "") +
                     "\")] struct S { f: u32 }";
          }},
     };
@@ -139,25 +175,32 @@ bool has_compile_error(const brevane::TokenStream& stream) {
     return false;
 }
 
+// Whether the C entry expands the declaration without a compile error.
+bool expands_cleanly(const std::vector<std::uint8_t>& bytes) {
+    BrevaneOutput output{nullptr, 0};
+    bool clean = brevane_derive_error(bytes.data(), bytes.size(), &output) == BREVANE_OK &&
+                 !has_compile_error(brevane::decode(output.data, output.len).tokens);
+    brevane_free_output(&output);
+    return clean;
+}
+
 // Best of `runs` calls of the C entry on the encoded declaration, in ms.
-double time_entry(const std::vector<std::uint8_t>& bytes, int runs, bool& failed) {
+double time_entry(const std::vector<std::uint8_t>& bytes, int runs) {
     return best_ms(runs, [&] {
         BrevaneOutput output{nullptr, 0};
-        int status = brevane_derive_error(bytes.data(), bytes.size(), &output);
-        if (status != BREVANE_OK) {
-            failed = true;
-        } else if (!failed) {
-            failed = has_compile_error(brevane::decode(output.data, output.len).tokens);
-        }
+        brevane_derive_error(bytes.data(), bytes.size(), &output);
         brevane_free_output(&output);
     });
 }
 
-int run_scaling(std::size_t n) {
+int run_scaling(std::size_t n, const std::string& only) {
     std::printf("%-24s %10s %12s %12s %8s %12s\n", "shape", "n", "ms at n", "ms at 10n", "growth",
                 "us/element");
     bool all_expanded = true;
     for (const Shape& shape : shapes()) {
+        if (std::string(shape.name).find(only) == std::string::npos) {
+            continue;
+        }
         double ms[2] = {0, 0};
         bool failed = false;
         for (int k = 0; k < 2; ++k) {
@@ -167,7 +210,9 @@ int run_scaling(std::size_t n) {
                 std::fprintf(stderr, "%s: lex failed: %s\n", shape.name, lexed.error().message.c_str());
                 return 1;
             }
-            ms[k] = time_entry(brevane::encode(*lexed), size >= 100000 ? 2 : 3, failed);
+            std::vector<std::uint8_t> bytes = brevane::encode(*lexed);
+            failed = failed || !expands_cleanly(bytes);
+            ms[k] = time_entry(bytes, size >= 100000 ? 3 : 5);
         }
         all_expanded = all_expanded && !failed;
         std::printf("%-24s %10zu %12.2f %12.2f %8.1f %12.3f%s\n", shape.name, n, ms[0], ms[1], ms[1] / ms[0],
@@ -181,7 +226,7 @@ int run_scaling(std::size_t n) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--scaling") {
         std::size_t n = argc >= 3 ? static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10)) : 3000;
-        return run_scaling(n == 0 ? 3000 : n);
+        return run_scaling(n == 0 ? 3000 : n, argc >= 4 ? argv[3] : "");
     }
     std::vector<std::size_t> sizes;
     for (int i = 1; i < argc; ++i) {
