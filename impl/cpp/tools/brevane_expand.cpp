@@ -168,6 +168,8 @@ bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
 class Printer {
  public:
     void print(const TokenStream& stream) {
+        // Asked once per stream: each `,` of match arms ends a line.
+        bool arms = in_match_arms(stream);
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
             if (t.is_group(Delimiter::Brace) && is_block(t.stream())) {
@@ -198,7 +200,7 @@ class Printer {
                     newline();
                 }
             } else if (t.is_punct()) {
-                punct(stream, i);
+                punct(stream, i, arms);
             } else {
                 word(t.text, false);
                 prev_ = Prev::Word;
@@ -222,7 +224,7 @@ class Printer {
         return false;
     }
 
-    void punct(const TokenStream& stream, std::size_t i) {
+    void punct(const TokenStream& stream, std::size_t i, bool in_arms) {
         const TokenTree& t = stream[i];
         char c = t.ch;
         if (c == '#' && prev_ == Prev::Close) {
@@ -243,7 +245,7 @@ class Printer {
                     (c == '!' && prev_ == Prev::Word) || c == '<';
         prev_ = glue ? Prev::Glue : Prev::Punct;
         last_was_angle_ = c == '>';
-        if (c == ';' || (c == ',' && in_match_arms(stream))) {
+        if (c == ';' || (c == ',' && in_arms)) {
             newline();
         }
     }
