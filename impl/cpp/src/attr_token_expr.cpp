@@ -2,6 +2,14 @@
 // field of the error value only where an expression begins, which is decided
 // from the token just before it; elsewhere (`x.0`, `self.name`) the dot is the
 // language's own field access. Tokens only, no expression parsing.
+//
+// The compiler parses and checks expressions recursively: a few thousand
+// prefix operators (`- - - x`), chained calls or casts, or a sum of as many
+// terms exhaust its stack and crash it. So an argument may nest at most
+// `max_nesting_depth` levels, counting the operators since the last `,` or
+// `;` of each group and the groups around them; deeper is a compile error at
+// the operator beyond the limit, and the expression never reaches the
+// compiler.
 #include <array>
 #include <optional>
 #include <string>
@@ -109,16 +117,33 @@ Result<bool> rewrite_leading_dot(Parser& input, TokenStream& out) {
     return false;
 }
 
-Result<TokenTree> rewrite_group(const Parser& input, const TokenTree& group) {
+// A token that may add a level to the expression around it. Every character
+// of an operator counts (`x???` and `- -x` nest as deep as `- - - x`), so
+// `==` counts two; path and list separators count none.
+bool is_nesting_operator(const TokenTree& tree) {
+    if (tree.is_ident("as")) {
+        return true;
+    }
+    return tree.is_punct() && tree.ch != ',' && tree.ch != ';' && tree.ch != ':';
+}
+
+Error too_deep(const TokenTree& tree) {
+    return Error::at(tree.span, "brevane: the expression nests more than " +
+                                    std::to_string(max_nesting_depth) + " levels deep");
+}
+
+Result<TokenStream> rewrite_tokens(Parser& input, bool begin_expr, std::size_t outer_depth);
+
+Result<TokenTree> rewrite_group(const Parser& input, const TokenTree& group, std::size_t depth) {
     BREVANE_TRY_ASSIGN(content, input.nested(group));
-    BREVANE_TRY_ASSIGN(rewritten, parse_token_expr(content, true));
+    BREVANE_TRY_ASSIGN(rewritten, rewrite_tokens(content, true, depth));
     return TokenTree::make_group(group.delimiter, std::move(rewritten), group.span);
 }
 
-}  // namespace
-
-Result<TokenStream> parse_token_expr(Parser& input, bool begin_expr) {
+Result<TokenStream> rewrite_tokens(Parser& input, bool begin_expr, std::size_t outer_depth) {
     TokenStream out;
+    // Operators since the last separator of this group.
+    std::size_t operators = 0;
     while (input.cursor().raw() != nullptr) {
         if (input.peek_none_group()) {
             // Left by an earlier macro expansion: one opaque tree.
@@ -134,15 +159,27 @@ Result<TokenStream> parse_token_expr(Parser& input, bool begin_expr) {
             }
         }
         begin_expr = begins_expr_after(input.peek());
+        const TokenTree* current = input.cursor().raw();
+        if (current->is_punct(',') || current->is_punct(';')) {
+            operators = 0;
+        } else if (is_nesting_operator(*current) && outer_depth + ++operators > max_nesting_depth) {
+            return too_deep(*current);
+        }
         TokenTree tree = input.parse_token_tree().value();
         if (tree.is_group()) {
-            BREVANE_TRY_ASSIGN(group, rewrite_group(input, tree));
+            BREVANE_TRY_ASSIGN(group, rewrite_group(input, tree, outer_depth + operators + 1));
             out.push_back(std::move(group));
         } else {
             out.push_back(std::move(tree));
         }
     }
     return out;
+}
+
+}  // namespace
+
+Result<TokenStream> parse_token_expr(Parser& input, bool begin_expr) {
+    return rewrite_tokens(input, begin_expr, 0);
 }
 
 }  // namespace brevane

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "syntax/lexer.h"
@@ -100,6 +101,11 @@ class Expansion {
     TokenStream arguments() const;
 
     const std::vector<Member>& fields_;
+    // Field positions by identifier text and by index, built once: a format
+    // string may name every one of thousands of fields. The first field wins,
+    // as a scan in order would.
+    std::unordered_map<std::string, std::size_t> position_by_name_;
+    std::unordered_map<std::uint32_t, std::size_t> position_by_index_;
     std::set<std::string> named_;
     Span span_;
     std::string_view rest_;
@@ -121,6 +127,14 @@ Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
     TokenStream copy = display.fmt_args;
     Parser input(copy);
     named_ = explicit_named_args(input).explicit_names;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Member& member = fields[i];
+        if (member.is_named()) {
+            position_by_name_.emplace(member.ident->text, i);
+        } else {
+            position_by_index_.emplace(member.index, i);
+        }
+    }
 }
 
 bool Expansion::run(bool& needs_write_macro) {
@@ -222,12 +236,12 @@ void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool
 }
 
 std::optional<std::size_t> Expansion::position_of(const Member& member) const {
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (fields_[i] == member) {
-            return i;
-        }
+    if (member.is_named()) {
+        auto found = position_by_name_.find(member.ident->text);
+        return found == position_by_name_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
     }
-    return std::nullopt;
+    auto found = position_by_index_.find(member.index);
+    return found == position_by_index_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
 }
 
 // The written arguments, then the implicit ones, with one comma between the

@@ -202,7 +202,17 @@ TEST(Wire, NestingBeyondTheLimitNamesTheFirstGroupTooDeep) {
         Decoded decoded = decode_bytes(nested_groups(depth));
         ASSERT_EQ(decoded.kind, Decoded::Kind::TooDeep) << depth << ": " << decoded.message;
         EXPECT_EQ(decoded.too_deep_span, max_nesting_depth + 1) << depth;
-        EXPECT_TRUE(decoded.tokens.empty()) << depth;
+        // The tree is kept down to the limit (the declaration's header is
+        // read from it); the first group beyond it is there, empty.
+        const TokenStream* level = &decoded.tokens;
+        std::size_t groups = 0;
+        while (level->size() == 1 && (*level)[0].is_group()) {
+            EXPECT_EQ((*level)[0].span, groups + 1) << depth;
+            level = &(*level)[0].stream();
+            ++groups;
+        }
+        EXPECT_EQ(groups, max_nesting_depth + 1) << depth;
+        EXPECT_TRUE(level->empty()) << depth;
     }
 }
 

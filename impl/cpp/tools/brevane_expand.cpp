@@ -10,10 +10,17 @@
 // the exit status is 1 when any expansion reported one. `--tokens` prints the
 // raw output instead, one token a line with its span id and spacing, so that
 // two builds of the core can be compared token for token, spans included.
+//
+// Exit status: 0 when every expansion succeeded (an empty file has no items:
+// nothing is printed and the status is 0), 1 when one reported a compile
+// error or the file does not lex (not UTF-8, unbalanced delimiters), 2 when
+// the file cannot be read (missing, a directory, no permission) or the
+// arguments are wrong, 3 on an internal error.
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,6 +175,8 @@ bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
 class Printer {
  public:
     void print(const TokenStream& stream) {
+        // Asked once per stream: each `,` of match arms ends a line.
+        bool arms = in_match_arms(stream);
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
             if (t.is_group(Delimiter::Brace) && is_block(t.stream())) {
@@ -198,7 +207,7 @@ class Printer {
                     newline();
                 }
             } else if (t.is_punct()) {
-                punct(stream, i);
+                punct(stream, i, arms);
             } else {
                 word(t.text, false);
                 prev_ = Prev::Word;
@@ -222,7 +231,7 @@ class Printer {
         return false;
     }
 
-    void punct(const TokenStream& stream, std::size_t i) {
+    void punct(const TokenStream& stream, std::size_t i, bool in_arms) {
         const TokenTree& t = stream[i];
         char c = t.ch;
         if (c == '#' && prev_ == Prev::Close) {
@@ -243,7 +252,7 @@ class Printer {
                     (c == '!' && prev_ == Prev::Word) || c == '<';
         prev_ = glue ? Prev::Glue : Prev::Punct;
         last_was_angle_ = c == '>';
-        if (c == ';' || (c == ',' && in_match_arms(stream))) {
+        if (c == ';' || (c == ',' && in_arms)) {
             newline();
         }
     }
@@ -307,6 +316,30 @@ void Expander::expand(const TokenStream& declaration, brevane::Span at) {
     std::cout << printer.text() << "\n";
 }
 
+// The whole file, or a message saying why it cannot be read. A directory
+// opens like a file on some systems and fails only on the first read.
+std::optional<std::string> read_file(const char* path, std::string& why) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, got);
+    }
+    bool failed = std::ferror(file) != 0;
+    int error = errno;
+    std::fclose(file);
+    if (failed) {
+        why = std::strerror(error);
+        return std::nullopt;
+    }
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,16 +349,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* path = argv[argc - 1];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "brevane-expand: cannot read " << path << "\n";
+    std::string why;
+    std::optional<std::string> source = read_file(path, why);
+    if (!source) {
+        std::cerr << "brevane-expand: cannot read " << path << ": " << why << "\n";
         return 2;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string source = buffer.str();
     SourceMap map;
-    auto tokens = brevane::lex(source, map);
+    auto tokens = brevane::lex(*source, map);
     Expander expander{map, path, raw_tokens};
     if (!tokens.ok()) {
         std::cout << "error: " << tokens.error().message << "\n  --> "

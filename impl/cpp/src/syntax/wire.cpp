@@ -95,9 +95,8 @@ class WireDecoder {
         if (too_deep_) {
             result.kind = Decoded::Kind::TooDeep;
             result.too_deep_span = too_deep_span_;
-        } else {
-            result.tokens = std::move(stack_.back().items);
         }
+        result.tokens = std::move(stack_.back().items);
         return result;
     }
 
@@ -113,7 +112,7 @@ class WireDecoder {
         frame.remaining = count;
         frame.delimiter = delimiter;
         frame.span = span;
-        if (!too_deep_) {
+        if (stack_.size() <= max_nesting_depth) {
             frame.items.reserve(count);
         }
         stack_.push_back(std::move(frame));
@@ -123,14 +122,17 @@ class WireDecoder {
     void close() {
         WireFrame frame = std::move(stack_.back());
         stack_.pop_back();
-        if (!too_deep_) {
+        if (kept()) {
             stack_.back().items.push_back(
                 TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span));
         }
     }
 
+    // Trees are kept down to the limit: a group beyond it stays empty.
+    bool kept() const { return stack_.size() <= max_nesting_depth + 1; }
+
     void push(TokenTree tree) {
-        if (!too_deep_) {
+        if (kept()) {
             stack_.back().items.push_back(std::move(tree));
         }
     }

@@ -5,10 +5,10 @@
 // records, counts larger than the bytes left, bad tags and trailing garbage are
 // reported, never trusted. It runs with an explicit stack, so input depth never
 // becomes recursion depth. A declaration nested deeper than `max_nesting_depth`
-// is a user error, not a malformed buffer: the deep tree is not built, the rest
-// is still validated, and the span of the first group beyond the limit is
-// returned. Identifier and literal bytes pass through as they are (only empty
-// text is rejected): the bridge wrote what the compiler printed.
+// is a user error, not a malformed buffer: groups beyond the limit are kept
+// empty, the rest is still validated, and the span of the first group beyond
+// the limit is returned with the shallow tree (for the declaration's header). Identifier and literal bytes
+// pass through as they are (only empty text is rejected): the bridge wrote what the compiler printed.
 //
 // `encode` is iterative too; it throws `InternalError` on a token that the
 // format cannot carry (a non-ASCII punctuation character, an oversized count).
@@ -27,7 +27,8 @@ struct Decoded {
     enum class Kind : std::uint8_t { Tokens, TooDeep, Malformed };
 
     Kind kind = Kind::Tokens;
-    // Kind::Tokens only.
+    // Kind::Tokens; for Kind::TooDeep the tree with every group beyond the
+    // limit left empty.
     TokenStream tokens;
     // Kind::TooDeep: the first group nested beyond `max_nesting_depth`.
     Span too_deep_span = call_site_span;
