@@ -143,9 +143,6 @@ pub(crate) fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a,
                 writer.set_count(slot, children.len());
                 stack.push(children.into_iter());
             }
-            Tree::Ident(span, text) | Tree::Literal(span, text) if text.is_empty() => {
-                unreachable!("empty text at span {span}")
-            }
             Tree::Ident(span, text) => {
                 let slot = writer.begin_text(TAG_IDENT, span);
                 writer.write_str(&text).expect("writing to a buffer");
