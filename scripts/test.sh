@@ -28,4 +28,21 @@ RUSTC_BOOTSTRAP=1 cargo test -p brevane-tests --features backtrace --target-dir 
 step "Lints"
 cargo fmt --all -- --check
 cargo clippy --workspace --all-targets -- -D warnings
+
+step "Strict lints on the derive's output (tests/strict)"
+cargo clippy -p brevane-strict -- -D warnings
+# The check bites: with items that fire denied lints, one rustc lint and two
+# pedantic ones in the derive's output, it must fail on each of them.
+if firing=$(cargo clippy -p brevane-strict --features lint-firing -- -D warnings 2>&1); then
+    echo "tests/strict passed with its lint-firing items: the check does not bite" >&2
+    exit 1
+fi
+for lint in 'missing documentation for a struct' '#cast_lossless' '#map_unwrap_or'; do
+    if ! grep -qF -- "$lint" <<<"$firing"; then
+        printf '%s\n' "$firing" >&2
+        echo "tests/strict: expected the lint-firing build to report: $lint" >&2
+        exit 1
+    fi
+done
+echo "tests/strict: clean, and its lint-firing items are rejected"
 git ls-files 'impl/cpp/*.cpp' 'impl/cpp/*.h' | xargs clang-format --dry-run --Werror

@@ -9,16 +9,17 @@
 //!         | 3 literal u32 span, u32 len, text
 //! ```
 //!
-//! Both directions are iterative, so nesting depth never becomes stack depth.
-//! The codec is generic over the caller's tree type through [`Tree`], one level
-//! of a token tree, so the tests can run it without `proc_macro`.
+//! [`Writer`] appends records and [`Reader`] reads them one at a time; the
+//! callers walk their trees iteratively, so nesting depth never becomes stack
+//! depth. The tests' whole-stream codec over [`Tree`] sits on the same two.
 
+#[cfg(test)]
 use std::borrow::Cow;
 
 const TAG_GROUP: u8 = 0;
-const TAG_IDENT: u8 = 1;
+pub(crate) const TAG_IDENT: u8 = 1;
 const TAG_PUNCT: u8 = 2;
-const TAG_LITERAL: u8 = 3;
+pub(crate) const TAG_LITERAL: u8 = 3;
 
 /// The smallest tree record (punct: tag, span, char, joint). Every tree still
 /// owed by an open count needs at least this many bytes.
@@ -43,6 +44,7 @@ impl Delimiter {
 
 /// One token tree whose children, if any, are already trees of the caller's
 /// type `T`. Spans are ids into the bridge's span table.
+#[cfg(test)]
 #[derive(Clone, Debug, PartialEq, Eq)]
 pub(crate) enum Tree<'a, T> {
     Group(Delimiter, u32, Vec<T>),
@@ -51,11 +53,84 @@ pub(crate) enum Tree<'a, T> {
     Literal(u32, Cow<'a, str>),
 }
 
+/// Appends records to a buffer. Counts may be written as a placeholder and
+/// filled in later, so a walk never needs to know a stream's length up front.
+pub(crate) struct Writer {
+    pub(crate) out: Vec<u8>,
+}
+
+impl Writer {
+    pub(crate) fn with_capacity(capacity: usize) -> Writer {
+        Writer {
+            out: Vec::with_capacity(capacity),
+        }
+    }
+
+    /// Reserves a count and returns where it is, for [`Writer::set_count`].
+    pub(crate) fn count_slot(&mut self) -> usize {
+        let at = self.out.len();
+        self.out.extend_from_slice(&[0; 4]);
+        at
+    }
+
+    pub(crate) fn set_count(&mut self, slot: usize, n: usize) {
+        let n = u32::try_from(n).expect("token stream too large for the wire format");
+        self.out[slot..slot + 4].copy_from_slice(&n.to_le_bytes());
+    }
+
+    /// A group header; its child count goes in the returned slot.
+    pub(crate) fn group(&mut self, delimiter: Delimiter, span: u32) -> usize {
+        self.out.push(TAG_GROUP);
+        self.out.push(delimiter as u8);
+        self.put_u32(span);
+        self.count_slot()
+    }
+
+    /// Starts an identifier or literal whose text the caller appends to
+    /// `out` (straight from `Display`, with no string in between); its length
+    /// goes in the returned slot, see [`Writer::end_text`].
+    pub(crate) fn begin_text(&mut self, tag: u8, span: u32) -> usize {
+        self.out.push(tag);
+        self.put_u32(span);
+        self.count_slot()
+    }
+
+    pub(crate) fn end_text(&mut self, slot: usize) {
+        let len = self.out.len() - slot - 4;
+        self.set_count(slot, len);
+    }
+
+    pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
+        assert!(
+            ch.is_ascii() && ch != '\0',
+            "punctuation {ch:?} cannot cross the wire"
+        );
+        self.out.push(TAG_PUNCT);
+        self.put_u32(span);
+        self.out.push(ch as u8);
+        self.out.push(u8::from(joint));
+    }
+
+    fn put_u32(&mut self, value: u32) {
+        self.out.extend_from_slice(&value.to_le_bytes());
+    }
+}
+
+impl std::fmt::Write for Writer {
+    fn write_str(&mut self, s: &str) -> std::fmt::Result {
+        self.out.extend_from_slice(s.as_bytes());
+        Ok(())
+    }
+}
+
 /// Writes `roots` and, in pre-order, everything below them; `expand` opens one
 /// caller tree into a [`Tree`].
+#[cfg(test)]
 pub(crate) fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a, T>) -> Vec<u8> {
-    let mut out = Vec::new();
-    put_u32(&mut out, count(roots.len()));
+    use std::fmt::Write as _;
+    let mut writer = Writer::with_capacity(64);
+    let slot = writer.count_slot();
+    writer.set_count(slot, roots.len());
     let mut stack = vec![roots.into_iter()];
     while let Some(top) = stack.last_mut() {
         let Some(tree) = top.next() else {
@@ -64,59 +139,34 @@ pub(crate) fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a,
         };
         match expand(tree) {
             Tree::Group(delimiter, span, children) => {
-                out.extend([TAG_GROUP, delimiter as u8]);
-                put_u32(&mut out, span);
-                put_u32(&mut out, count(children.len()));
+                let slot = writer.group(delimiter, span);
+                writer.set_count(slot, children.len());
                 stack.push(children.into_iter());
             }
-            Tree::Ident(span, text) => put_text(&mut out, TAG_IDENT, span, &text),
-            Tree::Literal(span, text) => put_text(&mut out, TAG_LITERAL, span, &text),
-            Tree::Punct(span, ch, joint) => {
-                assert!(
-                    ch.is_ascii() && ch != '\0',
-                    "punctuation {ch:?} cannot cross the wire"
-                );
-                out.push(TAG_PUNCT);
-                put_u32(&mut out, span);
-                out.extend([ch as u8, u8::from(joint)]);
+            Tree::Ident(span, text) => {
+                let slot = writer.begin_text(TAG_IDENT, span);
+                writer.write_str(&text).expect("writing to a buffer");
+                writer.end_text(slot);
             }
+            Tree::Literal(span, text) => {
+                let slot = writer.begin_text(TAG_LITERAL, span);
+                writer.write_str(&text).expect("writing to a buffer");
+                writer.end_text(slot);
+            }
+            Tree::Punct(span, ch, joint) => writer.punct(span, ch, joint),
         }
     }
-    out
-}
-
-fn count(n: usize) -> u32 {
-    u32::try_from(n).expect("token stream too large for the wire format")
-}
-
-fn put_u32(out: &mut Vec<u8>, value: u32) {
-    out.extend(value.to_le_bytes());
-}
-
-fn put_text(out: &mut Vec<u8>, tag: u8, span: u32, text: &str) {
-    out.push(tag);
-    put_u32(out, span);
-    put_u32(out, count(text.len()));
-    out.extend(text.as_bytes());
+    writer.out
 }
 
 /// Reads a whole buffer; `build` turns each tree, children first, into the
 /// caller's type. Malformed bytes and `build` failures end it with a message.
+#[cfg(test)]
 pub(crate) fn decode<'a, T>(
     bytes: &'a [u8],
     mut build: impl FnMut(Tree<'a, T>) -> Result<T, String>,
 ) -> Result<Vec<T>, String> {
-    let mut reader = Reader {
-        bytes,
-        pos: 0,
-        owed: 0,
-    };
-    let count = reader
-        .u32()
-        .ok_or_else(|| reader.error("truncated stream count"))?;
-    reader
-        .owe(count)
-        .ok_or_else(|| reader.error(&format!("the stream claims {count} trees")))?;
+    let (mut reader, count) = Reader::new(bytes)?;
     let mut stack = vec![Frame::new(Delimiter::None, 0, count)];
     loop {
         let top = stack.last_mut().expect("the root frame stays");
@@ -134,32 +184,23 @@ pub(crate) fn decode<'a, T>(
             continue;
         }
         top.remaining -= 1;
-        reader.owed -= 1;
-        match reader.record()? {
+        let leaf = match reader.record()? {
             Record::Open(delimiter, span, children) => {
-                reader
-                    .owe(children)
-                    .ok_or_else(|| reader.error(&format!("a group claims {children} trees")))?;
                 stack.push(Frame::new(delimiter, span, children));
+                continue;
             }
-            Record::Leaf(leaf) => {
-                let leaf = build(leaf)?;
-                top.items.push(leaf);
-            }
-        }
+            Record::Ident(span, text) => Tree::Ident(span, Cow::Borrowed(text)),
+            Record::Punct(span, ch, joint) => Tree::Punct(span, ch, joint),
+            Record::Literal(span, text) => Tree::Literal(span, Cow::Borrowed(text)),
+        };
+        let leaf = build(leaf)?;
+        top.items.push(leaf);
     }
-    if reader.pos != bytes.len() {
-        return Err(reader.error("trailing bytes after the stream"));
-    }
+    reader.finish()?;
     Ok(stack.pop().expect("the root frame stays").items)
 }
 
-/// A group's header, whose children follow, or a whole leaf.
-enum Record<'a, T> {
-    Open(Delimiter, u32, u32),
-    Leaf(Tree<'a, T>),
-}
-
+#[cfg(test)]
 struct Frame<T> {
     delimiter: Delimiter,
     span: u32,
@@ -167,6 +208,7 @@ struct Frame<T> {
     items: Vec<T>,
 }
 
+#[cfg(test)]
 impl<T> Frame<T> {
     /// `remaining` has been checked against the bytes left, so reserving it is
     /// bounded by the input's size.
@@ -180,7 +222,27 @@ impl<T> Frame<T> {
     }
 }
 
-struct Reader<'a> {
+fn le_u32(bytes: &[u8], at: usize) -> u32 {
+    bytes[at] as u32
+        | (bytes[at + 1] as u32) << 8
+        | (bytes[at + 2] as u32) << 16
+        | (bytes[at + 3] as u32) << 24
+}
+
+/// One record as it lies in the buffer: a group's header (delimiter, span,
+/// child count), whose children follow, or a whole leaf.
+#[derive(Clone, Copy, Debug)]
+pub(crate) enum Record<'a> {
+    Open(Delimiter, u32, u32),
+    Ident(u32, &'a str),
+    Punct(u32, char, bool),
+    Literal(u32, &'a str),
+}
+
+/// Reads records in pre-order. It keeps count of the trees that open groups
+/// still owe, so a count larger than the bytes left is rejected before anyone
+/// reserves memory for it; the caller does the nesting.
+pub(crate) struct Reader<'a> {
     bytes: &'a [u8],
     pos: usize,
     /// Trees that the open frames still owe.
@@ -188,6 +250,90 @@ struct Reader<'a> {
 }
 
 impl<'a> Reader<'a> {
+    /// A reader after the stream's count, and the count.
+    pub(crate) fn new(bytes: &'a [u8]) -> Result<(Reader<'a>, u32), String> {
+        let mut reader = Reader {
+            bytes,
+            pos: 0,
+            owed: 0,
+        };
+        let count = reader
+            .u32()
+            .ok_or_else(|| reader.error("truncated stream count"))?;
+        reader
+            .owe(count)
+            .ok_or_else(|| reader.error(&format!("the stream claims {count} trees")))?;
+        Ok((reader, count))
+    }
+
+    /// Checks that the whole buffer has been read.
+    pub(crate) fn finish(&self) -> Result<(), String> {
+        if self.pos != self.bytes.len() {
+            return Err(self.error("trailing bytes after the stream"));
+        }
+        Ok(())
+    }
+
+    /// The next record; only called while some open count still owes a tree.
+    ///
+    /// Proc macros are built at opt-level 0, so the common case is read with
+    /// plain indexing and no helpers; anything short or invalid takes the
+    /// careful path, which says what is wrong.
+    pub(crate) fn record(&mut self) -> Result<Record<'a>, String> {
+        self.owed -= 1;
+        let bytes = self.bytes;
+        let p = self.pos;
+        let left = bytes.len() - p;
+        if left >= 7 && bytes[p] == TAG_PUNCT {
+            let (ch, joint) = (bytes[p + 5], bytes[p + 6]);
+            if ch != 0 && ch < 0x80 && joint <= 1 {
+                self.pos = p + 7;
+                return Ok(Record::Punct(le_u32(bytes, p + 1), ch as char, joint == 1));
+            }
+        } else if left >= 9 && (bytes[p] == TAG_IDENT || bytes[p] == TAG_LITERAL) {
+            let len = le_u32(bytes, p + 5) as usize;
+            if len > 0 && len <= left - 9 {
+                if let Ok(text) = std::str::from_utf8(&bytes[p + 9..p + 9 + len]) {
+                    self.pos = p + 9 + len;
+                    let span = le_u32(bytes, p + 1);
+                    return Ok(if bytes[p] == TAG_IDENT {
+                        Record::Ident(span, text)
+                    } else {
+                        Record::Literal(span, text)
+                    });
+                }
+            }
+        } else if left >= 10 && bytes[p] == TAG_GROUP && bytes[p + 1] < 4 {
+            let children = le_u32(bytes, p + 6);
+            self.pos = p + 10;
+            if self.owe(children).is_some() {
+                let delimiter = Delimiter::ALL[bytes[p + 1] as usize];
+                return Ok(Record::Open(delimiter, le_u32(bytes, p + 2), children));
+            }
+            self.pos = p;
+        }
+        self.careful_record()
+    }
+
+    fn careful_record(&mut self) -> Result<Record<'a>, String> {
+        match self
+            .u8()
+            .ok_or_else(|| self.error("truncated tree record"))?
+        {
+            TAG_GROUP => self.group(),
+            TAG_IDENT => {
+                let (span, text) = self.text("identifier")?;
+                Ok(Record::Ident(span, text))
+            }
+            TAG_LITERAL => {
+                let (span, text) = self.text("literal")?;
+                Ok(Record::Literal(span, text))
+            }
+            TAG_PUNCT => self.punct(),
+            tag => Err(self.error(&format!("unknown tree tag {tag}"))),
+        }
+    }
+
     fn error(&self, what: &str) -> String {
         format!("malformed token buffer at byte {}: {what}", self.pos)
     }
@@ -199,77 +345,73 @@ impl<'a> Reader<'a> {
     }
 
     fn u8(&mut self) -> Option<u8> {
-        self.take(1).map(|b| b[0])
+        let byte = *self.bytes.get(self.pos)?;
+        self.pos += 1;
+        Some(byte)
     }
 
     fn u32(&mut self) -> Option<u32> {
-        self.take(4)
-            .map(|b| u32::from_le_bytes([b[0], b[1], b[2], b[3]]))
+        let b = self.take(4)?;
+        Some(u32::from_le_bytes([b[0], b[1], b[2], b[3]]))
     }
 
     fn owe(&mut self, count: u32) -> Option<()> {
         let owed = self.owed + u64::from(count);
         let left = (self.bytes.len() - self.pos) as u64;
-        (owed * MIN_TREE_SIZE <= left).then(|| self.owed = owed)
-    }
-
-    fn record<T>(&mut self) -> Result<Record<'a, T>, String> {
-        match self
-            .u8()
-            .ok_or_else(|| self.error("truncated tree record"))?
-        {
-            TAG_GROUP => self.group(),
-            TAG_IDENT => {
-                let (span, text) = self.text("identifier")?;
-                Ok(Record::Leaf(Tree::Ident(span, text)))
-            }
-            TAG_LITERAL => {
-                let (span, text) = self.text("literal")?;
-                Ok(Record::Leaf(Tree::Literal(span, text)))
-            }
-            TAG_PUNCT => self.punct(),
-            tag => Err(self.error(&format!("unknown tree tag {tag}"))),
+        if owed * MIN_TREE_SIZE > left {
+            return None;
         }
+        self.owed = owed;
+        Some(())
     }
 
-    fn group<T>(&mut self) -> Result<Record<'a, T>, String> {
+    fn group(&mut self) -> Result<Record<'a>, String> {
         let record = self
             .u8()
             .and_then(|delimiter| Some((delimiter, self.u32()?, self.u32()?)));
-        let (delimiter, span, children) =
-            record.ok_or_else(|| self.error("truncated group record"))?;
-        let delimiter = Delimiter::ALL
-            .get(usize::from(delimiter))
-            .ok_or_else(|| self.error(&format!("unknown delimiter {delimiter}")))?;
+        let Some((delimiter, span, children)) = record else {
+            return Err(self.error("truncated group record"));
+        };
+        let Some(delimiter) = Delimiter::ALL.get(usize::from(delimiter)) else {
+            return Err(self.error(&format!("unknown delimiter {delimiter}")));
+        };
+        if self.owe(children).is_none() {
+            return Err(self.error(&format!("a group claims {children} trees")));
+        }
         Ok(Record::Open(*delimiter, span, children))
     }
 
-    fn text(&mut self, kind: &str) -> Result<(u32, Cow<'a, str>), String> {
+    fn text(&mut self, kind: &str) -> Result<(u32, &'a str), String> {
         let record = self.u32().and_then(|span| {
             let len = self.u32()?;
             Some((span, self.take(len as usize)?))
         });
-        let (span, text) = record.ok_or_else(|| self.error(&format!("truncated {kind} record")))?;
+        let Some((span, text)) = record else {
+            return Err(self.error(&format!("truncated {kind} record")));
+        };
         if text.is_empty() {
             return Err(self.error(&format!("empty {kind}")));
         }
-        let text =
-            std::str::from_utf8(text).map_err(|_| self.error(&format!("{kind} is not UTF-8")))?;
-        Ok((span, Cow::Borrowed(text)))
+        match std::str::from_utf8(text) {
+            Ok(text) => Ok((span, text)),
+            Err(_) => Err(self.error(&format!("{kind} is not UTF-8"))),
+        }
     }
 
-    fn punct<T>(&mut self) -> Result<Record<'a, T>, String> {
+    fn punct(&mut self) -> Result<Record<'a>, String> {
         let record = self
             .u32()
             .and_then(|span| Some((span, self.u8()?, self.u8()?)));
-        let (span, ch, joint) = record.ok_or_else(|| self.error("truncated punctuation record"))?;
+        let Some((span, ch, joint)) = record else {
+            return Err(self.error("truncated punctuation record"));
+        };
         if ch == 0 || !ch.is_ascii() {
             return Err(self.error(&format!("punctuation character {ch} is not ASCII")));
         }
         if joint > 1 {
             return Err(self.error(&format!("joint flag {joint}")));
         }
-        Ok(Record::Leaf(Tree::Punct(span, char::from(ch), joint == 1)))
+        Ok(Record::Punct(span, char::from(ch), joint == 1))
     }
 }
 

@@ -1,0 +1,67 @@
+//! Input side: the derive input into wire records, every span kept in a table.
+
+use crate::wire::{self, Writer};
+use proc_macro::{token_stream, Delimiter, Spacing, Span, TokenStream, TokenTree};
+use std::fmt::Write as _;
+
+/// One stream being walked, and where its count goes once it is known.
+struct Level {
+    trees: token_stream::IntoIter,
+    count_slot: usize,
+    count: usize,
+}
+
+/// Writes `input` in pre-order. Each tree's span is pushed onto `spans`, and
+/// its index there is the tree's span id (index 0, the call site, is already
+/// in the table).
+pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
+    let mut writer = Writer::with_capacity(4096);
+    let mut levels: Vec<Level> = Vec::with_capacity(16);
+    levels.push(Level {
+        trees: input.into_iter(),
+        count_slot: writer.count_slot(),
+        count: 0,
+    });
+    while let Some(level) = levels.last_mut() {
+        let Some(tree) = level.trees.next() else {
+            let (slot, count) = (level.count_slot, level.count);
+            writer.set_count(slot, count);
+            levels.pop();
+            continue;
+        };
+        level.count += 1;
+        let id = u32::try_from(spans.len()).expect("more spans than the wire format can name");
+        spans.push(tree.span());
+        match tree {
+            TokenTree::Group(group) => {
+                let delimiter = match group.delimiter() {
+                    Delimiter::Parenthesis => wire::Delimiter::Parenthesis,
+                    Delimiter::Brace => wire::Delimiter::Brace,
+                    Delimiter::Bracket => wire::Delimiter::Bracket,
+                    Delimiter::None => wire::Delimiter::None,
+                };
+                let count_slot = writer.group(delimiter, id);
+                levels.push(Level {
+                    trees: group.stream().into_iter(),
+                    count_slot,
+                    count: 0,
+                });
+            }
+            // Straight from `Display` into the buffer: no string per token.
+            TokenTree::Ident(ident) => {
+                let slot = writer.begin_text(wire::TAG_IDENT, id);
+                write!(writer, "{ident}").expect("writing to a buffer");
+                writer.end_text(slot);
+            }
+            TokenTree::Literal(literal) => {
+                let slot = writer.begin_text(wire::TAG_LITERAL, id);
+                write!(writer, "{literal}").expect("writing to a buffer");
+                writer.end_text(slot);
+            }
+            TokenTree::Punct(punct) => {
+                writer.punct(id, punct.as_char(), punct.spacing() == Spacing::Joint)
+            }
+        }
+    }
+    writer.out
+}
