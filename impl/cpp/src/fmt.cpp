@@ -36,6 +36,25 @@ constexpr std::array<std::pair<char, Trait>, 8> option_traits = {{
 // Words that cannot be written as raw identifiers.
 constexpr std::array<std::string_view, 5> non_raw_words = {"self", "super", "crate", "Self", "_"};
 
+// Keywords (strict and reserved, in any edition) that a field can only be
+// named as a raw identifier, `r#type`; `{type}` means that field.
+constexpr std::array<std::string_view, 46> raw_only_keywords = {
+    "abstract", "as",     "async",   "await",  "become",  "box",    "break", "const", "continue", "do",
+    "dyn",      "else",   "enum",    "extern", "false",   "final",  "fn",    "for",   "gen",      "if",
+    "impl",     "in",     "let",     "loop",   "macro",   "match",  "mod",   "move",  "mut",      "override",
+    "priv",     "pub",    "ref",     "return", "static",  "struct", "trait", "true",  "try",      "type",
+    "typeof",   "unsafe", "unsized", "use",    "virtual", "where",
+};
+
+bool is_raw_only_keyword(std::string_view text) {
+    for (std::string_view word : raw_only_keywords) {
+        if (text == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool is_ascii_digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -182,6 +201,16 @@ bool Expansion::placeholder() {
             return true;
         }
         TokenTree local = TokenTree::make_ident(std::move(text), span_);
+        if (is_raw_only_keyword(local.text) && !position_of(Member::named(local))) {
+            // `{type}` names the field `r#type`; with no such field it is
+            // left as written, for rustc to report at the format string.
+            TokenTree raw = TokenTree::make_ident("r#" + local.text, span_);
+            if (!position_of(Member::named(raw))) {
+                out_ += local.text;
+                return true;
+            }
+            local = std::move(raw);
+        }
         return use_member(Member::named(local), local);
     }
     // `{}`, `{:?}`, `{ x }`: the character is copied with the next piece.
