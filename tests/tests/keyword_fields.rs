@@ -5,12 +5,13 @@
 use std::path::PathBuf;
 
 #[derive(Debug, brevane::Error)]
-#[error("unknown {type} in {async:?}; {gen}/{match:>4}|{r#type}")]
+#[error("unknown {type} in {async:?}; {gen}/{match:>4}|{r#type} {while}")]
 pub struct Keywords {
     r#type: &'static str,
     r#async: bool,
     r#gen: PathBuf,
     r#match: u8,
+    r#while: u16,
 }
 
 #[derive(Debug, brevane::Error)]
@@ -35,9 +36,10 @@ fn keyword_placeholders_name_raw_fields() {
         r#async: true,
         r#gen: PathBuf::from("/out/gen"),
         r#match: 7,
+        r#while: 9,
     };
     let cases: [(&dyn std::fmt::Display, &str); 4] = [
-        (&keywords, "unknown widget in true; /out/gen/   7|widget"),
+        (&keywords, "unknown widget in true; /out/gen/   7|widget 9"),
         (
             &Variants::Loop {
                 r#loop: 255,

@@ -36,23 +36,18 @@ constexpr std::array<std::pair<char, Trait>, 8> option_traits = {{
 // Words that cannot be written as raw identifiers.
 constexpr std::array<std::string_view, 5> non_raw_words = {"self", "super", "crate", "Self", "_"};
 
-// Keywords (strict and reserved, in any edition) that a field can only be
-// named as a raw identifier, `r#type`; `{type}` means that field.
-constexpr std::array<std::string_view, 46> raw_only_keywords = {
-    "abstract", "as",     "async",   "await",  "become",  "box",    "break", "const", "continue", "do",
-    "dyn",      "else",   "enum",    "extern", "false",   "final",  "fn",    "for",   "gen",      "if",
-    "impl",     "in",     "let",     "loop",   "macro",   "match",  "mod",   "move",  "mut",      "override",
-    "priv",     "pub",    "ref",     "return", "static",  "struct", "trait", "true",  "try",      "type",
-    "typeof",   "unsafe", "unsized", "use",    "virtual", "where",
-};
-
+// A keyword that a field can only be named by as a raw identifier, `r#type`:
+// `{type}` means that field. `gen` is reserved from the 2024 edition on.
 bool is_raw_only_keyword(std::string_view text) {
-    for (std::string_view word : raw_only_keywords) {
+    if (text == "gen") {
+        return true;
+    }
+    for (std::string_view word : non_raw_words) {
         if (text == word) {
-            return true;
+            return false;
         }
     }
-    return false;
+    return is_reserved_word(text);
 }
 
 bool is_ascii_digit(char c) {
