@@ -301,6 +301,19 @@ std::string take_ident(std::string_view& rest) {
 }
 
 void Display::expand_shorthand(const std::vector<Field>& fields) {
+    if (!fmt_function.empty()) {
+        // Each field's binding from the pattern (a reference, as the pattern
+        // matches through `&self`), followed by a comma.
+        fmt_args.clear();
+        for (const Field& field : fields) {
+            const Member& member = field.member;
+            fmt_args.push_back(member.is_named()
+                                   ? *member.ident
+                                   : TokenTree::make_ident("_" + std::to_string(member.index), member.span));
+            fmt_args.push_back(TokenTree::make_punct(',', Spacing::Alone, call_site_span));
+        }
+        return;
+    }
     if (fmt_value.find('}') != std::string::npos) {
         needs_write_macro = true;
     }
