@@ -9,6 +9,7 @@
 #include "expand_shared.h"
 #include "prop.h"
 #include "syntax/quote.h"
+#include "target.h"
 
 namespace brevane {
 
@@ -23,17 +24,18 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
     if (variant.attrs.transparent) {
         const Field& only = variant.fields.front();
         if (only.mentions_type_param) {
-            bounds.insert(only.ty->tokens, quote("std::error::Error"));
+            bounds.insert(only.ty->tokens, error_trait_path());
         }
-        TokenStream rhs = quote_spanned(variant.attrs.transparent->span,
-                                        "std::error::Error::source(transparent.as_dyn_error())");
+        Span span = variant.attrs.transparent->span;
+        TokenStream rhs = quote_spanned(span, "#error_trait::source(transparent.as_dyn_error())",
+                                        {{"error_trait", error_trait_path(span)}});
         return quote(
             "#path {#member: transparent} => #rhs,",
             {{"path", std::move(path)}, {"member", only.member.to_token()}, {"rhs", std::move(rhs)}});
     }
     if (const Field* source = variant.source_field()) {
         if (source->mentions_type_param) {
-            bounds.insert(unoptional_type(*source->ty), quote("std::error::Error + 'static"));
+            bounds.insert(unoptional_type(*source->ty), error_source_bound());
         }
         TokenStream as_ref = type_is_option(*source->ty)
                                  ? quote_spanned(member_span(source->member), ".as_ref()?")
@@ -117,7 +119,7 @@ TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTr
 }
 
 TokenStream enum_provide_method(const Enum& input) {
-    if (!input.has_backtrace()) {
+    if (!input.has_backtrace() || !current_target().has_provide) {
         return {};
     }
     TokenTree request = TokenTree::make_ident("request", call_site_span);

@@ -9,6 +9,7 @@
 #include "expand_shared.h"
 #include "prop.h"
 #include "syntax/quote.h"
+#include "target.h"
 
 namespace brevane {
 
@@ -17,16 +18,16 @@ namespace {
 TokenStream transparent_source_body(const Struct& input, InferredBounds& bounds) {
     const Field& only = input.fields.front();
     if (only.mentions_type_param) {
-        bounds.insert(only.ty->tokens, quote("std::error::Error"));
+        bounds.insert(only.ty->tokens, error_trait_path());
     }
-    return quote_spanned(input.attrs.transparent->span,
-                         "std::error::Error::source(self.#member.as_dyn_error())",
-                         {{"member", only.member.to_token()}});
+    Span span = input.attrs.transparent->span;
+    return quote_spanned(span, "#error_trait::source(self.#member.as_dyn_error())",
+                         {{"error_trait", error_trait_path(span)}, {"member", only.member.to_token()}});
 }
 
 TokenStream source_field_body(const Field& source, InferredBounds& bounds) {
     if (source.mentions_type_param) {
-        bounds.insert(unoptional_type(*source.ty), quote("std::error::Error + 'static"));
+        bounds.insert(unoptional_type(*source.ty), error_source_bound());
     }
     TokenStream as_ref =
         type_is_option(*source.ty) ? quote_spanned(member_span(source.member), ".as_ref()?") : TokenStream{};
@@ -76,7 +77,7 @@ TokenStream source_provide(const Field& source, const TokenTree& request) {
 
 TokenStream struct_provide_method(const Struct& input) {
     const Field* backtrace = input.backtrace_field();
-    if (backtrace == nullptr) {
+    if (backtrace == nullptr || !current_target().has_provide) {
         return {};
     }
     TokenTree request = TokenTree::make_ident("request", call_site_span);

@@ -7,6 +7,7 @@
 
 #include "prop.h"
 #include "syntax/attribute.h"
+#include "target.h"
 
 namespace brevane {
 
@@ -171,6 +172,10 @@ Status validate(const Field& field) {
             field.attrs.display->attr,
             "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum "
             "variant");
+    }
+    // `std::backtrace` has no `core` counterpart.
+    if (!current_target().has_std && (field.attrs.backtrace != nullptr || field.is_backtrace())) {
+        return Error::spanned(field.original->tokens, "backtrace fields need brevane's `std` feature");
     }
     return success();
 }
