@@ -1,4 +1,4 @@
-use std::error::Error;
+use core::error::Error;
 
 /// Views a source field as `&dyn Error`, for `source()` bodies.
 ///
@@ -10,7 +10,7 @@ use std::error::Error;
 ///
 /// ```
 /// use brevane::__private::AsDynError as _;
-/// use std::error::Error;
+/// use core::error::Error;
 ///
 /// let boxed: Box<dyn Error + Send + Sync> = "inner".into();
 /// let error: &(dyn Error + 'static) = boxed.as_dyn_error();
@@ -57,5 +57,5 @@ impl<'a> AsDynError<'a> for dyn Error + Send + Sync + 'a {
 
 mod sealed {
     pub trait Sealed {}
-    impl<T: std::error::Error + ?Sized> Sealed for T {}
+    impl<T: core::error::Error + ?Sized> Sealed for T {}
 }

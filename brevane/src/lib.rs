@@ -171,15 +171,20 @@
 //! assert_eq!(error.to_string(), "missing required fields: id, name");
 //! ```
 #![cfg_attr(brevane_provide, feature(error_generic_member_access))]
+#![cfg_attr(not(feature = "std"), no_std)]
 
 extern crate self as brevane;
 
 mod as_display;
 mod as_dyn_error;
-#[cfg(brevane_provide)]
+#[cfg(all(brevane_provide, feature = "std"))]
 mod provide;
 
+#[cfg(feature = "std")]
 pub use brevane_impl::Error;
+// Without `std` the derive for `#![no_std]` crates, under the same name.
+#[cfg(not(feature = "std"))]
+pub use brevane_impl::ErrorCore as Error;
 
 /// Items that the derived code names. Not a public interface: they may change
 /// in any release.
@@ -187,9 +192,9 @@ pub use brevane_impl::Error;
 pub mod __private {
     pub use crate::as_display::AsDisplay;
     pub use crate::as_dyn_error::AsDynError;
-    #[cfg(brevane_provide)]
+    #[cfg(all(brevane_provide, feature = "std"))]
     pub use crate::provide::BrevaneProvide;
 }
 
-#[cfg(all(test, brevane_provide))]
+#[cfg(all(test, brevane_provide, feature = "std"))]
 mod tests;
