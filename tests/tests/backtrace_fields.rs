@@ -27,7 +27,11 @@ pub enum LoadError {
         trace: Option<Backtrace>,
     },
     #[error("wrapped")]
-    Wrapped(#[source] #[backtrace] QueryError),
+    Wrapped(
+        #[source]
+        #[backtrace]
+        QueryError,
+    ),
     #[error("traced {0}")]
     Traced(u8, #[backtrace] Backtrace),
 }
