@@ -1,4 +1,9 @@
+// The same trait either way; `core::error::Error` needs Rust 1.81, so the std
+// build keeps naming it through `std`.
+#[cfg(not(feature = "std"))]
 use core::error::Error;
+#[cfg(feature = "std")]
+use std::error::Error;
 
 /// Views a source field as `&dyn Error`, for `source()` bodies.
 ///
@@ -57,5 +62,5 @@ impl<'a> AsDynError<'a> for dyn Error + Send + Sync + 'a {
 
 mod sealed {
     pub trait Sealed {}
-    impl<T: core::error::Error + ?Sized> Sealed for T {}
+    impl<T: super::Error + ?Sized> Sealed for T {}
 }
