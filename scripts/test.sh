@@ -22,10 +22,15 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure 
 step "Rust end-to-end tests (stable)"
 cargo test --workspace
 
+step "no_std crates (brevane without its std feature; a workspace of their own)"
+cargo test --manifest-path tests/no_std/Cargo.toml --target-dir target/no_std
+
 step "Backtrace tests (generic member access via RUSTC_BOOTSTRAP)"
 RUSTC_BOOTSTRAP=1 cargo test -p brevane-tests --features backtrace --target-dir target/bootstrap
 
 step "Lints"
 cargo fmt --all -- --check
 cargo clippy --workspace --all-targets -- -D warnings
+cargo fmt --manifest-path tests/no_std/Cargo.toml --all -- --check
+cargo clippy --manifest-path tests/no_std/Cargo.toml --workspace --all-targets --target-dir target/no_std -- -D warnings
 git ls-files 'impl/cpp/*.cpp' 'impl/cpp/*.h' | xargs clang-format --dry-run --Werror

@@ -137,16 +137,54 @@
 //! tokens, for example `duplicate #[source] attribute`; the derive then emits
 //! placeholder implementations so that the rest of the program reports no
 //! follow-on errors. Unions are not supported.
+//!
+//! # Formatting functions: `#[error(fmt = path)]`
+//!
+//! When a message needs more than a format string, name a function that
+//! writes it. `Display` calls it with a reference to every field, in
+//! declaration order, followed by the formatter. Any path works: a generic
+//! function (`fmt_list::<T>`), an associated function (`Self::describe`) or
+//! one in another module (`crate::messages::missing`). Like a message, it can
+//! stand on a struct, on a variant, or on the enum for variants without their
+//! own; it takes no format arguments, and the derive adds no bounds for it.
+//!
+//! ```
+//! use std::fmt;
+//!
+//! #[derive(Debug)]
+//! pub struct Field(&'static str);
+//!
+//! fn fmt_missing(missing: &[Field], f: &mut fmt::Formatter) -> fmt::Result {
+//!     let names: Vec<&str> = missing.iter().map(|field| field.0).collect();
+//!     write!(f, "missing required fields: {}", names.join(", "))
+//! }
+//!
+//! #[derive(Debug, brevane::Error)]
+//! pub enum SchemaError {
+//!     #[error(fmt = fmt_missing)]
+//!     MissingRequired(Vec<Field>),
+//!     #[error("unknown field {0:?}")]
+//!     Unknown(String),
+//! }
+//!
+//! let error = SchemaError::MissingRequired(vec![Field("id"), Field("name")]);
+//! assert_eq!(error.to_string(), "missing required fields: id, name");
+//! ```
 #![cfg_attr(brevane_provide, feature(error_generic_member_access))]
+#![cfg_attr(not(feature = "std"), no_std)]
 
 extern crate self as brevane;
 
 mod as_display;
 mod as_dyn_error;
-#[cfg(brevane_provide)]
+#[cfg(all(brevane_provide, feature = "std"))]
 mod provide;
 
+#[cfg(feature = "std")]
 pub use brevane_impl::Error;
+// Without `std` the derive for `#![no_std]` crates, under the same name.
+#[cfg(not(feature = "std"))]
+pub use brevane_impl::ErrorCore as Error;
 
 /// Items that the derived code names. Not a public interface: they may change
 /// in any release.
@@ -154,9 +192,9 @@ pub use brevane_impl::Error;
 pub mod __private {
     pub use crate::as_display::AsDisplay;
     pub use crate::as_dyn_error::AsDynError;
-    #[cfg(brevane_provide)]
+    #[cfg(all(brevane_provide, feature = "std"))]
     pub use crate::provide::BrevaneProvide;
 }
 
-#[cfg(all(test, brevane_provide))]
+#[cfg(all(test, brevane_provide, feature = "std"))]
 mod tests;

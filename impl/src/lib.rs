@@ -22,11 +22,33 @@ use std::borrow::Cow;
 /// `brevane` crate for the attribute language.
 #[proc_macro_derive(Error, attributes(backtrace, error, from, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
+    derive_for(input, provide_flag())
+}
+
+/// The same derive for `#![no_std]` crates: the generated code names only
+/// `::core` items. `brevane` re-exports it as `Error` without its `std` feature.
+#[proc_macro_derive(ErrorCore, attributes(backtrace, error, from, source))]
+pub fn derive_error_core(input: TokenStream) -> TokenStream {
+    derive_for(input, ffi::FLAG_NO_STD | provide_flag())
+}
+
+/// Whether `provide` methods can be generated: `build.rs` probes the compiler
+/// for `std::error::Request` as the runtime crate does.
+fn provide_flag() -> u32 {
+    if cfg!(brevane_provide) {
+        0
+    } else {
+        ffi::FLAG_NO_PROVIDE
+    }
+}
+
+fn derive_for(input: TokenStream, flags: u32) -> TokenStream {
     let mut spans = vec![Span::call_site()];
     let bytes = wire::encode(input.into_iter().collect(), |tree| {
         flatten(tree, &mut spans)
     });
-    let output = ffi::derive_error(&bytes).unwrap_or_else(|message| internal_error(&message));
+    let output =
+        ffi::derive_error(&bytes, flags).unwrap_or_else(|message| internal_error(&message));
     let trees = wire::decode(output.bytes(), |tree| rebuild(tree, &spans));
     trees
         .unwrap_or_else(|message| internal_error(&message))

@@ -12,6 +12,7 @@
 #include "syntax/item.h"
 #include "syntax/result.h"
 #include "syntax/wire.h"
+#include "target.h"
 
 namespace brevane {
 
@@ -123,12 +124,26 @@ int brevane::report_status(int status, const char* message, BrevaneOutput* outpu
 }
 
 extern "C" int brevane_derive_error(const std::uint8_t* input, std::size_t input_len, BrevaneOutput* output) {
+    return brevane_derive_error_with_flags(input, input_len, 0, output);
+}
+
+extern "C" int brevane_derive_error_with_flags(const std::uint8_t* input, std::size_t input_len,
+                                               std::uint32_t flags, BrevaneOutput* output) {
     if (output == nullptr) {
         return BREVANE_BAD_INPUT;
     }
     output->data = nullptr;
     output->len = 0;
-    return brevane::run_guarded(output, [&] { return expand(input, input_len, output); });
+    if ((flags & ~(BREVANE_FLAG_NO_STD | BREVANE_FLAG_NO_PROVIDE)) != 0) {
+        return report(BREVANE_BAD_INPUT, "unknown flags", output);
+    }
+    brevane::Target target;
+    target.has_std = (flags & BREVANE_FLAG_NO_STD) == 0;
+    target.has_provide = (flags & BREVANE_FLAG_NO_PROVIDE) == 0;
+    return brevane::run_guarded(output, [&] {
+        brevane::TargetScope scope(target);
+        return expand(input, input_len, output);
+    });
 }
 
 extern "C" void brevane_free_output(BrevaneOutput* output) {

@@ -7,6 +7,7 @@
 
 #include "prop.h"
 #include "syntax/attribute.h"
+#include "target.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -185,6 +186,10 @@ Status validate_field(const Field& field) {
             field.attrs.display->attr,
             "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum "
             "variant");
+    }
+    // `std::backtrace` has no `core` counterpart.
+    if (!current_target().has_std && (field.attrs.backtrace != nullptr || type_is_backtrace(*field.ty))) {
+        return Error::spanned(field.original->tokens, "backtrace fields need brevane's `std` feature");
     }
     return success();
 }

@@ -64,6 +64,21 @@ TEST(Expand, GoldenOutputs) {
                "io::Error) -> Self"
                " { E { source: source, backtrace: "
                "::core::convert::From::from(std::backtrace::Backtrace::capture()), } } }"})},
+        {"formatting function on a generic tuple struct",
+         "#[error(fmt = fmt_it::<T>)] struct E<T>(Vec<T>, u8);",
+         join({error_head,
+               "impl<T> std::error::Error for E<T> where Self: ::core::fmt::Debug + ::core::fmt::Display {}",
+               error_head,
+               "impl<T> ::core::fmt::Display for E<T> { #[allow(clippy::used_underscore_binding)] ", fmt_head,
+               "{ #[allow(unused_variables, deprecated)] let Self (_0, _1) = self;"
+               " fmt_it::<T>(_0, _1, __formatter) } }"})},
+        {"formatting function inherited by variants",
+         "#[error(fmt = crate::m::f)] enum E { A { x: X, y: Y }, B, #[error(\"c\")] C }",
+         join({error_head, "impl std::error::Error for E {}", error_head,
+               "impl ::core::fmt::Display for E { ", fmt_head,
+               "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
+               " E::A { x, y } => crate::m::f(x, y, __formatter), E::B {} => crate::m::f(__formatter),"
+               " E::C {} => __formatter.write_str(\"c\"), } } }"})},
         {"unit struct without attributes", "struct E;",
          join({error_head, "impl std::error::Error for E {}"})},
         {"unit struct with display", "#[error(\"e\")] struct E;",

@@ -5,6 +5,7 @@
 #include "expand/expand.h"
 #include "expand/fragments.h"
 #include "syntax/quote.h"
+#include "target.h"
 #include "valid.h"
 
 namespace brevane {
@@ -50,7 +51,7 @@ TokenStream fallback(const Declaration& declaration, const Error& error) {
     // false bound when the type does not implement `Debug`.
     TokenStream out = to_compile_error(error);
     append(out,
-           quote("#attrs impl #impl_generics std::error::Error for #ident #ty_generics "
+           quote("#attrs impl #impl_generics #error_trait for #ident #ty_generics "
                  "where #predicates for<'workaround> #ident #ty_generics: ::core::fmt::Debug, {}"
                  "#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause {"
                  "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"
@@ -59,6 +60,7 @@ TokenStream fallback(const Declaration& declaration, const Error& error) {
                  "}",
                  {{"attrs", impl_attributes()},
                   {"impl_generics", generics.impl_generics()},
+                  {"error_trait", error_trait_path()},
                   {"ident", declaration.ident},
                   {"ty_generics", generics.type_generics()},
                   {"predicates", predicates_with_commas(generics)},

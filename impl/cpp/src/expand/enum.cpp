@@ -9,6 +9,7 @@
 #include "generics/bounds.h"
 #include "prop.h"
 #include "syntax/quote.h"
+#include "target.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -24,8 +25,9 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
     if (variant.attrs.transparent) {
         const Field& only = variant.fields.front();
         insert_transparent_source_bound(bounds, only);
-        TokenStream rhs = quote_spanned(variant.attrs.transparent->span,
-                                        "std::error::Error::source(transparent.as_dyn_error())");
+        Span span = variant.attrs.transparent->span;
+        TokenStream rhs = quote_spanned(span, "#error_trait::source(transparent.as_dyn_error())",
+                                        {{"error_trait", error_trait_path(span)}});
         return quote(
             "#path {#member: transparent} => #rhs,",
             {{"path", std::move(path)}, {"member", only.member.to_token()}, {"rhs", std::move(rhs)}});
@@ -97,7 +99,7 @@ TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTr
 }
 
 TokenStream enum_provide_method(const Enum& input) {
-    if (!has_backtrace(input)) {
+    if (!has_backtrace(input) || !current_target().has_provide) {
         return {};
     }
     TokenTree request = TokenTree::make_ident("request", call_site_span);

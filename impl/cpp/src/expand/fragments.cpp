@@ -1,6 +1,7 @@
 #include "expand/fragments.h"
 
 #include "syntax/quote.h"
+#include "target.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -37,23 +38,23 @@ TokenStream generated_impl_attributes(const Declaration& declaration) {
 
 TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods) {
     const Generics& generics = declaration.generics;
-    return quote(
-        "#attrs impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #methods }",
-        {{"attrs", generated_impl_attributes(declaration)},
-         {"impl_generics", generics.impl_generics()},
-         {"ident", declaration.ident},
-         {"ty_generics", generics.type_generics()},
-         {"where_clause", bounds.augment_where_clause(generics)},
-         {"methods", std::move(methods)}});
+    return quote("#attrs impl #impl_generics #error_trait for #ident #ty_generics #where_clause { #methods }",
+                 {{"attrs", generated_impl_attributes(declaration)},
+                  {"impl_generics", generics.impl_generics()},
+                  {"error_trait", error_trait_path()},
+                  {"ident", declaration.ident},
+                  {"ty_generics", generics.type_generics()},
+                  {"where_clause", bounds.augment_where_clause(generics)},
+                  {"methods", std::move(methods)}});
 }
 
 TokenStream source_method(TokenStream body) {
     return quote(
-        "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
+        "fn source(&self) -> ::core::option::Option<&(dyn #error_trait + 'static)> {"
         "    use brevane::__private::AsDynError as _;"
         "    #body "
         "}",
-        {{"body", std::move(body)}});
+        {{"error_trait", error_trait_path()}, {"body", std::move(body)}});
 }
 
 TokenStream provide_method(const TokenTree& request, TokenStream body) {

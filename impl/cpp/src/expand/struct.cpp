@@ -9,6 +9,7 @@
 #include "generics/bounds.h"
 #include "prop.h"
 #include "syntax/quote.h"
+#include "target.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -18,9 +19,9 @@ namespace {
 TokenStream transparent_source_body(const Struct& input, InferredBounds& bounds) {
     const Field& only = input.fields.front();
     insert_transparent_source_bound(bounds, only);
-    return quote_spanned(input.attrs.transparent->span,
-                         "std::error::Error::source(self.#member.as_dyn_error())",
-                         {{"member", only.member.to_token()}});
+    Span span = input.attrs.transparent->span;
+    return quote_spanned(span, "#error_trait::source(self.#member.as_dyn_error())",
+                         {{"error_trait", error_trait_path(span)}, {"member", only.member.to_token()}});
 }
 
 TokenStream source_field_body(const Field& source, InferredBounds& bounds) {
@@ -52,7 +53,7 @@ TokenStream struct_source_method(const Struct& input, InferredBounds& bounds) {
 
 TokenStream struct_provide_method(const Struct& input) {
     const Field* backtrace = backtrace_field(input.fields);
-    if (backtrace == nullptr) {
+    if (backtrace == nullptr || !current_target().has_provide) {
         return {};
     }
     TokenTree request = TokenTree::make_ident("request", call_site_span);

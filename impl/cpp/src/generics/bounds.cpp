@@ -3,6 +3,7 @@
 #include "syntax/cursor.h"
 #include "syntax/quote.h"
 #include "syntax/result.h"
+#include "target.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -56,13 +57,13 @@ void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
 
 void insert_transparent_source_bound(InferredBounds& bounds, const Field& only) {
     if (only.mentions_type_param) {
-        bounds.insert(only.ty->tokens, quote("std::error::Error"));
+        bounds.insert(only.ty->tokens, error_trait_path());
     }
 }
 
 void insert_source_field_bound(InferredBounds& bounds, const Field& source) {
     if (source.mentions_type_param) {
-        bounds.insert(unoptional_type(*source.ty), quote("std::error::Error + 'static"));
+        bounds.insert(unoptional_type(*source.ty), error_source_bound());
     }
 }
 
