@@ -17,9 +17,8 @@ namespace brevane {
 namespace {
 
 std::string expand_for(Target target, const char* source) {
-    TargetScope scope(target);
     auto parsed = testing::parse_or_die(source);
-    return testing::loose(derive(*parsed->declaration));
+    return testing::loose(derive(*parsed->declaration, target));
 }
 
 Target no_std() {
@@ -132,9 +131,9 @@ TEST(Target, EntryFlagsSelectTheTarget) {
     EXPECT_NE(std::string::npos,
               output_text(status, output).find("backtrace fields need brevane's `std` feature"));
 
-    // The target lasts for one call only.
-    EXPECT_TRUE(current_target().has_std);
-    EXPECT_TRUE(current_target().has_provide);
+    // Nothing of one call's target carries over to the next.
+    status = brevane_derive_error(input.data(), input.size(), &output);
+    EXPECT_EQ(plain, output_text(status, output));
 
     status = brevane_derive_error_with_flags(input.data(), input.size(), 4, &output);
     EXPECT_EQ(BREVANE_BAD_INPUT, status);

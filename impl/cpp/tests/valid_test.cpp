@@ -30,7 +30,7 @@ Checked check(std::string_view source) {
         throw std::runtime_error("model building failed: " + input.error().message + "\n" +
                                  std::string(source));
     }
-    checked.status = validate(*input);
+    checked.status = validate(*input, Target{});
     return checked;
 }
 

@@ -5,7 +5,6 @@
 #include "expand/expand.h"
 #include "expand/fragments.h"
 #include "syntax/quote.h"
-#include "target.h"
 #include "valid.h"
 
 namespace brevane {
@@ -28,24 +27,24 @@ TokenStream predicates_with_commas(const Generics& generics) {
 
 }  // namespace
 
-TokenStream derive(const Declaration& declaration) {
-    auto expanded = try_expand(declaration);
+TokenStream derive(const Declaration& declaration, const Target& target) {
+    auto expanded = try_expand(declaration, target);
     if (!expanded.ok()) {
-        return fallback(declaration, expanded.error());
+        return fallback(declaration, expanded.error(), target);
     }
     return std::move(expanded).value();
 }
 
-Result<TokenStream> try_expand(const Declaration& declaration) {
+Result<TokenStream> try_expand(const Declaration& declaration, const Target& target) {
     BREVANE_TRY_ASSIGN(input, Input::from_syntax(declaration));
-    BREVANE_TRY(validate(input));
+    BREVANE_TRY(validate(input, target));
     if (auto* item = std::get_if<Struct>(&input.value)) {
-        return impl_struct(std::move(*item));
+        return impl_struct(std::move(*item), target);
     }
-    return impl_enum(std::move(std::get<Enum>(input.value)));
+    return impl_enum(std::move(std::get<Enum>(input.value)), target);
 }
 
-TokenStream fallback(const Declaration& declaration, const Error& error) {
+TokenStream fallback(const Declaration& declaration, const Error& error, const Target& target) {
     const Generics& generics = declaration.generics;
     // The higher-ranked bound keeps the impl from being checked as a trivially
     // false bound when the type does not implement `Debug`.
@@ -60,7 +59,7 @@ TokenStream fallback(const Declaration& declaration, const Error& error) {
                  "}",
                  {{"attrs", impl_attributes()},
                   {"impl_generics", generics.impl_generics()},
-                  {"error_trait", error_trait_path()},
+                  {"error_trait", error_trait_path(target)},
                   {"ident", declaration.ident},
                   {"ty_generics", generics.type_generics()},
                   {"predicates", predicates_with_commas(generics)},
