@@ -145,8 +145,10 @@ mod as_display;
 mod as_dyn_error;
 #[cfg(brevane_provide)]
 mod provide;
+mod report;
 
 pub use brevane_impl::Error;
+pub use report::Report;
 
 /// Items that the derived code names. Not a public interface: they may change
 /// in any release.
