@@ -14,7 +14,7 @@ use core::fmt::{self, Debug, Display, Formatter, Write};
 /// # struct StartError;
 /// # fn start() -> Result<(), StartError> { Err(StartError) }
 /// fn main() -> Result<(), brevane::Report<StartError>> {
-///     start()?; // `?` wraps the error in a `Report`
+///     start()?; // `?` converts the error and wraps it in a `Report`
 ///     Ok(())
 /// }
 /// ```
@@ -89,8 +89,9 @@ use core::fmt::{self, Debug, Display, Formatter, Write};
 /// assert_eq!(format!("{report:?}"), format!("{report:#}"));
 /// ```
 ///
-/// `Report` does not implement [`Error`] itself: that is what lets any error
-/// convert into it with `?`.
+/// `?` turns any error that converts into `E` (`E` itself included) into a
+/// `Report<E>`. `Report` does not implement [`Error`] itself, which is what
+/// allows that conversion.
 pub struct Report<E> {
     error: E,
     show_backtrace: bool,
@@ -127,9 +128,15 @@ impl<E> Report<E> {
     }
 }
 
-impl<E: Error> From<E> for Report<E> {
-    fn from(error: E) -> Report<E> {
-        Report::new(error)
+/// `?` in a function returning `Result<_, Report<E>>` accepts every error
+/// that converts into `E`, `E` itself included.
+impl<E, F> From<F> for Report<E>
+where
+    F: Error,
+    E: From<F>,
+{
+    fn from(error: F) -> Report<E> {
+        Report::new(E::from(error))
     }
 }
 

@@ -176,18 +176,46 @@ fn the_alternate_flag_stays_with_the_report() {
     assert_eq!(format!("{:?}", Report::new(Shy)), "shy");
 }
 
+/// An error that wraps a `Link` through `From`, as a derived `#[from]` does.
+#[derive(Debug)]
+struct Wrapper(Link);
+
+impl From<Link> for Wrapper {
+    fn from(link: Link) -> Wrapper {
+        Wrapper(link)
+    }
+}
+
+impl fmt::Display for Wrapper {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.write_str("wrapper")
+    }
+}
+
+impl Error for Wrapper {
+    fn source(&self) -> Option<&(dyn Error + 'static)> {
+        Some(&self.0)
+    }
+}
+
 #[test]
-fn question_mark_converts_into_a_report_and_back() {
+fn question_mark_converts_the_error_and_what_converts_into_it() {
     fn fails() -> Result<(), Link> {
         Err(Link::chain(&["outer", "inner"]))
     }
-    fn main_like() -> Result<(), Report<Link>> {
+    fn same_type() -> Result<(), Report<Link>> {
         fails()?;
         Ok(())
     }
-    let report = main_like().unwrap_err();
+    fn through_from() -> Result<(), Report<Wrapper>> {
+        fails()?;
+        Ok(())
+    }
+    let report = same_type().unwrap_err();
     assert_eq!(report.inner().message, "outer");
     assert_eq!(report.into_inner().to_string(), "outer");
+    let report = through_from().unwrap_err();
+    assert_eq!(report.to_string(), "wrapper: outer: inner");
 }
 
 #[cfg(brevane_provide)]
