@@ -218,7 +218,7 @@ fn question_mark_converts_the_error_and_what_converts_into_it() {
     assert_eq!(report.to_string(), "wrapper: outer: inner");
 }
 
-#[cfg(brevane_provide)]
+#[cfg(all(feature = "std", brevane_provide))]
 mod backtrace {
     use super::super::Report;
     use std::backtrace::Backtrace;
