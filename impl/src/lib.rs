@@ -8,6 +8,7 @@
 //! deeply nested input reaches the core, which answers it with a compile error.
 //!
 //! Users depend on the `brevane` crate, which re-exports the derive.
+//! Its documentation is the reference: <https://docs.rs/brevane>.
 
 extern crate proc_macro;
 
