@@ -55,6 +55,75 @@ fn main() {
         _ => "stdc++",
     };
     println!("cargo:rustc-link-lib={cxx_runtime}");
+
+    probe_generic_member_access(&out_dir);
+}
+
+/// Sets `cfg(brevane_provide)` when the compiler offers generic member access
+/// (`std::error::Request`), so that the derive generates `provide` methods
+/// only where they compile. The probe, its flags and its answer are those of
+/// `brevane/build.rs`, which enables the runtime side under the same cfg:
+/// both must agree, as the generated code names the runtime's forwarding
+/// trait. (`RUSTC_BOOTSTRAP` makes the probe pass on a stable compiler, for
+/// both crates alike.)
+fn probe_generic_member_access(out_dir: &Path) {
+    const PROBE: &str = r#"
+#![feature(error_generic_member_access)]
+use std::error::{Error, Request};
+use std::fmt;
+
+#[derive(Debug)]
+pub struct Probe(String);
+
+impl fmt::Display for Probe {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.write_str(&self.0)
+    }
+}
+
+impl Error for Probe {
+    fn provide<'a>(&'a self, request: &mut Request<'a>) {
+        request.provide_ref::<String>(&self.0);
+    }
+}
+
+pub fn request(error: &dyn Error) -> Option<&String> {
+    std::error::request_ref::<String>(error)
+}
+"#;
+    for var in ["RUSTC_BOOTSTRAP", "RUSTFLAGS", "CARGO_ENCODED_RUSTFLAGS"] {
+        println!("cargo:rerun-if-env-changed={var}");
+    }
+    println!("cargo:rustc-check-cfg=cfg(brevane_provide)");
+    let source = out_dir.join("probe_member_access.rs");
+    if fs::write(&source, PROBE).is_err() {
+        return;
+    }
+    let rustc = env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
+    let mut command = Command::new(rustc);
+    command
+        .args([
+            "--edition=2021",
+            "--crate-type=lib",
+            "--crate-name=probe_member_access",
+            "--emit=metadata",
+        ])
+        .arg("-o")
+        .arg(out_dir.join("libprobe_member_access.rmeta"))
+        .arg(&source);
+    if let Ok(target) = env::var("TARGET") {
+        command.arg(format!("--target={target}"));
+    }
+    if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
+        command.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
+    }
+    let status = command
+        .stdout(std::process::Stdio::null())
+        .stderr(std::process::Stdio::null())
+        .status();
+    if status.is_ok_and(|status| status.success()) {
+        println!("cargo:rustc-cfg=brevane_provide");
+    }
 }
 
 /// Every `.cpp` and `.h` file below `dir`, at any depth.

@@ -2,7 +2,8 @@
 # Runs every test of the project: the C++ unit tests (plain and under
 # AddressSanitizer + UndefinedBehaviorSanitizer), the Rust end-to-end tests
 # compiled by rustc (run-pass programs and compile-fail cases), the backtrace
-# tests on the compiler's generic member access, and the lint checks.
+# tests on the compiler's generic member access, the documentation, the
+# published packages built from their tarballs, and the lint checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -22,12 +23,28 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure 
 step "Rust end-to-end tests (stable)"
 cargo test --workspace
 
+step "no_std crates (brevane without its std feature; a workspace of their own)"
+cargo test --manifest-path tests/no_std/Cargo.toml --target-dir target/no_std
+
 step "Backtrace tests (generic member access via RUSTC_BOOTSTRAP)"
 RUSTC_BOOTSTRAP=1 cargo test -p brevane-tests --features backtrace --target-dir target/bootstrap
+# The runtime's own tests and doc examples, which check provide() where the
+# build script finds generic member access.
+RUSTC_BOOTSTRAP=1 cargo test -p brevane --target-dir target/bootstrap
+
+step "Documentation (warnings and broken links are errors)"
+RUSTDOCFLAGS="-D warnings" cargo doc --workspace --no-deps
+
+step "Packages build from their tarballs"
+# Proves that brevane-impl's tarball carries every C++ file its build needs.
+cargo package --offline --allow-dirty -p brevane-impl -p brevane
 
 step "Lints"
 cargo fmt --all -- --check
 cargo clippy --workspace --all-targets -- -D warnings
+cargo fmt --manifest-path tests/no_std/Cargo.toml --all -- --check
+cargo clippy --manifest-path tests/no_std/Cargo.toml --workspace --all-targets --target-dir target/no_std -- -D warnings
+git ls-files 'impl/cpp/*.cpp' 'impl/cpp/*.h' | xargs clang-format --dry-run --Werror
 
 step "Strict lints on the derive's output (tests/strict)"
 cargo clippy -p brevane-strict -- -D warnings
@@ -45,4 +62,3 @@ for lint in 'missing documentation for a struct' '#cast_lossless' '#map_unwrap_o
     fi
 done
 echo "tests/strict: clean, and its lint-firing items are rejected"
-git ls-files 'impl/cpp/*.cpp' 'impl/cpp/*.h' | xargs clang-format --dry-run --Werror

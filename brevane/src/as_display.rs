@@ -1,4 +1,5 @@
-use std::fmt::Display;
+use core::fmt::Display;
+#[cfg(feature = "std")]
 use std::path::{Path, PathBuf};
 
 /// Turns the binding of a field named in an `#[error("...")]` string into
@@ -32,6 +33,7 @@ impl<'a, T: Display + ?Sized + 'a> AsDisplay<'a> for &T {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'a> AsDisplay<'a> for Path {
     type Target = std::path::Display<'a>;
 
@@ -40,6 +42,7 @@ impl<'a> AsDisplay<'a> for Path {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'a> AsDisplay<'a> for PathBuf {
     type Target = std::path::Display<'a>;
 
@@ -49,11 +52,14 @@ impl<'a> AsDisplay<'a> for PathBuf {
 }
 
 mod sealed {
-    use std::fmt::Display;
+    use core::fmt::Display;
+    #[cfg(feature = "std")]
     use std::path::{Path, PathBuf};
 
     pub trait Sealed {}
     impl<T: Display + ?Sized> Sealed for &T {}
+    #[cfg(feature = "std")]
     impl Sealed for Path {}
+    #[cfg(feature = "std")]
     impl Sealed for PathBuf {}
 }

@@ -1,3 +1,8 @@
+// The same trait either way; `core::error::Error` needs Rust 1.81, so the std
+// build keeps naming it through `std`.
+#[cfg(not(feature = "std"))]
+use core::error::Error;
+#[cfg(feature = "std")]
 use std::error::Error;
 
 /// Views a source field as `&dyn Error`, for `source()` bodies.
@@ -10,7 +15,7 @@ use std::error::Error;
 ///
 /// ```
 /// use brevane::__private::AsDynError as _;
-/// use std::error::Error;
+/// use core::error::Error;
 ///
 /// let boxed: Box<dyn Error + Send + Sync> = "inner".into();
 /// let error: &(dyn Error + 'static) = boxed.as_dyn_error();
@@ -57,5 +62,5 @@ impl<'a> AsDynError<'a> for dyn Error + Send + Sync + 'a {
 
 mod sealed {
     pub trait Sealed {}
-    impl<T: std::error::Error + ?Sized> Sealed for T {}
+    impl<T: super::Error + ?Sized> Sealed for T {}
 }

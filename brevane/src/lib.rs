@@ -26,6 +26,20 @@
 //! assert_eq!(LoadError::Syntax(3, '}').to_string(), "line 3: unexpected '}'");
 //! ```
 //!
+//! The attributes, each described below:
+//!
+//! | attribute | on | effect |
+//! |---|---|---|
+//! | `#[error("...", args...)]` | struct, enum, variant | the `Display` message |
+//! | `#[error(fmt = path)]` | struct, enum, variant | `Display` written by a function |
+//! | `#[error(transparent)]` | struct, enum, variant | `Display` and `source()` of the only field |
+//! | `#[source]` | field | the error `source()` returns |
+//! | `#[from]` | field | a `From` conversion; the field is also the source |
+//! | `#[backtrace]` | field | the backtrace offered to callers |
+//!
+//! To print an error with all its sources, for instance from `main`, wrap it
+//! in a [`Report`].
+//!
 //! # Display: `#[error("...")]`
 //!
 //! On a struct, or on each variant of an enum, `#[error("...")]` gives the
@@ -35,12 +49,11 @@
 //! - `{field}` prints a named field, `{0}`, `{1}` a field of a tuple struct or
 //!   tuple variant;
 //! - a format spec applies as usual: `{0:?}`, `{code:#x}`, `{name:>8}`;
-//! - further arguments follow the string, and may refer to fields with a
-//!   leading dot: `#[error("{} bytes left", .limit - .used)]`,
-//!   `#[error("invalid {kind}", kind = .0.name())]`;
 //! - a `Path` or `PathBuf` field prints through its `.display()`.
 //!
 //! ```
+//! use std::path::PathBuf;
+//!
 //! #[derive(Debug, brevane::Error)]
 //! #[error("request {id} failed with status {status:03}")]
 //! pub struct RequestError {
@@ -48,31 +61,170 @@
 //!     status: u16,
 //! }
 //!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("{0:?} at byte {1:#x} of {2}")]
+//! pub struct Unexpected(char, usize, PathBuf);
+//!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("[{name:>6}] [{name:<6}] [{ratio:.2}]")]
+//! pub struct Aligned {
+//!     name: &'static str,
+//!     ratio: f64,
+//! }
+//!
 //! let error = RequestError { id: 7, status: 42 };
 //! assert_eq!(error.to_string(), "request 7 failed with status 042");
+//! let error = Unexpected('}', 31, PathBuf::from("app.toml"));
+//! assert_eq!(error.to_string(), "'}' at byte 0x1f of app.toml");
+//! let error = Aligned { name: "io", ratio: 2.0 / 3.0 };
+//! assert_eq!(error.to_string(), "[    io] [io    ] [0.67]");
 //! ```
 //!
-//! An enum needs a display attribute on every variant as soon as one has one;
-//! an attribute on the enum itself is the default for its variants. A type
-//! without any display attribute gets no `Display` implementation from the
-//! derive, so that you can write your own.
+//! ## Further arguments: `.field`
+//!
+//! Arguments may follow the string, as for `format!`. In them a field is
+//! written with a leading dot, `.name` or `.0`, which reads the field of the
+//! value being displayed; any expression around it is allowed, and named
+//! arguments (`kind = ...`) can be used from the string by name.
+//!
+//! ```
+//! #[derive(Debug, brevane::Error)]
+//! #[error("{} bytes over the limit of {limit}", .used - .limit)]
+//! pub struct TooBig {
+//!     used: u64,
+//!     limit: u64,
+//! }
+//!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("invalid {kind}: {0:?}", kind = .1.to_uppercase())]
+//! pub struct Invalid(String, &'static str);
+//!
+//! assert_eq!(TooBig { used: 1500, limit: 1024 }.to_string(), "476 bytes over the limit of 1024");
+//! assert_eq!(Invalid("x1".into(), "port").to_string(), "invalid PORT: \"x1\"");
+//! ```
+//!
+//! ## The message of an enum, and what variants inherit
+//!
+//! An enum needs a display for every variant as soon as one variant has one.
+//! An `#[error(...)]` on the enum itself is inherited by every variant that has
+//! neither its own display nor its own `#[error(transparent)]`; an inherited
+//! message is expanded against the fields of each variant.
+//!
+//! ```
+//! #[derive(Debug, brevane::Error)]
+//! #[error("storage failed")]
+//! pub enum StorageError {
+//!     Full,
+//!     Locked { by: u32 },
+//!     #[error("disk {0} is read-only")]
+//!     ReadOnly(u8),
+//!     #[error(transparent)]
+//!     Io(std::io::Error),
+//! }
+//!
+//! assert_eq!(StorageError::Full.to_string(), "storage failed");
+//! assert_eq!(StorageError::Locked { by: 7 }.to_string(), "storage failed");
+//! assert_eq!(StorageError::ReadOnly(2).to_string(), "disk 2 is read-only");
+//! let io = std::io::Error::new(std::io::ErrorKind::Other, "disk on fire");
+//! assert_eq!(StorageError::Io(io).to_string(), "disk on fire");
+//! ```
+//!
+//! A type without any display attribute gets no `Display` implementation
+//! from the derive, so that you can write your own:
+//!
+//! ```
+//! use std::fmt;
+//!
+//! #[derive(Debug, brevane::Error)]
+//! pub struct Custom {
+//!     code: i32,
+//! }
+//!
+//! impl fmt::Display for Custom {
+//!     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+//!         write!(f, "exit code {}", self.code)
+//!     }
+//! }
+//!
+//! assert_eq!(Custom { code: 3 }.to_string(), "exit code 3");
+//! ```
+//!
+//! ## Formatting functions: `#[error(fmt = path)]`
+//!
+//! When a message needs more than a format string, name a function that
+//! writes it. `Display` calls it with a reference to every field, in
+//! declaration order, followed by the formatter. Any path works: a generic
+//! function (`fmt_list::<T>`), an associated function (`Self::describe`) or
+//! one in another module (`crate::messages::missing`). Like a message, it can
+//! stand on a struct, on a variant, or on the enum for variants without their
+//! own; it takes no format arguments, and the derive adds no bounds for it.
+//!
+//! ```
+//! use std::fmt;
+//!
+//! #[derive(Debug)]
+//! pub struct Field(&'static str);
+//!
+//! fn fmt_missing(missing: &[Field], f: &mut fmt::Formatter) -> fmt::Result {
+//!     let names: Vec<&str> = missing.iter().map(|field| field.0).collect();
+//!     write!(f, "missing required fields: {}", names.join(", "))
+//! }
+//!
+//! #[derive(Debug, brevane::Error)]
+//! pub enum SchemaError {
+//!     #[error(fmt = fmt_missing)]
+//!     MissingRequired(Vec<Field>),
+//!     #[error("unknown field {0:?}")]
+//!     Unknown(String),
+//! }
+//!
+//! let error = SchemaError::MissingRequired(vec![Field("id"), Field("name")]);
+//! assert_eq!(error.to_string(), "missing required fields: id, name");
+//! ```
 //!
 //! # Transparent: `#[error(transparent)]`
 //!
-//! A struct with exactly one field, or such an enum variant, can forward both
-//! `Display` and `source()` to that field, adding no message of its own:
+//! A struct with exactly one field, or such an enum variant, forwards both
+//! `Display` and `source()` to that field, adding no message of its own. This
+//! is how an error type hides which error it wraps, or passes another error
+//! through unchanged. The field may be `#[from]`.
 //!
 //! ```
 //! use std::error::Error as _;
+//! use std::io;
 //!
 //! #[derive(Debug, brevane::Error)]
-//! #[error(transparent)]
-//! pub struct Opaque(#[from] std::io::Error);
+//! #[error("cannot open {path}")]
+//! pub struct OpenError {
+//!     path: String,
+//!     source: io::Error,
+//! }
 //!
-//! let inner = std::io::Error::new(std::io::ErrorKind::Other, "disk on fire");
-//! let opaque = Opaque::from(inner);
-//! assert_eq!(opaque.to_string(), "disk on fire");
-//! assert!(opaque.source().is_none());
+//! // On a struct: an opaque public error around a private one.
+//! #[derive(Debug, brevane::Error)]
+//! #[error(transparent)]
+//! pub struct PublicError(#[from] OpenError);
+//!
+//! // On a variant: the other variants keep their own messages.
+//! #[derive(Debug, brevane::Error)]
+//! pub enum AppError {
+//!     #[error("bad arguments")]
+//!     Usage,
+//!     #[error(transparent)]
+//!     Open(#[from] OpenError),
+//! }
+//!
+//! let open = || OpenError {
+//!     path: "app.conf".into(),
+//!     source: io::Error::new(io::ErrorKind::NotFound, "not found"),
+//! };
+//! let public = PublicError::from(open());
+//! assert_eq!(public.to_string(), "cannot open app.conf");
+//! assert_eq!(public.source().unwrap().to_string(), "not found");
+//! let app = AppError::from(open());
+//! assert_eq!(app.to_string(), "cannot open app.conf");
+//! assert_eq!(app.source().unwrap().to_string(), "not found");
+//! assert_eq!(AppError::Usage.to_string(), "bad arguments");
 //! ```
 //!
 //! # Sources: `#[source]`, `#[from]`, a field named `source`
@@ -80,10 +232,45 @@
 //! `source()` returns the field marked `#[source]`, else the field marked
 //! `#[from]`, else a field named `source`; a type with none of them has no
 //! source. The field may be any `'static` error type, a boxed
-//! `dyn Error (+ Send + Sync)`, or an `Option` of either.
+//! `dyn Error` (also `+ Send + Sync`), or an `Option` of either, which is no
+//! source when it is `None`.
 //!
-//! `#[from]` also derives `From<FieldType>` for the struct or variant, which
-//! must then have no other fields than the source and an optional backtrace:
+//! ```
+//! use std::error::Error as _;
+//! use std::num::ParseIntError;
+//!
+//! #[derive(Debug, brevane::Error)]
+//! pub enum SettingError {
+//!     // Marked: the field's name does not matter.
+//!     #[error("line {line} is not a number")]
+//!     NotANumber { line: usize, #[source] cause: ParseIntError },
+//!     // Found by its name: a field called `source`.
+//!     #[error("the setting is unreadable")]
+//!     Unreadable { source: Box<dyn std::error::Error + Send + Sync> },
+//!     // Optional: a source only when there is one.
+//!     #[error("the setting was rejected")]
+//!     Rejected(#[source] Option<ParseIntError>),
+//!     // None of the three: no source at all.
+//!     #[error("the setting {0} is unknown")]
+//!     Unknown(String),
+//! }
+//!
+//! let cause = "x".parse::<u8>().unwrap_err();
+//! let error = SettingError::NotANumber { line: 4, cause: cause.clone() };
+//! assert_eq!(error.source().unwrap().to_string(), cause.to_string());
+//! let error = SettingError::Unreadable { source: "locked".into() };
+//! assert_eq!(error.source().unwrap().to_string(), "locked");
+//! assert!(SettingError::Rejected(Some(cause)).source().is_some());
+//! assert!(SettingError::Rejected(None).source().is_none());
+//! assert!(SettingError::Unknown("tabs".into()).source().is_none());
+//! ```
+//!
+//! ## Conversions: `#[from]`
+//!
+//! `#[from]` on a field also derives `From<FieldType>` for the struct or the
+//! variant, so that `?` converts into it. The struct or variant must then have
+//! no other fields than this one and, optionally, a backtrace (which `From`
+//! captures). Two variants cannot convert from the same type.
 //!
 //! ```
 //! # #[derive(Debug, brevane::Error)]
@@ -95,8 +282,11 @@
 //! pub enum ConfigError {
 //!     #[error("cannot read the configuration")]
 //!     Io(#[from] std::io::Error),
-//!     #[error("invalid key {key}")]
-//!     Key { key: String, #[source] cause: KeyError },
+//!     #[error("bad key")]
+//!     Key {
+//!         #[from]
+//!         cause: KeyError,
+//!     },
 //! }
 //!
 //! fn open() -> Result<(), ConfigError> {
@@ -105,21 +295,31 @@
 //! let error = open().unwrap_err();
 //! assert_eq!(error.to_string(), "cannot read the configuration");
 //! assert_eq!(error.source().unwrap().to_string(), "gone");
-//! let key = ConfigError::Key { key: "port".into(), cause: KeyError };
+//! let key = ConfigError::from(KeyError);
 //! assert_eq!(key.source().unwrap().to_string(), "unknown key");
 //! ```
 //!
 //! # Backtraces: `#[backtrace]`
 //!
-//! A field of type `std::backtrace::Backtrace` (or `Option` of it) is offered
-//! to callers through `provide()`, and the derived `From` captures a fresh one.
-//! `#[backtrace]` on a source field forwards the request to that source
-//! instead. This uses the standard library's generic member access
-//! (`std::error::Request`), which requires a compiler that allows
-//! `#![feature(error_generic_member_access)]`.
+//! A field of type `std::backtrace::Backtrace` (or an `Option` of it) is the
+//! error's backtrace; `#[backtrace]` marks it when the type is spelled
+//! differently. On a source field, `#[backtrace]` means that the backtrace is
+//! the one that source provides.
 //!
-//! ```ignore
-//! #![feature(error_generic_member_access)]
+//! On a stable compiler the error type compiles as written, `Debug` shows the
+//! backtrace like any field, and a derived `From` captures a fresh one with
+//! `Backtrace::capture()` (which records frames only when `RUST_BACKTRACE` or
+//! `RUST_LIB_BACKTRACE` asks for it). No `provide` method is generated, as the
+//! standard library's generic member access is not stable.
+//!
+//! On a compiler that allows `#![feature(error_generic_member_access)]`
+//! (nightly), with that feature enabled in your crate, the derive also
+//! implements `Error::provide`, so that
+//! `std::error::request_ref::<Backtrace>(&error)` finds the backtrace, and
+//! [`Report::with_backtrace`] prints it.
+//!
+//! ```
+//! # #![cfg_attr(brevane_provide, feature(error_generic_member_access))]
 //! use std::backtrace::Backtrace;
 //!
 //! #[derive(Debug, brevane::Error)]
@@ -129,24 +329,160 @@
 //!     source: std::io::Error,
 //!     backtrace: Backtrace,
 //! }
+//!
+//! let error = QueryError::from(std::io::Error::new(std::io::ErrorKind::Other, "timeout"));
+//! assert_eq!(error.to_string(), "query failed");
+//! assert!(format!("{error:?}").contains("backtrace: "));
+//!
+//! // With generic member access (nightly, feature enabled):
+//! # #[cfg(brevane_provide)]
+//! # {
+//! let provided = std::error::request_ref::<Backtrace>(&error).unwrap();
+//! assert!(std::ptr::eq(provided, &error.backtrace));
+//! # }
+//! ```
+//!
+//! # Generic types
+//!
+//! A generic error type needs no bounds written for the derive: each impl
+//! gets the bounds its own use of the parameters requires. A field printed
+//! with `{}` needs `Display`, one printed with `{:?}` needs `Debug`, a source
+//! needs `Error + 'static`, and a transparent field both. A type that does
+//! not meet them still exists; it is only without the impl that needs them.
+//!
+//! ```
+//! use std::error::Error as _;
+//!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("value {value} rejected")]
+//! pub struct Rejected<T, E> {
+//!     value: T,
+//!     #[source]
+//!     reason: E,
+//! }
+//!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("too large")]
+//! pub struct TooLarge;
+//!
+//! let error = Rejected { value: 70000, reason: TooLarge };
+//! assert_eq!(error.to_string(), "value 70000 rejected");
+//! assert_eq!(error.source().unwrap().to_string(), "too large");
+//! ```
+//!
+//! A value without `Display` gives the generic type no `Display`, and with it
+//! no `Error`:
+//!
+//! ```compile_fail
+//! # #[derive(Debug, brevane::Error)]
+//! # #[error("value {value} rejected")]
+//! # pub struct Rejected<T> {
+//! #     value: T,
+//! # }
+//! #[derive(Debug)]
+//! struct Opaque;
+//!
+//! let error: Box<dyn std::error::Error> = Box::new(Rejected { value: Opaque });
+//! ```
+//!
+//! # Without the standard library
+//!
+//! Without its default `std` feature the crate is `#![no_std]`, and the
+//! derive, for `#![no_std]` crates, generates code that names only `core`
+//! items (`core::error::Error`, Rust 1.81 or later). Everything above works
+//! the same except backtraces: a backtrace field is a compile error
+//! (``backtrace fields need brevane's `std` feature``), and [`Report`]
+//! prints an error and its sources only.
+//!
+//! ```toml
+//! [dependencies]
+//! brevane = { version = "0.1", default-features = false }
 //! ```
 //!
 //! # Mistakes
+//!
+//! The compile errors met most often, each reported at the tokens that cause
+//! it. A variant without a display, in an enum where others have one
+//! (``missing #[error("...")] display attribute``):
+//!
+//! ```compile_fail
+//! #[derive(Debug, brevane::Error)]
+//! pub enum Mixed {
+//!     #[error("first")]
+//!     First,
+//!     Second,
+//! }
+//! ```
+//!
+//! `#[from]` beside another field (`deriving From requires no fields other
+//! than source and backtrace`); keep the field and use `#[source]`, or build
+//! the value yourself:
+//!
+//! ```compile_fail
+//! #[derive(Debug, brevane::Error)]
+//! #[error("cannot read {path}")]
+//! pub struct ReadError {
+//!     path: String,
+//!     #[from]
+//!     source: std::io::Error,
+//! }
+//! ```
+//!
+//! `#[error(transparent)]` on more than one field (`#[error(transparent)]
+//! requires exactly one field`):
+//!
+//! ```compile_fail
+//! #[derive(Debug, brevane::Error)]
+//! #[error(transparent)]
+//! pub struct Both(std::io::Error, std::fmt::Error);
+//! ```
+//!
+//! A source whose type is not an error: rustc reports, at the `#[source]`
+//! attribute, that the trait bound `String: std::error::Error` is not
+//! satisfied (the error names the runtime's `as_dyn_error` method, through
+//! which the derived `source()` reaches the field):
+//!
+//! ```compile_fail
+//! #[derive(Debug, brevane::Error)]
+//! #[error("parse failed")]
+//! pub struct ParseFailed {
+//!     #[source]
+//!     cause: String,
+//! }
+//! ```
+//!
+//! A placeholder that names no field, nor anything else in scope
+//! (``cannot find value `filename` in this scope``, at the string):
+//!
+//! ```compile_fail
+//! #[derive(Debug, brevane::Error)]
+//! #[error("cannot open {filename}")]
+//! pub struct OpenError {
+//!     path: String,
+//! }
+//! ```
 //!
 //! A misused attribute is reported as one compile error at the offending
 //! tokens, for example `duplicate #[source] attribute`; the derive then emits
 //! placeholder implementations so that the rest of the program reports no
 //! follow-on errors. Unions are not supported.
 #![cfg_attr(brevane_provide, feature(error_generic_member_access))]
+#![cfg_attr(not(feature = "std"), no_std)]
 
 extern crate self as brevane;
 
 mod as_display;
 mod as_dyn_error;
-#[cfg(brevane_provide)]
+#[cfg(all(brevane_provide, feature = "std"))]
 mod provide;
+mod report;
 
+#[cfg(feature = "std")]
 pub use brevane_impl::Error;
+// Without `std` the derive for `#![no_std]` crates, under the same name.
+#[cfg(not(feature = "std"))]
+pub use brevane_impl::ErrorCore as Error;
+pub use report::Report;
 
 /// Items that the derived code names. Not a public interface: they may change
 /// in any release.
@@ -154,9 +490,9 @@ pub use brevane_impl::Error;
 pub mod __private {
     pub use crate::as_display::AsDisplay;
     pub use crate::as_dyn_error::AsDynError;
-    #[cfg(brevane_provide)]
+    #[cfg(all(brevane_provide, feature = "std"))]
     pub use crate::provide::BrevaneProvide;
 }
 
-#[cfg(all(test, brevane_provide))]
+#[cfg(all(test, brevane_provide, feature = "std"))]
 mod tests;

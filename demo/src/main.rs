@@ -6,6 +6,8 @@ use std::num::ParseIntError;
 use std::path::PathBuf;
 use std::{fs, io};
 
+use brevane::Report;
+
 /// The loader's own error type: `#[from]` variants convert with `?`.
 #[derive(Debug, brevane::Error)]
 pub enum ConfigError {
@@ -92,24 +94,24 @@ fn check(port: u32) -> Result<u32, Rejected<u32, TooLarge>> {
     }
 }
 
-fn report(error: &dyn std::error::Error) {
-    println!("error: {error}");
-    let mut source = error.source();
-    while let Some(cause) = source {
-        println!("  caused by: {cause}");
-        source = cause.source();
-    }
-}
-
-fn show<T: Debug>(title: &str, result: Result<T, impl std::error::Error>) {
+/// Prints each outcome the way a user reads it: `Report`'s alternate form
+/// gives the message and the numbered chain of sources below it.
+fn show<T: Debug, E: std::error::Error>(title: &str, result: Result<T, E>) {
     println!("== {title}");
     match result {
         Ok(value) => println!("ok: {value:?}"),
-        Err(error) => report(&error),
+        Err(error) => println!("error: {:#}", Report::new(error)),
     }
 }
 
-fn main() {
+/// With a file argument, loads that file: a failing `main` prints `Error: `
+/// and the report's Debug form (the same chain) and exits with status 1.
+/// Without one, shows a few outcomes on temporary files.
+fn main() -> Result<(), Report<AppError>> {
+    if let Some(path) = std::env::args().nth(1) {
+        println!("port {}", load(&path)?);
+        return Ok(());
+    }
     let dir = std::env::temp_dir().join(format!("brevane-demo-{}", std::process::id()));
     fs::create_dir_all(&dir).expect("temporary directory");
     let write = |name: &str, text: &str| {
@@ -136,4 +138,5 @@ fn main() {
     show("a generic error", check(70000));
 
     fs::remove_dir_all(&dir).ok();
+    Ok(())
 }

@@ -7,6 +7,11 @@ const BREVANE_OK: c_int = 0;
 const BREVANE_BAD_INPUT: c_int = 1;
 const BREVANE_INTERNAL: c_int = 2;
 
+/// The user's crate is `#![no_std]`.
+pub(crate) const FLAG_NO_STD: u32 = 1;
+/// The compiler has no `std::error::Request`.
+pub(crate) const FLAG_NO_PROVIDE: u32 = 2;
+
 #[repr(C)]
 struct RawOutput {
     data: *mut u8,
@@ -14,7 +19,12 @@ struct RawOutput {
 }
 
 extern "C" {
-    fn brevane_derive_error(input: *const u8, input_len: usize, output: *mut RawOutput) -> c_int;
+    fn brevane_derive_error_with_flags(
+        input: *const u8,
+        input_len: usize,
+        flags: u32,
+        output: *mut RawOutput,
+    ) -> c_int;
     fn brevane_free_output(output: *mut RawOutput);
 }
 
@@ -39,16 +49,18 @@ impl Drop for Output {
     }
 }
 
-/// Runs the core on an encoded input; the encoded output, or the message of a
-/// failure (a malformed input or a broken invariant in the core).
-pub(crate) fn derive_error(input: &[u8]) -> Result<Output, String> {
+/// Runs the core on an encoded input for the target that `flags` describe;
+/// the encoded output, or the message of a failure (a malformed input or a
+/// broken invariant in the core).
+pub(crate) fn derive_error(input: &[u8], flags: u32) -> Result<Output, String> {
     let mut raw = RawOutput {
         data: ptr::null_mut(),
         len: 0,
     };
     // SAFETY: `input` is a live slice and `raw` a valid output slot; the core
     // catches every exception before returning.
-    let status = unsafe { brevane_derive_error(input.as_ptr(), input.len(), &mut raw) };
+    let status =
+        unsafe { brevane_derive_error_with_flags(input.as_ptr(), input.len(), flags, &mut raw) };
     let output = Output(raw);
     let message = || String::from_utf8_lossy(output.bytes()).into_owned();
     match status {

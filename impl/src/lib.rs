@@ -9,6 +9,7 @@
 //! with a compile error.
 //!
 //! Users depend on the `brevane` crate, which re-exports the derive.
+//! Its documentation is the reference: <https://docs.rs/brevane>.
 
 extern crate proc_macro;
 
@@ -24,15 +25,32 @@ use proc_macro::{Span, TokenStream};
 /// `brevane` crate for the attribute language.
 #[proc_macro_derive(Error, attributes(backtrace, error, from, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
-    expand(input)
+    expand(input, provide_flag())
+}
+
+/// The same derive for `#![no_std]` crates: the generated code names only
+/// `::core` items. `brevane` re-exports it as `Error` without its `std` feature.
+#[proc_macro_derive(ErrorCore, attributes(backtrace, error, from, source))]
+pub fn derive_error_core(input: TokenStream) -> TokenStream {
+    expand(input, ffi::FLAG_NO_STD | provide_flag())
+}
+
+/// Whether `provide` methods can be generated: `build.rs` probes the compiler
+/// for `std::error::Request` as the runtime crate does.
+fn provide_flag() -> u32 {
+    if cfg!(brevane_provide) {
+        0
+    } else {
+        ffi::FLAG_NO_PROVIDE
+    }
 }
 
 /// One derive: input to wire bytes, the core, wire bytes to output tokens.
-fn expand(input: TokenStream) -> TokenStream {
+fn expand(input: TokenStream, flags: u32) -> TokenStream {
     let mut spans = Vec::with_capacity(512);
     spans.push(Span::call_site());
     let bytes = flatten::flatten(input, &mut spans);
-    let output = match ffi::derive_error(&bytes) {
+    let output = match ffi::derive_error(&bytes, flags) {
         Ok(output) => output,
         Err(message) => internal_error(&message),
     };

@@ -9,7 +9,7 @@ use crate::wire::{self, Delimiter, Tree};
 #[test]
 fn malformed_buffers_are_reported_not_expanded() {
     for (name, bytes, message) in wire::tests::malformed_cases() {
-        match ffi::derive_error(&bytes) {
+        match ffi::derive_error(&bytes, 0) {
             Ok(output) => panic!(
                 "{name}: the core accepted it ({} bytes out)",
                 output.bytes().len()
@@ -34,7 +34,7 @@ fn too_deep_input_becomes_one_compile_error_at_the_first_group_beyond_the_limit(
             Tree::Punct(0, ';', false)
         }
     });
-    let output = ffi::derive_error(&bytes).expect("too deep is a user error, not a failure");
+    let output = ffi::derive_error(&bytes, 0).expect("too deep is a user error, not a failure");
     let mut text = Vec::new();
     let trees: Vec<()> = wire::decode(output.bytes(), |tree| {
         text.push(match tree {

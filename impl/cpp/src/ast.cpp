@@ -82,10 +82,10 @@ Result<Enum> Enum::from_syntax(const Declaration& declaration) {
     variants.reserve(declaration.variants.size());
     for (const VariantSyntax& node : declaration.variants) {
         BREVANE_TRY_ASSIGN(variant, variant_from_syntax(node, scope, enum_span));
-        // A variant without a display of its own takes the enum's, expanded
-        // against its own fields; `transparent` is inherited only when neither
-        // has a display.
-        if (!variant.attrs.display) {
+        // A variant with neither a display nor `transparent` of its own takes
+        // the enum's display, expanded against its own fields; `transparent`
+        // is inherited only when neither has a display.
+        if (!variant.attrs.display && !variant.attrs.transparent) {
             variant.attrs.display = attrs.display;
         }
         if (variant.attrs.display) {

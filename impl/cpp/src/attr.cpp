@@ -90,6 +90,45 @@ Status parse_display(Attrs& attrs, const Attribute& attr, Parser& input) {
     return success();
 }
 
+// `fmt = path`: the path runs to the end or to a comma outside angle brackets
+// (`fmt_it::<A, B>`); only a trailing comma may follow it.
+Status parse_fmt_function(Attrs& attrs, const Attribute& attr, Parser& input) {
+    BREVANE_TRY(input.parse_ident("fmt"));
+    BREVANE_TRY(input.parse_punct('='));
+    Parser start = input.fork();
+    int angle_depth = 0;
+    while (!input.is_empty() && !(angle_depth == 0 && input.peek_punct(','))) {
+        if (input.peek_punct_seq("->")) {
+            BREVANE_TRY(input.parse_punct_seq("->"));
+            continue;
+        }
+        if (input.peek_punct('<')) {
+            ++angle_depth;
+        } else if (input.peek_punct('>') && angle_depth > 0) {
+            --angle_depth;
+        }
+        BREVANE_TRY(input.parse_token_tree());
+    }
+    TokenStream path = input.tokens_since(start);
+    if (path.empty()) {
+        return input.error("expected the path of a formatting function");
+    }
+    if (!consume_empty_args(input)) {
+        input.parse_punct(',').value();
+        return Error::spanned(
+            input.parse_rest(),
+            "#[error(fmt = ...)] takes no format arguments; the function writes the message");
+    }
+    if (attrs.display) {
+        return duplicate(attr, "only one #[error(...)] attribute is allowed");
+    }
+    Display display;
+    display.attr = &attr;
+    display.fmt_function = std::move(path);
+    attrs.display = std::move(display);
+    return success();
+}
+
 Status parse_transparent(Attrs& attrs, const Attribute& attr, Parser& input) {
     BREVANE_TRY_ASSIGN(span, TransparentKeyword::parse(input));
     if (attrs.transparent) {
@@ -121,6 +160,9 @@ TokenStream trait_tokens(Trait trait) {
 }
 
 TokenStream Display::to_tokens() const {
+    if (!fmt_function.empty()) {
+        return quote("#path(#args __formatter)", {{"path", fmt_function}, {"args", fmt_args}});
+    }
     if (needs_write_macro) {
         return quote("::core::write!(__formatter, #literal #args)",
                      {{"literal", fmt_literal}, {"args", fmt_args}});
@@ -129,6 +171,9 @@ TokenStream Display::to_tokens() const {
 }
 
 std::optional<Span> Attrs::span() const {
+    if (display && !display->fmt_function.empty()) {
+        return display->fmt_function.front().span;
+    }
     if (display) {
         return display->fmt_literal.span;
     }
@@ -166,6 +211,8 @@ Status parse_error_attribute(Attrs& attrs, const Attribute& attr) {
     Parser input(list.stream(), list.span);
     if (peek_string_literal(input)) {
         BREVANE_TRY(parse_display(attrs, attr, input));
+    } else if (input.peek_ident("fmt") && input.peek_punct_seq_at(1, "=")) {
+        BREVANE_TRY(parse_fmt_function(attrs, attr, input));
     } else if (TransparentKeyword::peek(input)) {
         BREVANE_TRY(parse_transparent(attrs, attr, input));
     } else {

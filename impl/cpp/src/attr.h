@@ -42,9 +42,12 @@ std::string_view trait_name(Trait trait);
 // `::core::fmt::<Name>`, every token at the call site.
 TokenStream trait_tokens(Trait trait);
 
-// One parsed `#[error("...", args)]`.
+// One parsed `#[error("...", args)]`, or `#[error(fmt = path)]`.
 struct Display {
     const Attribute* attr = nullptr;
+    // The path of a formatting function, `fmt = path`, as written; empty for a
+    // format string. Called with every field by reference, then the formatter.
+    TokenStream fmt_function;
     // The format string literal token as written, and its value after unescaping.
     TokenTree fmt_literal;
     std::string fmt_value;
@@ -56,7 +59,8 @@ struct Display {
     // (field position, trait), ordered by position then trait.
     std::set<std::pair<std::size_t, Trait>> trait_uses;
 
-    // `::core::write!(__formatter, "...", args)` or `__formatter.write_str("...")`.
+    // `::core::write!(__formatter, "...", args)`, `__formatter.write_str("...")`
+    // or `path(a, b, __formatter)`.
     TokenStream to_tokens() const;
 };
 

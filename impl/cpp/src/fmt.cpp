@@ -34,6 +34,12 @@ constexpr std::array<std::pair<char, Trait>, 8> option_traits = {{
     {'E', Trait::UpperExp},
 }};
 
+// A keyword that a field can only be named by as a raw identifier, `r#type`:
+// `{type}` means that field. `gen` is reserved from the 2024 edition on.
+bool is_raw_only_keyword(std::string_view text) {
+    return text == "gen" || (is_reserved_word(text) && can_be_raw_identifier(text));
+}
+
 bool is_ascii_digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -189,6 +195,16 @@ bool Expansion::placeholder() {
             return true;
         }
         TokenTree local = TokenTree::make_ident(std::move(text), span_);
+        if (is_raw_only_keyword(local.text) && !position_of(Member::named(local))) {
+            // `{type}` names the field `r#type`; with no such field it is
+            // left as written, for rustc to report at the format string.
+            TokenTree raw = TokenTree::make_ident("r#" + local.text, span_);
+            if (!position_of(Member::named(raw))) {
+                out_ += local.text;
+                return true;
+            }
+            local = std::move(raw);
+        }
         return use_member(Member::named(local), local);
     }
     // `{}`, `{:?}`, `{ x }`: the character is copied with the next piece.
@@ -286,6 +302,16 @@ std::string take_ident(std::string_view& rest) {
 }
 
 void expand_shorthand(Display& display, const std::vector<Member>& fields) {
+    if (!display.fmt_function.empty()) {
+        // Each field's binding from the pattern (a reference, as the pattern
+        // matches through `&self`), followed by a comma.
+        display.fmt_args.clear();
+        for (const Member& member : fields) {
+            display.fmt_args.push_back(member.binding());
+            display.fmt_args.push_back(TokenTree::make_punct(',', Spacing::Alone, call_site_span));
+        }
+        return;
+    }
     if (display.fmt_value.find('}') != std::string::npos) {
         display.needs_write_macro = true;
     }

@@ -28,7 +28,8 @@ namespace brevane {
 
 // Rewrites the `{field}`, `{0}` and `{r#name}` placeholders of `display` into
 // implicit named arguments bound to the fields addressed by `fields` (in
-// declaration order); never fails.
+// declaration order); never fails. For a formatting function (`fmt = path`)
+// the arguments become the bindings of `fields` instead.
 void expand_shorthand(Display& display, const std::vector<Member>& fields);
 
 // The names bound explicitly in format arguments.

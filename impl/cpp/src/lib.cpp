@@ -12,25 +12,26 @@
 #include "syntax/item.h"
 #include "syntax/result.h"
 #include "syntax/wire.h"
+#include "target.h"
 
 namespace brevane {
 
-TokenStream derive_error(const TokenStream& input) {
+TokenStream derive_error(const TokenStream& input, const Target& target) {
     auto declaration = parse_declaration(input);
     if (!declaration.ok()) {
-        return fail_declaration(input, declaration.error());
+        return fail_declaration(input, declaration.error(), target);
     }
-    return derive(*declaration);
+    return derive(*declaration, target);
 }
 
-TokenStream fail_declaration(const TokenStream& input, const Error& error) {
+TokenStream fail_declaration(const TokenStream& input, const Error& error, const Target& target) {
     // With the fallback impls the type's uses of `Display` and `Error` find
     // an impl, so the user sees this one error and no second one.
     auto header = parse_declaration_header(input);
     if (!header.ok()) {
         return to_compile_error(error);
     }
-    return fallback(*header, error);
+    return fallback(*header, error, target);
 }
 
 }  // namespace brevane
@@ -84,7 +85,7 @@ bool inside_attribute(const brevane::TokenStream& stream, brevane::Span span, bo
     return false;
 }
 
-brevane::TokenStream too_deep(const brevane::Decoded& decoded) {
+brevane::TokenStream too_deep(const brevane::Decoded& decoded, const brevane::Target& target) {
     brevane::Error error = brevane::Error::at(decoded.too_deep_span, too_deep_message());
     // Types nested this deep are beyond the compiler's own recursion limit:
     // an impl for one brings a second error, about the type, so only a
@@ -92,20 +93,21 @@ brevane::TokenStream too_deep(const brevane::Decoded& decoded) {
     if (!inside_attribute(decoded.tokens, decoded.too_deep_span, false)) {
         return brevane::to_compile_error(error);
     }
-    return brevane::fail_declaration(decoded.tokens, error);
+    return brevane::fail_declaration(decoded.tokens, error, target);
 }
 
-int expand(const std::uint8_t* input, std::size_t input_len, BrevaneOutput* output) {
+int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Target& target,
+           BrevaneOutput* output) {
     brevane::Decoded decoded = brevane::decode(input, input_len);
     brevane::TokenStream tokens;
     switch (decoded.kind) {
         case brevane::Decoded::Kind::Malformed:
             return report(BREVANE_BAD_INPUT, decoded.message.c_str(), output);
         case brevane::Decoded::Kind::TooDeep:
-            tokens = too_deep(decoded);
+            tokens = too_deep(decoded, target);
             break;
         case brevane::Decoded::Kind::Tokens:
-            tokens = brevane::derive_error(decoded.tokens);
+            tokens = brevane::derive_error(decoded.tokens, target);
             break;
     }
     std::vector<std::uint8_t> bytes = brevane::encode(tokens);
@@ -123,12 +125,23 @@ int brevane::report_status(int status, const char* message, BrevaneOutput* outpu
 }
 
 extern "C" int brevane_derive_error(const std::uint8_t* input, std::size_t input_len, BrevaneOutput* output) {
+    return brevane_derive_error_with_flags(input, input_len, 0, output);
+}
+
+extern "C" int brevane_derive_error_with_flags(const std::uint8_t* input, std::size_t input_len,
+                                               std::uint32_t flags, BrevaneOutput* output) {
     if (output == nullptr) {
         return BREVANE_BAD_INPUT;
     }
     output->data = nullptr;
     output->len = 0;
-    return brevane::run_guarded(output, [&] { return expand(input, input_len, output); });
+    if ((flags & ~(BREVANE_FLAG_NO_STD | BREVANE_FLAG_NO_PROVIDE)) != 0) {
+        return report(BREVANE_BAD_INPUT, "unknown flags", output);
+    }
+    brevane::Target target;
+    target.has_std = (flags & BREVANE_FLAG_NO_STD) == 0;
+    target.has_provide = (flags & BREVANE_FLAG_NO_PROVIDE) == 0;
+    return brevane::run_guarded(output, [&] { return expand(input, input_len, target, output); });
 }
 
 extern "C" void brevane_free_output(BrevaneOutput* output) {

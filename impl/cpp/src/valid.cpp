@@ -179,46 +179,50 @@ Status check_field_attrs(const std::vector<Field>& fields) {
     return success();
 }
 
-Status validate_field(const Field& field) {
+Status validate_field(const Field& field, const Target& target) {
     if (field.attrs.display) {
         return at_attribute(
             field.attrs.display->attr,
             "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum "
             "variant");
     }
-    return success();
-}
-
-Status validate_fields(const std::vector<Field>& fields) {
-    BREVANE_TRY(check_field_attrs(fields));
-    for (const Field& field : fields) {
-        BREVANE_TRY(validate_field(field));
+    // `std::backtrace` has no `core` counterpart.
+    if (!target.has_std && (field.attrs.backtrace != nullptr || type_is_backtrace(*field.ty))) {
+        return Error::spanned(field.original->tokens, "backtrace fields need brevane's `std` feature");
     }
     return success();
 }
 
-Status validate_struct(const Struct& item) {
+Status validate_fields(const std::vector<Field>& fields, const Target& target) {
+    BREVANE_TRY(check_field_attrs(fields));
+    for (const Field& field : fields) {
+        BREVANE_TRY(validate_field(field, target));
+    }
+    return success();
+}
+
+Status validate_struct(const Struct& item, const Target& target) {
     BREVANE_TRY(check_non_field_attrs(item.attrs));
     if (item.attrs.transparent) {
         BREVANE_TRY(check_transparent_fields(item.fields, item.attrs.transparent->attr, nullptr));
     }
-    return validate_fields(item.fields);
+    return validate_fields(item.fields, target);
 }
 
-Status validate_variant(const Variant& variant) {
+Status validate_variant(const Variant& variant, const Target& target) {
     BREVANE_TRY(check_non_field_attrs(variant.attrs));
     if (variant.attrs.transparent) {
         BREVANE_TRY(
             check_transparent_fields(variant.fields, variant.attrs.transparent->attr, variant.original));
     }
-    return validate_fields(variant.fields);
+    return validate_fields(variant.fields, target);
 }
 
-Status validate_enum(const Enum& item) {
+Status validate_enum(const Enum& item, const Target& target) {
     BREVANE_TRY(check_non_field_attrs(item.attrs));
     bool displayed = has_display(item);
     for (const Variant& variant : item.variants) {
-        BREVANE_TRY(validate_variant(variant));
+        BREVANE_TRY(validate_variant(variant, target));
         if (displayed && !variant.attrs.display && !variant.attrs.transparent) {
             return Error::spanned(variant.original->tokens, "missing #[error(\"...\")] display attribute");
         }
@@ -228,11 +232,11 @@ Status validate_enum(const Enum& item) {
 
 }  // namespace
 
-Status validate(const Input& input) {
+Status validate(const Input& input, const Target& target) {
     if (const Struct* item = std::get_if<Struct>(&input.value)) {
-        return validate_struct(*item);
+        return validate_struct(*item, target);
     }
-    return validate_enum(std::get<Enum>(input.value));
+    return validate_enum(std::get<Enum>(input.value), target);
 }
 
 }  // namespace brevane

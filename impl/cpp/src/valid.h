@@ -7,10 +7,12 @@
 
 #include "ast.h"
 #include "syntax/result.h"
+#include "target.h"
 
 namespace brevane {
 
 // The first violated rule as an error, or success.
-Status validate(const Input& input);
+// `target` decides whether backtrace fields are allowed.
+Status validate(const Input& input, const Target& target);
 
 }  // namespace brevane

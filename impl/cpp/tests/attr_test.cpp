@@ -46,8 +46,12 @@ std::string describe(const ParsedAttrs& parsed, const Attrs& attrs) {
     auto add = [&out](const std::string& item) { out += (out.empty() ? "" : " ") + item; };
     if (attrs.display) {
         const Display& d = *attrs.display;
-        add("display=" + d.fmt_literal.text + " value=" + d.fmt_value +
-            " write=" + (d.needs_write_macro ? "1" : "0") + " attr=" + index_of(parsed, d.attr));
+        if (!d.fmt_function.empty()) {
+            add("fmt=" + to_string(d.fmt_function) + " attr=" + index_of(parsed, d.attr));
+        } else {
+            add("display=" + d.fmt_literal.text + " value=" + d.fmt_value +
+                " write=" + (d.needs_write_macro ? "1" : "0") + " attr=" + index_of(parsed, d.attr));
+        }
     }
     if (attrs.transparent) {
         add("transparent=" + index_of(parsed, attrs.transparent->attr));
@@ -91,6 +95,14 @@ const AcceptCase accept_cases[] = {
     {"display and transparent both kept", R"(#[error("a")] #[error(transparent)])",
      R"(display="a" value=a write=0 attr=0 transparent=1)", ""},
     {"transparent", R"(#[doc = "d"] #[error(transparent)])", "transparent=1", ""},
+    {"formatting function", "#[error(fmt = describe)]", "fmt=describe attr=0", ""},
+    {"formatting function with a trailing comma", "#[doc = \"d\"] #[error(fmt = Self::describe,)]",
+     "fmt=Self :: describe attr=1", ""},
+    {"formatting function with generic arguments", "#[error(fmt = m::f::<A, B<C, D>, fn() -> E>)]",
+     "fmt=m :: f ::< A , B < C , D >, fn () -> E > attr=0", ""},
+    {"formatting function beside transparent", "#[error(fmt = f)] #[error(transparent)]",
+     "fmt=f attr=0 transparent=1", ""},
+    {"fmt without = is no formatting function", "#[source]", "source=0", ""},
     {"field roles", "#[source] #[backtrace] #[from]", "source=0 backtrace=1 from=2", ""},
     {"from with arguments ignored", "#[from(x)] #[from = 1]", "", ""},
     {"bare from is the one recorded", "#[from] #[from(x)]", "from=0", ""},
@@ -156,6 +168,18 @@ const RejectCase reject_cases[] = {
      R"(#[error("b", x)])", 0},
     {"second transparent before its leftover", "#[error(transparent)] #[error(transparent, x)]",
      "duplicate #[error(transparent)] attribute", "#[error(transparent, x)]", 0},
+    {"display after a formatting function", R"(#[error(fmt = f)] #[error("b")])",
+     "only one #[error(...)] attribute is allowed", R"(#[error("b")])", 0},
+    {"formatting function after a display", R"(#[error("a")] #[error(fmt = f)])",
+     "only one #[error(...)] attribute is allowed", "#[error(fmt = f)]", 0},
+    {"formatting function with format arguments", R"(#[error(fmt = f, "x", y)])",
+     "#[error(fmt = ...)] takes no format arguments; the function writes the message", R"("x", y)", 0},
+    {"format arguments win over duplicate", R"(#[error("a")] #[error(fmt = f, x)])",
+     "#[error(fmt = ...)] takes no format arguments; the function writes the message", "x", 0},
+    {"formatting function without a path", "#[error(fmt =)]",
+     "unexpected end of input, expected the path of a formatting function", "(fmt =)", 0},
+    {"fmt alone is not a formatting function", "#[error(fmt)]", "expected string literal or `transparent`",
+     "fmt", 0},
     // Form errors from the parser.
     {"source with arguments", "#[source(x)]", "unexpected token in attribute: #[source] takes no arguments",
      "(x)", 0},
@@ -257,6 +281,7 @@ const RenderCase render_cases[] = {
     {"closing braces only", R"(#[error("a }} b")])", R"(::core::write!(__formatter, "a }} b"))"},
     {"trailing comma consumed", R"(#[error("x",)])", R"(__formatter.write_str("x"))"},
     {"arguments without comma", R"(#[error("x" y)])", R"(::core::write!(__formatter, "x" y))"},
+    {"formatting function without fields", "#[error(fmt = a::b)]", "a::b(__formatter)"},
 };
 
 TEST(DisplayToTokens, Renderings) {

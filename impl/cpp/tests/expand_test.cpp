@@ -21,7 +21,7 @@ using testing::parse_or_die;
 
 std::string expand(const char* source) {
     auto parsed = parse_or_die(source);
-    return testing::loose(derive(*parsed->declaration));
+    return testing::loose(derive(*parsed->declaration, Target{}));
 }
 
 const char* const error_head = "#[allow(unused_qualifications)] #[automatically_derived] ";
@@ -64,6 +64,21 @@ TEST(Expand, GoldenOutputs) {
                "io::Error) -> Self"
                " { E { source: source, backtrace: "
                "::core::convert::From::from(std::backtrace::Backtrace::capture()), } } }"})},
+        {"formatting function on a generic tuple struct",
+         "#[error(fmt = fmt_it::<T>)] struct E<T>(Vec<T>, u8);",
+         join({error_head,
+               "impl<T> std::error::Error for E<T> where Self: ::core::fmt::Debug + ::core::fmt::Display {}",
+               error_head,
+               "impl<T> ::core::fmt::Display for E<T> { #[allow(clippy::used_underscore_binding)] ", fmt_head,
+               "{ #[allow(unused_variables, deprecated)] let Self (_0, _1) = self;"
+               " fmt_it::<T>(_0, _1, __formatter) } }"})},
+        {"formatting function inherited by variants",
+         "#[error(fmt = crate::m::f)] enum E { A { x: X, y: Y }, B, #[error(\"c\")] C }",
+         join({error_head, "impl std::error::Error for E {}", error_head,
+               "impl ::core::fmt::Display for E { ", fmt_head,
+               "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
+               " E::A { x, y } => crate::m::f(x, y, __formatter), E::B {} => crate::m::f(__formatter),"
+               " E::C {} => __formatter.write_str(\"c\"), } } }"})},
         {"unit struct without attributes", "struct E;",
          join({error_head, "impl std::error::Error for E {}"})},
         {"unit struct with display", "#[error(\"e\")] struct E;",
@@ -215,7 +230,7 @@ TEST(Expand, GoldenOutputs) {
 
 TEST(Expand, FallbackOfAGenericDeclarationWithWhereClause) {
     auto parsed = parse_or_die("struct S<'a, T: Clone = u8, const N: usize> where T: Send { a: &'a T }");
-    TokenStream out = fallback(*parsed->declaration, Error::at(call_site_span, "boom"));
+    TokenStream out = fallback(*parsed->declaration, Error::at(call_site_span, "boom"), Target{});
     std::string expected =
         join({"::core::compile_error! { \"boom\" }", error_head,
               "impl<'a, T: Clone, const N: usize> std::error::Error for S<'a, T, N>"
@@ -227,7 +242,7 @@ TEST(Expand, FallbackOfAGenericDeclarationWithWhereClause) {
 
     auto plain = parse_or_die("struct S;");
     EXPECT_EQ(
-        testing::loose(fallback(*plain->declaration, Error::at(call_site_span, "x"))),
+        testing::loose(fallback(*plain->declaration, Error::at(call_site_span, "x"), Target{})),
         testing::loose(
             join({"::core::compile_error! { \"x\" }", error_head,
                   "impl std::error::Error for S where for<'workaround> S: ::core::fmt::Debug, {}", error_head,
@@ -236,7 +251,7 @@ TEST(Expand, FallbackOfAGenericDeclarationWithWhereClause) {
 
 TEST(Expand, UnionIsRejectedAtTheWholeDeclarationWithFallback) {
     auto parsed = parse_or_die("#[repr(C)]\nunion U<T: Copy> where T: Clone { a: T, b: f32 }");
-    TokenStream out = derive(*parsed->declaration);
+    TokenStream out = derive(*parsed->declaration, Target{});
     ASSERT_GE(out.size(), 8u);
     EXPECT_EQ(to_string(TokenStream(out.begin(), out.begin() + 8)),
               canon("::core::compile_error! { \"union as errors are not supported\" }"));
@@ -248,7 +263,7 @@ TEST(Expand, UnionIsRejectedAtTheWholeDeclarationWithFallback) {
 
 TEST(Expand, ParseFailureYieldsOnlyTheCompileError) {
     TokenStream tokens = testing::lex_or_die("fn f() {}");
-    TokenStream out = derive_error(tokens);
+    TokenStream out = derive_error(tokens, Target{});
     std::string text = to_string(out);
     EXPECT_EQ(text.find("impl"), std::string::npos);
     EXPECT_EQ(text.rfind(":: core :: compile_error !", 0), 0u);
@@ -256,7 +271,7 @@ TEST(Expand, ParseFailureYieldsOnlyTheCompileError) {
 
 TEST(Expand, SpansOfGeneratedSourceCode) {
     auto parsed = parse_or_die("struct E {\n  #[from]\n  source: io::Error,\n  backtrace: Backtrace,\n}");
-    TokenStream out = derive(*parsed->declaration);
+    TokenStream out = derive(*parsed->declaration, Target{});
     // The error impl's body is its first brace group.
     const TokenTree* body = nullptr;
     for (const TokenTree& t : out) {
@@ -294,7 +309,7 @@ TEST(Expand, SpansOfGeneratedSourceCode) {
 
 TEST(Expand, PositionalMembersCarryTheDisplayLiteralSpan) {
     auto parsed = parse_or_die("#[error(\"{0}\")]\nstruct E(u8, u16);");
-    TokenStream out = derive(*parsed->declaration);
+    TokenStream out = derive(*parsed->declaration, Target{});
     std::string text = to_string(out);
     ASSERT_NE(text.find("let Self (_0 , _1) = self ;"), std::string::npos) << text;
     // Locate the `_1` binding and check it points at the literal.
@@ -321,16 +336,16 @@ TEST(Expand, TypesFromMacroFragmentsAreLookedInto) {
     // inside one is still seen.
     auto optional = parse_or_die("struct E { source: TY }", "TY", "Option<io::Error>");
     EXPECT_EQ(
-        testing::loose(derive(*optional->declaration)),
+        testing::loose(derive(*optional->declaration, Target{})),
         testing::loose(join({error_head, "impl std::error::Error for E {", source_head,
                              "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } }"})));
 
     auto generic = parse_or_die("#[error(\"{0}\")] struct E<T>(TY);", "TY", "T");
-    std::string text = testing::loose(derive(*generic->declaration));
+    std::string text = testing::loose(derive(*generic->declaration, Target{}));
     EXPECT_NE(text.find(testing::loose("for E<T> where T: ::core::fmt::Display")), std::string::npos) << text;
 
     auto backtrace = parse_or_die("struct E { trace: TY }", "TY", "std::backtrace::Backtrace");
-    EXPECT_NE(testing::loose(derive(*backtrace->declaration)).find("provide"), std::string::npos);
+    EXPECT_NE(testing::loose(derive(*backtrace->declaration, Target{})).find("provide"), std::string::npos);
 }
 
 TEST(Expand, DeprecatedItemsAreAllowedWhereTheGeneratedCodeNamesThem) {

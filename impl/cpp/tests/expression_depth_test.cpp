@@ -53,7 +53,7 @@ Expanded expand_with_argument(const std::string& expr) {
     Expanded result;
     TokenStream input =
         testing::lex_or_die("#[error(\"{}\", " + expr + ")] pub struct S { x: u32 }", &result.map);
-    result.out = derive_error(input);
+    result.out = derive_error(input, Target{});
     return result;
 }
 

@@ -51,7 +51,7 @@ const Case cases[] = {
 TEST(Fallback, AfterAParseFailureWhenTheHeaderParses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string out = loose(derive_error(lex_or_die(c.input)));
+        std::string out = loose(derive_error(lex_or_die(c.input), Target{}));
         EXPECT_EQ(1u, count_of(out, "compile_error")) << out;
         EXPECT_NE(std::string::npos, out.find(c.error)) << out;
         if (*c.self_type == '\0') {

@@ -96,7 +96,7 @@ TEST(Robustness, MutatedDeclarationsNeverBreakAnInvariant) {
                 mutate(tokens, rng);
             }
             try {
-                TokenStream out = derive_error(tokens);
+                TokenStream out = derive_error(tokens, Target{});
                 ASSERT_FALSE(out.empty()) << to_string(tokens);
                 ++expanded;
                 // Generated code rather than a compile error first.

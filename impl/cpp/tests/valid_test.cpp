@@ -30,7 +30,7 @@ Checked check(std::string_view source) {
         throw std::runtime_error("model building failed: " + input.error().message + "\n" +
                                  std::string(source));
     }
-    checked.status = validate(*input);
+    checked.status = validate(*input, Target{});
     return checked;
 }
 
@@ -108,8 +108,12 @@ const RejectCase reject_cases[] = {
     {"backtrace on variant", "enum E { #[backtrace] V }", backtrace_on_item, "#[backtrace]", 0},
     {"display and transparent on struct", "#[error(\"x\")] #[error(transparent)] struct E(X);", both_display,
      "#[error(\"x\")]", 0},
-    {"inherited display and own transparent", "#[error(\"x\")] enum E { #[error(transparent)] V(X) }",
-     both_display, "#[error(\"x\")]", 0},
+    {"variant display and transparent under an enum display",
+     "#[error(\"e\")] enum E { #[error(\"x\")] #[error(transparent)] V(X) }", both_display, "#[error(\"x\")]",
+     0},
+    {"variant transparent and display under an enum display",
+     "#[error(\"e\")] enum E { A, #[error(transparent)] #[error(\"x\")] V(X) }", both_display,
+     "#[error(\"x\")]", 0},
     {"transparent struct with two fields", "#[error(transparent)] struct E(A, B);", one_field,
      "#[error(transparent)]", 0},
     {"transparent struct without fields", "#[error(transparent)] struct E;", one_field,
@@ -219,6 +223,8 @@ TEST(Validate, AcceptsEdgeDeclarations) {
         {"enum without any display", "enum E { A, B(X) }"},
         {"inherited display", "#[error(\"x\")] enum E { A, B(X) }"},
         {"inherited transparent", "#[error(transparent)] enum E { A(X), B { inner: Y } }"},
+        {"own transparent beside an enum display",
+         "#[error(\"e {0}\")] enum E { A(X), #[error(transparent)] V(Y) }"},
         {"transparent and display variants", "enum E { #[error(transparent)] A(X), #[error(\"b\")] B }"},
         {"enum transparent beside own display",
          "#[error(transparent)] enum E { A(X), #[error(\"b\")] B(Y, Z) }"},

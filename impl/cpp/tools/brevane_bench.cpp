@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
             }
         });
         brevane::TokenStream output;
-        double derive = best_ms(runs, [&] { output = brevane::derive_error(tokens); });
+        double derive = best_ms(runs, [&] { output = brevane::derive_error(tokens, brevane::Target{}); });
         double encode = best_ms(runs, [&] { bytes = brevane::encode(output); });
         double total = decode + derive + encode;
         std::printf("%10zu %12.2f %12.2f %12.2f %12.2f %12.2f %14.3f\n", fields, decode, parse, derive,

@@ -297,7 +297,7 @@ class Printer {
 
 void Expander::expand(const TokenStream& declaration, brevane::Span at) {
     std::cout << "// expansion of the item at " << location(at) << "\n";
-    TokenStream out = brevane::derive_error(declaration);
+    TokenStream out = brevane::derive_error(declaration, brevane::Target{});
     if (raw_tokens) {
         std::string dump;
         dump_tokens(out, 0, dump);

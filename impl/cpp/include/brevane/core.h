@@ -43,6 +43,19 @@ typedef struct BrevaneOutput {
  * unless `output` itself is null, which yields BREVANE_BAD_INPUT. */
 int brevane_derive_error(const uint8_t* input, size_t input_len, BrevaneOutput* output);
 
+/* Flags of `brevane_derive_error_with_flags`; 0 is the output of
+ * `brevane_derive_error`. Unknown bits yield BREVANE_BAD_INPUT. */
+/* The user's crate is `#![no_std]`: generated code names only `::core` items,
+ * and backtrace fields are a compile error. */
+#define BREVANE_FLAG_NO_STD 1u
+/* The compiler lacks `std::error::Request`: no `provide` method is generated
+ * (a backtrace field is still filled by `From`). */
+#define BREVANE_FLAG_NO_PROVIDE 2u
+
+/* The same as `brevane_derive_error`, for the target that `flags` describe. */
+int brevane_derive_error_with_flags(const uint8_t* input, size_t input_len, uint32_t flags,
+                                    BrevaneOutput* output);
+
 /* Releases `output->data` and empties `output`; accepts an empty output. */
 void brevane_free_output(BrevaneOutput* output);
 

@@ -27,30 +27,30 @@ TokenStream predicates_with_commas(const Generics& generics) {
 
 }  // namespace
 
-TokenStream derive(const Declaration& declaration) {
-    auto expanded = try_expand(declaration);
+TokenStream derive(const Declaration& declaration, const Target& target) {
+    auto expanded = try_expand(declaration, target);
     if (!expanded.ok()) {
-        return fallback(declaration, expanded.error());
+        return fallback(declaration, expanded.error(), target);
     }
     return std::move(expanded).value();
 }
 
-Result<TokenStream> try_expand(const Declaration& declaration) {
+Result<TokenStream> try_expand(const Declaration& declaration, const Target& target) {
     BREVANE_TRY_ASSIGN(input, Input::from_syntax(declaration));
-    BREVANE_TRY(validate(input));
+    BREVANE_TRY(validate(input, target));
     if (auto* item = std::get_if<Struct>(&input.value)) {
-        return impl_struct(std::move(*item));
+        return impl_struct(std::move(*item), target);
     }
-    return impl_enum(std::move(std::get<Enum>(input.value)));
+    return impl_enum(std::move(std::get<Enum>(input.value)), target);
 }
 
-TokenStream fallback(const Declaration& declaration, const Error& error) {
+TokenStream fallback(const Declaration& declaration, const Error& error, const Target& target) {
     const Generics& generics = declaration.generics;
     // The higher-ranked bound keeps the impl from being checked as a trivially
     // false bound when the type does not implement `Debug`.
     TokenStream out = to_compile_error(error);
     append(out,
-           quote("#attrs impl #impl_generics std::error::Error for #ident #ty_generics "
+           quote("#attrs impl #impl_generics #error_trait for #ident #ty_generics "
                  "where #predicates for<'workaround> #ident #ty_generics: ::core::fmt::Debug, {}"
                  "#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause {"
                  "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"
@@ -59,6 +59,7 @@ TokenStream fallback(const Declaration& declaration, const Error& error) {
                  "}",
                  {{"attrs", impl_attributes()},
                   {"impl_generics", generics.impl_generics()},
+                  {"error_trait", error_trait_path(target)},
                   {"ident", declaration.ident},
                   {"ty_generics", generics.type_generics()},
                   {"predicates", predicates_with_commas(generics)},

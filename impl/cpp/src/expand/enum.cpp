@@ -9,6 +9,7 @@
 #include "generics/bounds.h"
 #include "prop.h"
 #include "syntax/quote.h"
+#include "target.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -19,19 +20,21 @@ TokenStream variant_path(const Enum& input, const Variant& variant) {
     return quote("#ident::#variant", {{"ident", input.ident}, {"variant", variant.ident}});
 }
 
-TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds& bounds) {
+TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds& bounds,
+                       const Target& target) {
     TokenStream path = variant_path(input, variant);
     if (variant.attrs.transparent) {
         const Field& only = variant.fields.front();
-        insert_transparent_source_bound(bounds, only);
-        TokenStream rhs = quote_spanned(variant.attrs.transparent->span,
-                                        "std::error::Error::source(transparent.as_dyn_error())");
+        insert_transparent_source_bound(bounds, only, target);
+        Span span = variant.attrs.transparent->span;
+        TokenStream rhs = quote_spanned(span, "#error_trait::source(transparent.as_dyn_error())",
+                                        {{"error_trait", error_trait_path(target, span)}});
         return quote(
             "#path {#member: transparent} => #rhs,",
             {{"path", std::move(path)}, {"member", only.member.to_token()}, {"rhs", std::move(rhs)}});
     }
     if (const Field* source = source_field(variant.fields)) {
-        insert_source_field_bound(bounds, *source);
+        insert_source_field_bound(bounds, *source, target);
         TokenStream as_ref = type_is_option(*source->ty)
                                  ? quote_spanned(member_span(source->member), ".as_ref()?")
                                  : TokenStream{};
@@ -46,15 +49,16 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
     return quote("#path {..} => ::core::option::Option::None,", {{"path", std::move(path)}});
 }
 
-TokenStream enum_source_method(const Enum& input, InferredBounds& bounds) {
+TokenStream enum_source_method(const Enum& input, InferredBounds& bounds, const Target& target) {
     if (!has_source(input)) {
         return {};
     }
     TokenStream arms;
     for (const Variant& variant : input.variants) {
-        append(arms, source_arm(input, variant, bounds));
+        append(arms, source_arm(input, variant, bounds, target));
     }
-    return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}));
+    return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}),
+                         target);
 }
 
 TokenStream forward_to_source(const Field& source, Span span, const TokenTree& request) {
@@ -96,8 +100,8 @@ TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTr
     return quote("#path {..} => {}", {{"path", std::move(path)}});
 }
 
-TokenStream enum_provide_method(const Enum& input) {
-    if (!has_backtrace(input)) {
+TokenStream enum_provide_method(const Enum& input, const Target& target) {
+    if (!has_backtrace(input) || !target.has_provide) {
         return {};
     }
     TokenTree request = TokenTree::make_ident("request", call_site_span);
@@ -152,14 +156,14 @@ TokenStream enum_display_impl(const Enum& input) {
 
 }  // namespace
 
-TokenStream impl_enum(Enum input) {
+TokenStream impl_enum(Enum input, const Target& target) {
     InferredBounds error_bounds;
-    TokenStream source = enum_source_method(input, error_bounds);
-    TokenStream provide = enum_provide_method(input);
+    TokenStream source = enum_source_method(input, error_bounds, target);
+    TokenStream provide = enum_provide_method(input, target);
     TokenStream display = enum_display_impl(input);
     insert_self_bounds(error_bounds, *input.generics);
     append(source, std::move(provide));
-    TokenStream out = error_impl(*input.original, error_bounds, std::move(source));
+    TokenStream out = error_impl(*input.original, error_bounds, std::move(source), target);
     append(out, std::move(display));
     for (const Variant& variant : input.variants) {
         if (const Field* from = from_field(variant.fields)) {

@@ -10,16 +10,18 @@
 #include "syntax/item.h"
 #include "syntax/result.h"
 #include "syntax/token.h"
+#include "target.h"
 
 namespace brevane {
 
-TokenStream derive(const Declaration& declaration);
-Result<TokenStream> try_expand(const Declaration& declaration);
-TokenStream fallback(const Declaration& declaration, const Error& error);
+// Every stage gets the `target` the C entry decoded; see target.h.
+TokenStream derive(const Declaration& declaration, const Target& target);
+Result<TokenStream> try_expand(const Declaration& declaration, const Target& target);
+TokenStream fallback(const Declaration& declaration, const Error& error, const Target& target);
 
 // `std::error::Error`, `Display` and `From` implementations of a struct.
-TokenStream impl_struct(Struct input);
+TokenStream impl_struct(Struct input, const Target& target);
 // The same for an enum, with one match arm per variant.
-TokenStream impl_enum(Enum input);
+TokenStream impl_enum(Enum input, const Target& target);
 
 }  // namespace brevane

@@ -35,25 +35,26 @@ TokenStream generated_impl_attributes(const Declaration& declaration) {
 
 }  // namespace
 
-TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods) {
+TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods,
+                       const Target& target) {
     const Generics& generics = declaration.generics;
-    return quote(
-        "#attrs impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #methods }",
-        {{"attrs", generated_impl_attributes(declaration)},
-         {"impl_generics", generics.impl_generics()},
-         {"ident", declaration.ident},
-         {"ty_generics", generics.type_generics()},
-         {"where_clause", bounds.augment_where_clause(generics)},
-         {"methods", std::move(methods)}});
+    return quote("#attrs impl #impl_generics #error_trait for #ident #ty_generics #where_clause { #methods }",
+                 {{"attrs", generated_impl_attributes(declaration)},
+                  {"impl_generics", generics.impl_generics()},
+                  {"error_trait", error_trait_path(target)},
+                  {"ident", declaration.ident},
+                  {"ty_generics", generics.type_generics()},
+                  {"where_clause", bounds.augment_where_clause(generics)},
+                  {"methods", std::move(methods)}});
 }
 
-TokenStream source_method(TokenStream body) {
+TokenStream source_method(TokenStream body, const Target& target) {
     return quote(
-        "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
+        "fn source(&self) -> ::core::option::Option<&(dyn #error_trait + 'static)> {"
         "    use brevane::__private::AsDynError as _;"
         "    #body "
         "}",
-        {{"body", std::move(body)}});
+        {{"error_trait", error_trait_path(target)}, {"body", std::move(body)}});
 }
 
 TokenStream provide_method(const TokenTree& request, TokenStream body) {

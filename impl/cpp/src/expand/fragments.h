@@ -14,6 +14,7 @@
 #include "syntax/attribute.h"
 #include "syntax/item.h"
 #include "syntax/token.h"
+#include "target.h"
 
 namespace brevane {
 
@@ -27,8 +28,10 @@ bool is_deprecated(const std::vector<Attribute>& attrs);
 bool is_deprecated(const Field& field);
 TokenStream allow_deprecated(bool needed);
 
-TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods);
-TokenStream source_method(TokenStream body);
+// The error trait of both shells is that of `target` (std or core).
+TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods,
+                       const Target& target);
+TokenStream source_method(TokenStream body, const Target& target);
 TokenStream provide_method(const TokenTree& request, TokenStream body);
 TokenStream display_impl(const Declaration& declaration, const InferredBounds& bounds,
                          TokenStream fmt_method);

@@ -9,22 +9,24 @@
 #include "generics/bounds.h"
 #include "prop.h"
 #include "syntax/quote.h"
+#include "target.h"
 #include "type_shape.h"
 
 namespace brevane {
 
 namespace {
 
-TokenStream transparent_source_body(const Struct& input, InferredBounds& bounds) {
+TokenStream transparent_source_body(const Struct& input, InferredBounds& bounds, const Target& target) {
     const Field& only = input.fields.front();
-    insert_transparent_source_bound(bounds, only);
-    return quote_spanned(input.attrs.transparent->span,
-                         "std::error::Error::source(self.#member.as_dyn_error())",
-                         {{"member", only.member.to_token()}});
+    insert_transparent_source_bound(bounds, only, target);
+    Span span = input.attrs.transparent->span;
+    return quote_spanned(
+        span, "#error_trait::source(self.#member.as_dyn_error())",
+        {{"error_trait", error_trait_path(target, span)}, {"member", only.member.to_token()}});
 }
 
-TokenStream source_field_body(const Field& source, InferredBounds& bounds) {
-    insert_source_field_bound(bounds, source);
+TokenStream source_field_body(const Field& source, InferredBounds& bounds, const Target& target) {
+    insert_source_field_bound(bounds, source, target);
     TokenStream as_ref =
         type_is_option(*source.ty) ? quote_spanned(member_span(source.member), ".as_ref()?") : TokenStream{};
     TokenStream dyn_error =
@@ -33,15 +35,15 @@ TokenStream source_field_body(const Field& source, InferredBounds& bounds) {
     return quote("::core::option::Option::Some(#dyn_error)", {{"dyn_error", std::move(dyn_error)}});
 }
 
-TokenStream struct_source_method(const Struct& input, InferredBounds& bounds) {
+TokenStream struct_source_method(const Struct& input, InferredBounds& bounds, const Target& target) {
     TokenStream method;
     const Field* read = nullptr;
     if (input.attrs.transparent) {
         read = &input.fields.front();
-        method = source_method(transparent_source_body(input, bounds));
+        method = source_method(transparent_source_body(input, bounds, target), target);
     } else if (const Field* source = source_field(input.fields)) {
         read = source;
-        method = source_method(source_field_body(*source, bounds));
+        method = source_method(source_field_body(*source, bounds, target), target);
     } else {
         return {};
     }
@@ -50,9 +52,9 @@ TokenStream struct_source_method(const Struct& input, InferredBounds& bounds) {
     return out;
 }
 
-TokenStream struct_provide_method(const Struct& input) {
+TokenStream struct_provide_method(const Struct& input, const Target& target) {
     const Field* backtrace = backtrace_field(input.fields);
-    if (backtrace == nullptr) {
+    if (backtrace == nullptr || !target.has_provide) {
         return {};
     }
     TokenTree request = TokenTree::make_ident("request", call_site_span);
@@ -110,10 +112,10 @@ TokenStream struct_display_impl(const Struct& input) {
 
 }  // namespace
 
-TokenStream impl_struct(Struct input) {
+TokenStream impl_struct(Struct input, const Target& target) {
     InferredBounds error_bounds;
-    TokenStream source = struct_source_method(input, error_bounds);
-    TokenStream provide = struct_provide_method(input);
+    TokenStream source = struct_source_method(input, error_bounds, target);
+    TokenStream provide = struct_provide_method(input, target);
     TokenStream display = struct_display_impl(input);
     TokenStream from_tokens;
     if (const Field* from = from_field(input.fields)) {
@@ -122,7 +124,7 @@ TokenStream impl_struct(Struct input) {
     }
     insert_self_bounds(error_bounds, *input.generics);
     append(source, std::move(provide));
-    TokenStream out = error_impl(*input.original, error_bounds, std::move(source));
+    TokenStream out = error_impl(*input.original, error_bounds, std::move(source), target);
     append(out, std::move(display));
     append(out, std::move(from_tokens));
     return out;

@@ -54,15 +54,15 @@ void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
     bounds.insert(self_type, Trait::Display);
 }
 
-void insert_transparent_source_bound(InferredBounds& bounds, const Field& only) {
+void insert_transparent_source_bound(InferredBounds& bounds, const Field& only, const Target& target) {
     if (only.mentions_type_param) {
-        bounds.insert(only.ty->tokens, quote("std::error::Error"));
+        bounds.insert(only.ty->tokens, error_trait_path(target));
     }
 }
 
-void insert_source_field_bound(InferredBounds& bounds, const Field& source) {
+void insert_source_field_bound(InferredBounds& bounds, const Field& source, const Target& target) {
     if (source.mentions_type_param) {
-        bounds.insert(unoptional_type(*source.ty), quote("std::error::Error + 'static"));
+        bounds.insert(unoptional_type(*source.ty), error_source_bound(target));
     }
 }
 

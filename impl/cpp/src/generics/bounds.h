@@ -17,6 +17,7 @@
 #include "attr.h"
 #include "syntax/generic_params.h"
 #include "syntax/token.h"
+#include "target.h"
 
 namespace brevane {
 
@@ -46,10 +47,10 @@ class InferredBounds {
 // a type parameter: the error impl's supertraits.
 void insert_self_bounds(InferredBounds& bounds, const Generics& generics);
 // `source()` of a transparent item calls the only field's own `source()`.
-void insert_transparent_source_bound(InferredBounds& bounds, const Field& only);
+void insert_transparent_source_bound(InferredBounds& bounds, const Field& only, const Target& target);
 // `source()` returns the source field (or what its `Option` holds) as a
 // `dyn Error + 'static`.
-void insert_source_field_bound(InferredBounds& bounds, const Field& source);
+void insert_source_field_bound(InferredBounds& bounds, const Field& source, const Target& target);
 // Adds (field type, trait) for every (position, trait) pair whose field
 // mentions a type parameter.
 void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,

@@ -1,11 +1,12 @@
-// The enum's message is inherited by a transparent variant: the conflict is
-// reported at the enum's display attribute.
+// A variant that writes both a message and `transparent` itself is rejected at
+// its own display attribute, not at the enum's message it would otherwise take.
 use std::io;
 
 #[derive(Debug, brevane::Error)]
 #[error("cannot load the file")]
 pub enum LoadError {
     #[error(transparent)]
+    #[error("cannot read")]
     Io(io::Error),
     Empty,
 }
