@@ -81,6 +81,7 @@ fn main() {
     let units = unity_units(
         &sources,
         chunk_count.min(MAX_CHUNKS),
+        &src_dir,
         &obj_dir,
         tools.object_extension,
     );
@@ -91,33 +92,48 @@ fn main() {
         warnings: Mutex::new(String::new()),
     };
 
+    // A chunk that fails is split in two and retried, down to single files:
+    // sources that clash when included together still build, and a real
+    // error is reported for the file it is in.
     let mut objects = Vec::new();
-    let failed = build.compile_all(&units, &jobs);
-    objects.extend(
-        units
-            .iter()
-            .enumerate()
-            .filter(|(i, _)| !failed.contains(i))
-            .map(|(_, u)| u.object.clone()),
-    );
-    if !failed.is_empty() && build.first_error.lock().unwrap().is_none() {
-        // A chunk that fails is retried file by file: sources that clash when
-        // included together still build, and a real error is then reported
-        // for the file it is in.
-        let singles: Vec<Unit> = failed
-            .iter()
-            .flat_map(|&i| units[i].files.iter())
-            .map(|file| single_unit(file, &src_dir, &obj_dir, tools.object_extension))
-            .collect();
-        build.compile_all(&singles, &jobs);
-        if build.first_error.lock().unwrap().is_none() {
-            let names: Vec<String> = singles.iter().map(|u| u.name.clone()).collect();
-            build.warn(&format!(
-                "these sources do not compile as one unit: {}",
-                names.join(", ")
-            ));
+    let mut split_files = Vec::new();
+    let mut round = units;
+    let mut next_chunk = round.len();
+    let mut first_round = true;
+    while !round.is_empty() {
+        let failed = build.compile_all(&round, &jobs);
+        if build.first_error.lock().unwrap().is_some() {
+            break;
         }
-        objects.extend(singles.into_iter().map(|u| u.object));
+        let mut next = Vec::new();
+        for (index, unit) in round.into_iter().enumerate() {
+            if !failed.contains(&index) {
+                objects.push(unit.object);
+                continue;
+            }
+            if first_round {
+                split_files.extend(unit.files.iter().map(|f| relative_name(f, &src_dir)));
+            }
+            let (left, right) = unit.files.split_at(unit.files.len() / 2);
+            for half in [left, right] {
+                next.push(chunk_unit(
+                    half,
+                    next_chunk,
+                    &src_dir,
+                    &obj_dir,
+                    tools.object_extension,
+                ));
+                next_chunk += 1;
+            }
+        }
+        round = next;
+        first_round = false;
+    }
+    if !split_files.is_empty() && build.first_error.lock().unwrap().is_none() {
+        build.warn(&format!(
+            "these sources do not compile as one unit, built in parts: {}",
+            split_files.join(", ")
+        ));
     }
     if let Some(message) = build.first_error.lock().unwrap().take() {
         fail(&message);
@@ -189,7 +205,13 @@ struct Unit {
     files: Vec<PathBuf>,
 }
 
-fn unity_units(sources: &[PathBuf], chunks: usize, obj_dir: &Path, ext: &str) -> Vec<Unit> {
+fn unity_units(
+    sources: &[PathBuf],
+    chunks: usize,
+    src_dir: &Path,
+    obj_dir: &Path,
+    ext: &str,
+) -> Vec<Unit> {
     let sizes: Vec<u64> = sources
         .iter()
         .map(|s| fs::metadata(s).map_or(0, |m| m.len()))
@@ -197,35 +219,44 @@ fn unity_units(sources: &[PathBuf], chunks: usize, obj_dir: &Path, ext: &str) ->
     let mut units = Vec::new();
     for (index, group) in unity::plan(&sizes, chunks).into_iter().enumerate() {
         let files: Vec<PathBuf> = group.iter().map(|&i| sources[i].clone()).collect();
-        let paths: Vec<String> = files.iter().map(|f| path_text(f)).collect();
-        let source = obj_dir.join(format!("unity{index}.cpp"));
-        let text = unity::chunk_source(&paths);
-        // Left alone when unchanged, so its timestamp stays as it was.
-        if fs::read_to_string(&source).ok().as_deref() != Some(text.as_str()) {
-            fs::write(&source, text)
-                .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", source.display())));
-        }
-        let object = obj_dir.join(format!("unity{index}.{ext}"));
-        units.push(Unit {
-            name: format!("unity chunk {index}"),
-            source,
-            object,
-            files,
-        });
+        units.push(chunk_unit(&files, index, src_dir, obj_dir, ext));
     }
     units
 }
 
-fn single_unit(file: &Path, src_dir: &Path, obj_dir: &Path, ext: &str) -> Unit {
-    let relative = file.strip_prefix(src_dir).unwrap_or(file);
-    let flat = path_text(relative).replace(['/', '\\'], "_");
-    let object = obj_dir.join(Path::new(&flat).with_extension(ext));
-    Unit {
-        name: path_text(relative),
-        source: file.to_path_buf(),
-        object,
-        files: vec![file.to_path_buf()],
+/// The unit for `files`: the source itself for one file, else a generated
+/// chunk `unity<index>.cpp` that includes them.
+fn chunk_unit(files: &[PathBuf], index: usize, src_dir: &Path, obj_dir: &Path, ext: &str) -> Unit {
+    if let [file] = files {
+        let name = relative_name(file, src_dir);
+        let object = obj_dir.join(Path::new(&name.replace('/', "_")).with_extension(ext));
+        return Unit {
+            name,
+            source: file.clone(),
+            object,
+            files: files.to_vec(),
+        };
     }
+    let paths: Vec<String> = files.iter().map(|f| path_text(f)).collect();
+    let source = obj_dir.join(format!("unity{index}.cpp"));
+    let text = unity::chunk_source(&paths);
+    // Left alone when unchanged, so its timestamp stays as it was.
+    if fs::read_to_string(&source).ok().as_deref() != Some(text.as_str()) {
+        fs::write(&source, text)
+            .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", source.display())));
+    }
+    let object = obj_dir.join(format!("unity{index}.{ext}"));
+    Unit {
+        name: format!("unity chunk {index}"),
+        source,
+        object,
+        files: files.to_vec(),
+    }
+}
+
+/// `syntax/lexer.cpp` for a file below the sources' directory.
+fn relative_name(file: &Path, src_dir: &Path) -> String {
+    path_text(file.strip_prefix(src_dir).unwrap_or(file)).replace('\\', "/")
 }
 
 struct Build<'a> {
