@@ -56,7 +56,7 @@ fn main() {
     let mut watched = vec![src_dir.clone(), include_dir.clone()];
     collect_files(&src_dir, &mut sources, &mut watched);
     collect_files(&include_dir, &mut Vec::new(), &mut watched);
-    sources.sort();
+    sources.sort_unstable();
     for path in &watched {
         rerun.push_str(&format!("cargo:rerun-if-changed={}\n", path.display()));
     }
@@ -132,7 +132,7 @@ fn main() {
     if !split_files.is_empty() && build.first_error.lock().unwrap().is_none() {
         build.warn(&format!(
             "these sources do not compile as one unit, built in parts: {}",
-            split_files.join(", ")
+            comma_list(&split_files)
         ));
     }
     if let Some(message) = build.first_error.lock().unwrap().take() {
@@ -153,6 +153,19 @@ fn main() {
 
 fn env_var(name: &str) -> String {
     env::var(name).unwrap_or_else(|_| fail(&format!("cargo did not set {name}")))
+}
+
+/// `a, b, c`, without `join`'s generic machinery: this script is compiled
+/// in debug before every clean build.
+fn comma_list(items: &[String]) -> String {
+    let mut text = String::new();
+    for item in items {
+        if !text.is_empty() {
+            text.push_str(", ");
+        }
+        text.push_str(item);
+    }
+    text
 }
 
 fn path_text(path: &Path) -> String {
@@ -313,9 +326,7 @@ impl Build<'_> {
                 }
             }
         });
-        let mut failed = failed.into_inner().unwrap();
-        failed.sort_unstable();
-        failed
+        failed.into_inner().unwrap()
     }
 
     fn compile(&self, unit: &Unit) -> std::io::Result<Output> {

@@ -95,11 +95,10 @@ fn tool(base: &str, env: &BuildEnv, default: &str) -> Tool {
 /// The compiler's own name, past any launcher: `ccache g++` is `g++`.
 fn compiler_name(cxx: &Tool) -> String {
     let words = std::iter::once(&cxx.program).chain(&cxx.args);
-    let word = words
+    words
         .map(|w| file_stem(w))
         .find(|stem| !LAUNCHERS.contains(&stem.as_str()))
-        .unwrap_or_default();
-    word
+        .unwrap_or_default()
 }
 
 fn file_stem(path: &str) -> String {
@@ -241,8 +240,9 @@ impl Toolchain {
 
 /// Every variable `toolchain` reads, for `cargo:rerun-if-env-changed`.
 pub fn watched_vars(env: &BuildEnv) -> Vec<String> {
-    ["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"]
-        .iter()
-        .flat_map(|base| candidates(base, env))
-        .collect()
+    let mut names = Vec::new();
+    for base in ["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"] {
+        names.extend(candidates(base, env));
+    }
+    names
 }

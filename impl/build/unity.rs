@@ -6,24 +6,26 @@
 /// order, so the same sources always give the same chunks.
 pub fn plan(sizes: &[u64], chunks: usize) -> Vec<Vec<usize>> {
     let chunks = chunks.clamp(1, sizes.len().max(1));
-    let mut groups: Vec<(u64, Vec<usize>)> = vec![(0, Vec::new()); chunks];
     let mut order: Vec<usize> = (0..sizes.len()).collect();
-    order.sort_by(|&a, &b| sizes[b].cmp(&sizes[a]).then(a.cmp(&b)));
+    order.sort_unstable_by_key(|&file| (std::cmp::Reverse(sizes[file]), file));
+    let mut load = vec![0u64; chunks];
+    let mut group_of = vec![0usize; sizes.len()];
     for file in order {
-        let lightest = (0..groups.len())
-            .min_by_key(|&g| (groups[g].0, g))
-            .unwrap_or(0);
-        groups[lightest].0 += sizes[file];
-        groups[lightest].1.push(file);
+        let mut lightest = 0;
+        for group in 1..chunks {
+            if load[group] < load[lightest] {
+                lightest = group;
+            }
+        }
+        load[lightest] += sizes[file];
+        group_of[file] = lightest;
     }
-    let mut groups: Vec<Vec<usize>> = groups
-        .into_iter()
-        .map(|(_, files)| files)
-        .filter(|f| !f.is_empty())
-        .collect();
-    for files in &mut groups {
-        files.sort_unstable();
+    // Listing files in index order keeps each group sorted.
+    let mut groups = vec![Vec::new(); chunks];
+    for (file, &group) in group_of.iter().enumerate() {
+        groups[group].push(file);
     }
+    groups.retain(|files| !files.is_empty());
     groups
 }
 
