@@ -138,7 +138,7 @@ fn commands_for_each_toolchain_family() {
             compile: &[
                 "c++",
                 "-std=c++17",
-                "-O1",
+                "-Og",
                 "-g0",
                 "-fPIC",
                 "-Wall",
@@ -162,7 +162,7 @@ fn commands_for_each_toolchain_family() {
             compile: &[
                 "clang++",
                 "-std=c++17",
-                "-O1",
+                "-Og",
                 "-g0",
                 "-fPIC",
                 "-Wall",
@@ -183,7 +183,7 @@ fn commands_for_each_toolchain_family() {
             compile: &[
                 "c++",
                 "-std=c++17",
-                "-O1",
+                "-Og",
                 "-g0",
                 "-fPIC",
                 "-Wall",
@@ -203,7 +203,7 @@ fn commands_for_each_toolchain_family() {
             compile: &[
                 "c++",
                 "-std=c++17",
-                "-O1",
+                "-Og",
                 "-g0",
                 "-fPIC",
                 "-Wall",
@@ -224,7 +224,7 @@ fn commands_for_each_toolchain_family() {
             compile: &[
                 "g++",
                 "-std=c++17",
-                "-O1",
+                "-Og",
                 "-g0",
                 "-Wall",
                 "-Wextra",
