@@ -470,6 +470,46 @@ fn pool_never_exceeds_the_tokens_and_returns_them() {
     }
 }
 
+/// Cargo's form: inherited pipe descriptors. `cat` joins the two pipes of
+/// a child process into one, so tokens written to its stdin come back on
+/// its stdout.
+#[cfg(target_os = "linux")]
+#[test]
+fn pool_shares_an_inherited_pipe_jobserver() {
+    use std::io::{Read, Write};
+    use std::os::unix::io::AsRawFd;
+    use std::process::Stdio;
+    let mut cat = Command::new("cat")
+        .stdin(Stdio::piped())
+        .stdout(Stdio::piped())
+        .spawn()
+        .expect("cat runs");
+    let mut write_end = cat.stdin.take().unwrap();
+    let mut read_end = cat.stdout.take().unwrap();
+    write_end.write_all(b"++").unwrap();
+    let auth = jobs::parse_makeflags(&format!(
+        "-j --jobserver-fds={0},{1} --jobserver-auth={0},{1}",
+        read_end.as_raw_fd(),
+        write_end.as_raw_fd()
+    ))
+    .expect("flags parse");
+    let pool = jobs::Jobs::Server(jobs::Jobserver::open(&auth).expect("inherited pipes open"));
+    let (running, peak) = (AtomicUsize::new(0), AtomicUsize::new(0));
+    jobs::run(9, &pool, &|_| {
+        peak.fetch_max(running.fetch_add(1, Ordering::SeqCst) + 1, Ordering::SeqCst);
+        std::thread::sleep(Duration::from_millis(40));
+        running.fetch_sub(1, Ordering::SeqCst);
+        true
+    });
+    assert_eq!(peak.load(Ordering::SeqCst), 3);
+    drop(pool);
+    drop(write_end);
+    let mut left = Vec::new();
+    read_end.read_to_end(&mut left).unwrap();
+    assert_eq!(left, b"++", "both tokens are written back");
+    cat.wait().unwrap();
+}
+
 #[cfg(target_os = "linux")]
 #[test]
 fn pool_stops_on_failure_and_still_returns_tokens() {
