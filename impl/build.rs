@@ -305,7 +305,7 @@ impl Build<'_> {
                             "the C++ core failed to compile ({}, with `{}`):\n{}",
                             unit.name,
                             self.tools.cxx.program,
-                            String::from_utf8_lossy(&output.stderr).trim_end()
+                            diagnostics(&output)
                         ));
                         return false;
                     }
@@ -365,7 +365,7 @@ fn archive(tools: &Toolchain, library: &Path, objects: &[PathBuf]) {
             "`{}` failed to archive the core ({}):\n{}",
             ar.program,
             output.status,
-            String::from_utf8_lossy(&output.stderr).trim_end()
+            diagnostics(&output)
         )),
         Err(error) => fail(&format!(
             "cannot run the archiver `{}` ({}): {error}. Set AR (or AR_<target>, HOST_AR)",
@@ -375,6 +375,25 @@ fn archive(tools: &Toolchain, library: &Path, objects: &[PathBuf]) {
                 .map_or("the platform default".to_owned(), |v| format!("from {v}"))
         )),
     }
+}
+
+/// What a failed tool said: gcc and clang write to stderr, cl.exe and
+/// lib.exe to stdout.
+fn diagnostics(output: &Output) -> String {
+    let mut text = String::from_utf8_lossy(&output.stderr)
+        .trim_end()
+        .to_owned();
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    if !stdout.trim().is_empty() {
+        if !text.is_empty() {
+            text.push('\n');
+        }
+        text.push_str(stdout.trim_end());
+    }
+    if text.is_empty() {
+        text = format!("(no output; {})", output.status);
+    }
+    text
 }
 
 /// Ends the build with one message and no build-script backtrace.
