@@ -92,16 +92,45 @@ fn main() {
         warnings: Mutex::new(String::new()),
     };
 
-    // A chunk that fails is split in two and retried, down to single files:
-    // sources that clash when included together still build, and a real
-    // error is reported for the file it is in.
+    let objects = compile_in_parts(&build, units, &jobs, &src_dir, &obj_dir);
+    if let Some(message) = build.first_error.lock().unwrap().take() {
+        fail(&message);
+    }
+
+    let library = out_dir.join(&tools.library_file);
+    archive(&tools, &library, &objects);
+
+    // Probes of the compiler that emit cfgs for the derive go here, after the
+    // core is built, so that a compiler error stays the first message.
+
+    print!("{rerun}");
+    print!("{}", build.warnings.lock().unwrap());
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static={}", toolchain::LIBRARY);
+    if let Some(stdlib) = &tools.stdlib {
+        println!("cargo:rustc-link-lib={stdlib}");
+    }
+}
+
+/// Compiles the units; the objects to archive. A chunk that fails is split
+/// in two and retried, down to single files: sources that clash when
+/// included together still build, and a real error is reported for the
+/// file it is in.
+fn compile_in_parts(
+    build: &Build,
+    units: Vec<Unit>,
+    jobs: &Jobs,
+    src_dir: &Path,
+    obj_dir: &Path,
+) -> Vec<PathBuf> {
+    let ext = build.tools.object_extension;
     let mut objects = Vec::new();
     let mut split_files = Vec::new();
     let mut round = units;
     let mut next_chunk = round.len();
     let mut first_round = true;
     while !round.is_empty() {
-        let failed = build.compile_all(&round, &jobs);
+        let failed = build.compile_all(&round, jobs);
         if build.first_error.lock().unwrap().is_some() {
             break;
         }
@@ -112,17 +141,11 @@ fn main() {
                 continue;
             }
             if first_round {
-                split_files.extend(unit.files.iter().map(|f| relative_name(f, &src_dir)));
+                split_files.extend(unit.files.iter().map(|f| relative_name(f, src_dir)));
             }
             let (left, right) = unit.files.split_at(unit.files.len() / 2);
             for half in [left, right] {
-                next.push(chunk_unit(
-                    half,
-                    next_chunk,
-                    &src_dir,
-                    &obj_dir,
-                    tools.object_extension,
-                ));
+                next.push(chunk_unit(half, next_chunk, src_dir, obj_dir, ext));
                 next_chunk += 1;
             }
         }
@@ -135,20 +158,7 @@ fn main() {
             comma_list(&split_files)
         ));
     }
-    if let Some(message) = build.first_error.lock().unwrap().take() {
-        fail(&message);
-    }
-
-    let library = out_dir.join(&tools.library_file);
-    archive(&tools, &library, &objects);
-
-    print!("{rerun}");
-    print!("{}", build.warnings.lock().unwrap());
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static={}", toolchain::LIBRARY);
-    if let Some(stdlib) = &tools.stdlib {
-        println!("cargo:rustc-link-lib={stdlib}");
-    }
+    objects
 }
 
 fn env_var(name: &str) -> String {
