@@ -1,305 +1,416 @@
-//! Compiles the C++ core (`cpp/src/**/*.cpp`) into `libbrevane_core.a` and links
+//! Compiles the C++ core (`cpp/src/**/*.cpp`) into a static library and links
 //! it into the proc-macro crate.
 //!
-//! The core is always optimised: cargo builds proc macros at opt-level 0, but
-//! the core runs inside every user's compilation. Files are compiled in
-//! parallel within cargo's job budget (`NUM_JOBS`), since this build sits on the
-//! critical path of a user's clean build. No build dependencies.
+//! This build sits on the critical path of every user's clean build, so it is
+//! kept cheap: the sources are compiled as a few unity chunks (one per job
+//! cargo grants, through its jobserver), at the optimisation level of
+//! `cpp/flags.txt` whatever cargo's profile says (the core runs inside every
+//! user's compilation), without debug info. The script itself avoids heavy
+//! generics: rustc compiles it in debug before it can run. No dependencies.
+
+#[path = "build/flags.rs"]
+mod flags;
+#[path = "build/jobs.rs"]
+mod jobs;
+#[path = "build/probe.rs"]
+mod probe;
+#[path = "build/toolchain.rs"]
+mod toolchain;
+#[path = "build/unity.rs"]
+mod unity;
 
 use std::env;
-use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
-use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Mutex;
-use std::thread;
 
-const FIXED_FLAGS: &[&str] = &["-std=c++17", "-O2", "-fPIC", "-Wall", "-Wextra"];
-const LIBRARY: &str = "brevane_core";
+use jobs::{Jobs, Jobserver};
+use toolchain::{BuildEnv, Toolchain};
+
+/// Never more chunks than this: each one parses the standard headers again,
+/// and past four the wall time hardly drops.
+const MAX_CHUNKS: usize = 4;
 
 fn main() {
-    let manifest_dir =
-        PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let manifest_dir = PathBuf::from(env_var("CARGO_MANIFEST_DIR"));
+    let out_dir = PathBuf::from(env_var("OUT_DIR"));
+    let target = env_var("TARGET");
+    let host = env_var("HOST");
+    let var = |name: &str| env::var(name).ok();
+    let build_env = BuildEnv {
+        target: &target,
+        host: &host,
+        var: &var,
+    };
+
+    // cargo prints a failed script's stdout before its stderr: rerun lines
+    // wait until the end, so that an error is the first thing a user reads.
+    let mut rerun = String::new();
+    for name in toolchain::watched_vars(&build_env) {
+        rerun.push_str(&format!("cargo:rerun-if-env-changed={name}\n"));
+    }
+    rerun.push_str("cargo:rerun-if-env-changed=BREVANE_WERROR\n");
+
     let src_dir = manifest_dir.join("cpp").join("src");
     let include_dir = manifest_dir.join("cpp").join("include");
-
-    for var in ["CXX", "CXXFLAGS", "AR"] {
-        println!("cargo:rerun-if-env-changed={var}");
-    }
-    println!("cargo:rerun-if-changed={}", src_dir.display());
-    println!("cargo:rerun-if-changed={}", include_dir.display());
-
     let mut sources = Vec::new();
-    let mut headers = Vec::new();
-    collect_files(&src_dir, &mut sources, &mut headers);
-    collect_files(&include_dir, &mut Vec::new(), &mut headers);
-    sources.sort();
-    for file in sources.iter().chain(&headers) {
-        println!("cargo:rerun-if-changed={}", file.display());
+    let mut watched = vec![src_dir.clone(), include_dir.clone()];
+    collect_files(&src_dir, &mut sources, &mut watched);
+    collect_files(&include_dir, &mut Vec::new(), &mut watched);
+    sources.sort_unstable();
+    for path in &watched {
+        rerun.push_str(&format!("cargo:rerun-if-changed={}\n", path.display()));
     }
     if sources.is_empty() {
-        panic!("brevane-impl: no C++ sources under {}", src_dir.display());
+        fail(&format!("no C++ sources under {}", src_dir.display()));
     }
 
-    let compiler = Compiler::from_env(&src_dir, &include_dir);
-    let objects = compile_all(&compiler, &src_dir, &out_dir.join("obj"), &sources);
-    archive(&out_dir, &objects);
+    let core_flags = flags::CoreFlags::parse(include_str!("cpp/flags.txt"))
+        .unwrap_or_else(|e| fail(&format!("cpp/flags.txt: {e}")));
+    let werror = env::var("BREVANE_WERROR").is_ok_and(|v| v == "1");
+    let tools = toolchain::toolchain(&build_env, &core_flags, werror);
+    let includes = [path_text(&src_dir), path_text(&include_dir)];
 
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static={LIBRARY}");
-    let target_os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-    let cxx_runtime = match target_os.as_str() {
-        "macos" | "ios" | "freebsd" => "c++",
-        _ => "stdc++",
+    let member_access_probe = probe::start(&out_dir);
+    let jobs = job_budget();
+    let chunk_count = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse().ok())
+        .unwrap_or(1);
+    let obj_dir = out_dir.join("obj");
+    fs::create_dir_all(&obj_dir)
+        .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
+    let units = unity_units(
+        &sources,
+        chunk_count.min(MAX_CHUNKS),
+        &src_dir,
+        &obj_dir,
+        tools.object_extension,
+    );
+    let build = Build {
+        tools: &tools,
+        includes: &includes,
+        first_error: Mutex::new(None),
+        warnings: Mutex::new(String::new()),
     };
-    println!("cargo:rustc-link-lib={cxx_runtime}");
 
-    probe_generic_member_access(&out_dir);
-}
+    let objects = compile_in_parts(&build, units, &jobs, &src_dir, &obj_dir);
+    if let Some(message) = build.first_error.lock().unwrap().take() {
+        fail(&message);
+    }
 
-/// Sets `cfg(brevane_provide)` when the compiler offers generic member access
-/// (`std::error::Request`), so that the derive generates `provide` methods
-/// only where they compile. The probe, its flags and its answer are those of
-/// `brevane/build.rs`, which enables the runtime side under the same cfg:
-/// both must agree, as the generated code names the runtime's forwarding
-/// trait. (`RUSTC_BOOTSTRAP` makes the probe pass on a stable compiler, for
-/// both crates alike.)
-fn probe_generic_member_access(out_dir: &Path) {
-    const PROBE: &str = r#"
-#![feature(error_generic_member_access)]
-use std::error::{Error, Request};
-use std::fmt;
+    let library = out_dir.join(&tools.library_file);
+    archive(&tools, &library, &objects);
 
-#[derive(Debug)]
-pub struct Probe(String);
+    // The probe's answer is printed after the core is built, so that a
+    // compiler error stays the first message.
+    probe::finish(member_access_probe);
 
-impl fmt::Display for Probe {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.write_str(&self.0)
+    print!("{rerun}");
+    print!("{}", build.warnings.lock().unwrap());
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static={}", toolchain::LIBRARY);
+    if let Some(stdlib) = &tools.stdlib {
+        println!("cargo:rustc-link-lib={stdlib}");
     }
 }
 
-impl Error for Probe {
-    fn provide<'a>(&'a self, request: &mut Request<'a>) {
-        request.provide_ref::<String>(&self.0);
-    }
-}
-
-pub fn request(error: &dyn Error) -> Option<&String> {
-    std::error::request_ref::<String>(error)
-}
-"#;
-    for var in ["RUSTC_BOOTSTRAP", "RUSTFLAGS", "CARGO_ENCODED_RUSTFLAGS"] {
-        println!("cargo:rerun-if-env-changed={var}");
-    }
-    println!("cargo:rustc-check-cfg=cfg(brevane_provide)");
-    let source = out_dir.join("probe_member_access.rs");
-    if fs::write(&source, PROBE).is_err() {
-        return;
-    }
-    let rustc = env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
-    let mut command = Command::new(rustc);
-    command
-        .args([
-            "--edition=2021",
-            "--crate-type=lib",
-            "--crate-name=probe_member_access",
-            "--emit=metadata",
-        ])
-        .arg("-o")
-        .arg(out_dir.join("libprobe_member_access.rmeta"))
-        .arg(&source);
-    if let Ok(target) = env::var("TARGET") {
-        command.arg(format!("--target={target}"));
-    }
-    if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
-        command.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
-    }
-    let status = command
-        .stdout(std::process::Stdio::null())
-        .stderr(std::process::Stdio::null())
-        .status();
-    if status.is_ok_and(|status| status.success()) {
-        println!("cargo:rustc-cfg=brevane_provide");
-    }
-}
-
-/// Every `.cpp` and `.h` file below `dir`, at any depth.
-fn collect_files(dir: &Path, sources: &mut Vec<PathBuf>, headers: &mut Vec<PathBuf>) {
-    let mut pending = vec![dir.to_path_buf()];
-    while let Some(dir) = pending.pop() {
-        let entries = match fs::read_dir(&dir) {
-            Ok(entries) => entries,
-            Err(error) => panic!("brevane-impl: cannot read {}: {error}", dir.display()),
-        };
-        for entry in entries {
-            let path = entry.expect("directory entry").path();
-            if path.is_dir() {
-                pending.push(path);
-            } else {
-                match path.extension().and_then(|e| e.to_str()) {
-                    Some("cpp") => sources.push(path),
-                    Some("h") => headers.push(path),
-                    _ => {}
-                }
-            }
-        }
-    }
-}
-
-struct Compiler {
-    program: OsString,
-    args: Vec<OsString>,
-}
-
-impl Compiler {
-    /// `CXX` (which may carry arguments, like `ccache g++`) or `c++`, with the
-    /// fixed flags first so that `CXXFLAGS` can override them.
-    fn from_env(src_dir: &Path, include_dir: &Path) -> Compiler {
-        let cxx = env::var("CXX").ok().filter(|s| !s.trim().is_empty());
-        let cxx = cxx.unwrap_or_else(|| "c++".to_owned());
-        let mut words = cxx.split_whitespace().map(OsString::from);
-        let program = words.next().expect("CXX is not empty");
-        let mut args: Vec<OsString> = words.collect();
-        args.extend(FIXED_FLAGS.iter().map(OsString::from));
-        args.push(include_flag(src_dir));
-        args.push(include_flag(include_dir));
-        if let Ok(flags) = env::var("CXXFLAGS") {
-            args.extend(flags.split_whitespace().map(OsString::from));
-        }
-        Compiler { program, args }
-    }
-
-    fn compile(&self, source: &Path, object: &Path) -> Output {
-        let mut command = Command::new(&self.program);
-        command
-            .args(&self.args)
-            .arg("-c")
-            .arg(source)
-            .arg("-o")
-            .arg(object);
-        match command.output() {
-            Ok(output) => output,
-            Err(error) => fail(&format!(
-                "cannot run the C++ compiler {:?} (set CXX to choose another): {error}",
-                self.program
-            )),
-        }
-    }
-}
-
-fn include_flag(dir: &Path) -> OsString {
-    let mut flag = OsString::from("-I");
-    flag.push(dir);
-    flag
-}
-
-/// Compiles the sources on up to `NUM_JOBS` threads and returns the objects in
-/// source order; fails the build with every compiler message on an error.
-fn compile_all(
-    compiler: &Compiler,
+/// Compiles the units; the objects to archive. A chunk that fails is split
+/// in two and retried, down to single files: sources that clash when
+/// included together still build, and a real error is reported for the
+/// file it is in.
+fn compile_in_parts(
+    build: &Build,
+    units: Vec<Unit>,
+    jobs: &Jobs,
     src_dir: &Path,
     obj_dir: &Path,
-    sources: &[PathBuf],
 ) -> Vec<PathBuf> {
-    let objects: Vec<PathBuf> = sources
-        .iter()
-        .map(|source| {
-            let relative = source.strip_prefix(src_dir).expect("source below src");
-            obj_dir.join(relative).with_extension("o")
-        })
-        .collect();
-    for object in &objects {
-        fs::create_dir_all(object.parent().expect("object has a directory"))
-            .expect("create object dir");
+    let ext = build.tools.object_extension;
+    let mut objects = Vec::new();
+    let mut split_files = Vec::new();
+    let mut round = units;
+    let mut next_chunk = round.len();
+    let mut first_round = true;
+    while !round.is_empty() {
+        let failed = build.compile_all(&round, jobs);
+        if build.first_error.lock().unwrap().is_some() {
+            break;
+        }
+        let mut next = Vec::new();
+        for (index, unit) in round.into_iter().enumerate() {
+            if !failed.contains(&index) {
+                objects.push(unit.object);
+                continue;
+            }
+            if first_round {
+                split_files.extend(unit.files.iter().map(|f| relative_name(f, src_dir)));
+            }
+            let (left, right) = unit.files.split_at(unit.files.len() / 2);
+            for half in [left, right] {
+                next.push(chunk_unit(half, next_chunk, src_dir, obj_dir, ext));
+                next_chunk += 1;
+            }
+        }
+        round = next;
+        first_round = false;
     }
-
-    let jobs = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or_else(|| thread::available_parallelism().map_or(1, |n| n.get()))
-        .clamp(1, sources.len());
-    let next = AtomicUsize::new(0);
-    let failures = Mutex::new(Vec::new());
-    thread::scope(|scope| {
-        for _ in 0..jobs {
-            scope.spawn(|| loop {
-                let index = next.fetch_add(1, Ordering::Relaxed);
-                if index >= sources.len() {
-                    break;
-                }
-                let output = compiler.compile(&sources[index], &objects[index]);
-                report(&sources[index], &output, &failures);
-            });
-        }
-    });
-
-    let failures = failures.into_inner().expect("no compile thread panicked");
-    if !failures.is_empty() {
-        for (source, stderr) in &failures {
-            eprintln!("--- {} ---\n{stderr}", source.display());
-        }
-        let names: Vec<String> = failures
-            .iter()
-            .map(|(s, _)| s.display().to_string())
-            .collect();
-        fail(&format!(
-            "the C++ core failed to compile: {}",
-            names.join(", ")
+    if !split_files.is_empty() && build.first_error.lock().unwrap().is_none() {
+        build.warn(&format!(
+            "these sources do not compile as one unit, built in parts: {}",
+            comma_list(&split_files)
         ));
     }
     objects
 }
 
-/// Records a failed compilation; surfaces the warnings of a successful one.
-fn report(source: &Path, output: &Output, failures: &Mutex<Vec<(PathBuf, String)>>) {
-    let stderr = String::from_utf8_lossy(&output.stderr).into_owned();
-    if !output.status.success() {
-        let stderr = if stderr.is_empty() {
-            format!("compiler exited with {}", output.status)
-        } else {
-            stderr
-        };
-        failures
-            .lock()
-            .expect("failure list")
-            .push((source.to_path_buf(), stderr));
-        return;
+fn env_var(name: &str) -> String {
+    env::var(name).unwrap_or_else(|_| fail(&format!("cargo did not set {name}")))
+}
+
+/// `a, b, c`, without `join`'s generic machinery: this script is compiled
+/// in debug before every clean build.
+fn comma_list(items: &[String]) -> String {
+    let mut text = String::new();
+    for item in items {
+        if !text.is_empty() {
+            text.push_str(", ");
+        }
+        text.push_str(item);
     }
-    for line in stderr.lines().filter(|line| !line.trim().is_empty()) {
-        println!("cargo:warning={line}");
+    text
+}
+
+fn path_text(path: &Path) -> String {
+    path.to_string_lossy().into_owned()
+}
+
+/// Cargo's jobserver if there is a usable one, else `NUM_JOBS` threads.
+fn job_budget() -> Jobs {
+    let makeflags = env::var("CARGO_MAKEFLAGS").unwrap_or_default();
+    if let Some(auth) = jobs::parse_makeflags(&makeflags) {
+        // A jobserver we cannot share without blocking: only the implicit token.
+        return Jobserver::open(&auth).map_or(Jobs::Threads(1), Jobs::Server);
+    }
+    Jobs::Threads(
+        env::var("NUM_JOBS")
+            .ok()
+            .and_then(|n| n.parse().ok())
+            .unwrap_or(1)
+            .max(1),
+    )
+}
+
+/// Every `.cpp` file below `dir` into `sources`, every file and directory
+/// into `watched` (a new file in a directory must rerun the script).
+fn collect_files(dir: &Path, sources: &mut Vec<PathBuf>, watched: &mut Vec<PathBuf>) {
+    let mut pending = vec![dir.to_path_buf()];
+    while let Some(dir) = pending.pop() {
+        let entries = fs::read_dir(&dir)
+            .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
+        for entry in entries.flatten() {
+            let path = entry.path();
+            if path.is_dir() {
+                watched.push(path.clone());
+                pending.push(path);
+            } else {
+                if path.extension().is_some_and(|e| e == "cpp") {
+                    sources.push(path.clone());
+                }
+                watched.push(path);
+            }
+        }
     }
 }
 
-fn archive(out_dir: &Path, objects: &[PathBuf]) {
-    let library = out_dir.join(format!("lib{LIBRARY}.a"));
-    // `ar crs` adds to an existing archive; start fresh so removed sources go.
-    let _ = fs::remove_file(&library);
-    let ar = env::var("AR")
-        .ok()
-        .filter(|s| !s.trim().is_empty())
-        .unwrap_or_else(|| "ar".to_owned());
-    let output = Command::new(&ar)
-        .arg("crs")
-        .arg(&library)
-        .args(objects)
-        .output();
-    match output {
+/// One translation unit: a source, or a generated chunk including several.
+struct Unit {
+    name: String,
+    source: PathBuf,
+    object: PathBuf,
+    files: Vec<PathBuf>,
+}
+
+fn unity_units(
+    sources: &[PathBuf],
+    chunks: usize,
+    src_dir: &Path,
+    obj_dir: &Path,
+    ext: &str,
+) -> Vec<Unit> {
+    let sizes: Vec<u64> = sources
+        .iter()
+        .map(|s| fs::metadata(s).map_or(0, |m| m.len()))
+        .collect();
+    let mut units = Vec::new();
+    for (index, group) in unity::plan(&sizes, chunks).into_iter().enumerate() {
+        let files: Vec<PathBuf> = group.iter().map(|&i| sources[i].clone()).collect();
+        units.push(chunk_unit(&files, index, src_dir, obj_dir, ext));
+    }
+    units
+}
+
+/// The unit for `files`: the source itself for one file, else a generated
+/// chunk `unity<index>.cpp` that includes them.
+fn chunk_unit(files: &[PathBuf], index: usize, src_dir: &Path, obj_dir: &Path, ext: &str) -> Unit {
+    if let [file] = files {
+        let name = relative_name(file, src_dir);
+        let object = obj_dir.join(Path::new(&name.replace('/', "_")).with_extension(ext));
+        return Unit {
+            name,
+            source: file.clone(),
+            object,
+            files: files.to_vec(),
+        };
+    }
+    let paths: Vec<String> = files.iter().map(|f| path_text(f)).collect();
+    let source = obj_dir.join(format!("unity{index}.cpp"));
+    let text = unity::chunk_source(&paths);
+    // Left alone when unchanged, so its timestamp stays as it was.
+    if fs::read_to_string(&source).ok().as_deref() != Some(text.as_str()) {
+        fs::write(&source, text)
+            .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", source.display())));
+    }
+    let object = obj_dir.join(format!("unity{index}.{ext}"));
+    Unit {
+        name: format!("unity chunk {index}"),
+        source,
+        object,
+        files: files.to_vec(),
+    }
+}
+
+/// `syntax/lexer.cpp` for a file below the sources' directory.
+fn relative_name(file: &Path, src_dir: &Path) -> String {
+    path_text(file.strip_prefix(src_dir).unwrap_or(file)).replace('\\', "/")
+}
+
+struct Build<'a> {
+    tools: &'a Toolchain,
+    includes: &'a [String],
+    /// The one error the build ends with; later failures are not reported.
+    first_error: Mutex<Option<String>>,
+    warnings: Mutex<String>,
+}
+
+impl Build<'_> {
+    /// Compiles the units within the job budget; the indices of those that
+    /// the compiler rejected. A compiler that cannot run stops everything.
+    fn compile_all(&self, units: &[Unit], jobs: &Jobs) -> Vec<usize> {
+        let failed = Mutex::new(Vec::new());
+        jobs::run(units.len(), jobs, &|index| {
+            let unit = &units[index];
+            match self.compile(unit) {
+                Ok(output) if output.status.success() => {
+                    for line in String::from_utf8_lossy(&output.stderr)
+                        .lines()
+                        .filter(|l| !l.trim().is_empty())
+                    {
+                        self.warn(line);
+                    }
+                    true
+                }
+                Ok(output) => {
+                    let mut failed = failed.lock().unwrap();
+                    failed.push(index);
+                    if unit.files.len() == 1 {
+                        self.record_error(format!(
+                            "the C++ core failed to compile ({}, with `{}`):\n{}",
+                            unit.name,
+                            self.tools.cxx.program,
+                            diagnostics(&output)
+                        ));
+                        return false;
+                    }
+                    true
+                }
+                Err(error) => {
+                    let cxx = &self.tools.cxx;
+                    let from = cxx
+                        .from
+                        .as_deref()
+                        .map_or("the platform default".to_owned(), |v| format!("from {v}"));
+                    self.record_error(format!(
+                        "cannot run the C++ compiler `{}` ({from}): {error}. {}",
+                        cxx.program,
+                        self.tools.cxx_hint()
+                    ));
+                    false
+                }
+            }
+        });
+        failed.into_inner().unwrap()
+    }
+
+    fn compile(&self, unit: &Unit) -> std::io::Result<Output> {
+        let includes: Vec<&str> = self.includes.iter().map(String::as_str).collect();
+        let args = self.tools.compile_args(
+            &includes,
+            &path_text(&unit.source),
+            &path_text(&unit.object),
+        );
+        Command::new(&self.tools.cxx.program).args(args).output()
+    }
+
+    fn record_error(&self, message: String) {
+        self.first_error.lock().unwrap().get_or_insert(message);
+    }
+
+    fn warn(&self, line: &str) {
+        let mut warnings = self.warnings.lock().unwrap();
+        warnings.push_str("cargo:warning=");
+        warnings.push_str(line);
+        warnings.push('\n');
+    }
+}
+
+fn archive(tools: &Toolchain, library: &Path, objects: &[PathBuf]) {
+    // `ar crs` adds to an existing archive; start afresh so removed sources go.
+    let _ = fs::remove_file(library);
+    let objects: Vec<String> = objects.iter().map(|o| path_text(o)).collect();
+    let ar = &tools.ar;
+    match Command::new(&ar.program)
+        .args(tools.archive_args(&path_text(library), &objects))
+        .output()
+    {
         Ok(output) if output.status.success() => {}
         Ok(output) => fail(&format!(
-            "`{ar} crs` failed ({}):\n{}",
+            "`{}` failed to archive the core ({}):\n{}",
+            ar.program,
             output.status,
-            String::from_utf8_lossy(&output.stderr)
+            diagnostics(&output)
         )),
         Err(error) => fail(&format!(
-            "cannot run `{ar}` (set AR to choose another): {error}"
+            "cannot run the archiver `{}` ({}): {error}. Set AR (or AR_<target>, HOST_AR)",
+            ar.program,
+            ar.from
+                .as_deref()
+                .map_or("the platform default".to_owned(), |v| format!("from {v}"))
         )),
     }
 }
 
-/// Ends the build with a message and no build-script backtrace.
+/// What a failed tool said: gcc and clang write to stderr, cl.exe and
+/// lib.exe to stdout.
+fn diagnostics(output: &Output) -> String {
+    let mut text = String::from_utf8_lossy(&output.stderr)
+        .trim_end()
+        .to_owned();
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    if !stdout.trim().is_empty() {
+        if !text.is_empty() {
+            text.push('\n');
+        }
+        text.push_str(stdout.trim_end());
+    }
+    if text.is_empty() {
+        text = format!("(no output; {})", output.status);
+    }
+    text
+}
+
+/// Ends the build with one message and no build-script backtrace.
 fn fail(message: &str) -> ! {
     eprintln!("error: brevane-impl: {message}");
     std::process::exit(1)

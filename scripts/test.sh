@@ -7,16 +7,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+# The core's warnings fail this command (CMake and impl/build.rs); users'
+# builds never get -Werror.
+export BREVANE_WERROR=1
 
 step() { printf '\n==> %s\n' "$*"; }
 
 step "C++ unit tests"
-cmake -S impl/cpp -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S impl/cpp -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANE_WERROR=ON >/dev/null
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 step "C++ unit tests under ASan + UBSan"
-cmake -S impl/cpp -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBREVANE_SANITIZE=ON >/dev/null
+cmake -S impl/cpp -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBREVANE_SANITIZE=ON -DBREVANE_WERROR=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 
@@ -38,6 +41,11 @@ RUSTDOCFLAGS="-D warnings" cargo doc --workspace --no-deps
 step "Packages build from their tarballs"
 # Proves that brevane-impl's tarball carries every C++ file its build needs.
 cargo package --offline --allow-dirty -p brevane-impl -p brevane
+
+step "Core built by clang, and by clang with libc++ (one run-pass test each)"
+CXX=clang++ cargo test -p brevane-tests --target-dir target/clang --test display
+CXX=clang++ CXXFLAGS=-stdlib=libc++ CXXSTDLIB=c++ \
+    cargo test -p brevane-tests --target-dir target/libcxx --test display
 
 step "Lints"
 cargo fmt --all -- --check
