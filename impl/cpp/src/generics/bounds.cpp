@@ -56,7 +56,7 @@ void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
 
 void insert_transparent_source_bound(InferredBounds& bounds, const Field& only) {
     if (only.mentions_type_param) {
-        bounds.insert(only.ty->tokens, quote("std::error::Error"));
+        bounds.insert(only.ty->tokens.stream(), quote("std::error::Error"));
     }
 }
 
@@ -71,7 +71,7 @@ void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fie
     for (const auto& [position, trait] : trait_uses) {
         const Field& field = fields.at(position);
         if (field.mentions_type_param) {
-            bounds.insert(field.ty->tokens, trait);
+            bounds.insert(field.ty->tokens.stream(), trait);
         }
     }
 }

@@ -363,7 +363,11 @@ Result<Parser> Parser::nested(const TokenTree& group) const {
     if (depth_ + 1 > max_nesting_depth) {
         return Error::at(group.span, "nesting too deep");
     }
-    return Parser(group.stream(), group.span, depth_ + 1);
+    Parser inner(group.stream(), group.span, depth_ + 1);
+    if (group.children) {
+        inner.owner_ = &group.children;
+    }
+    return inner;
 }
 
 Status Parser::descend() {
@@ -473,6 +477,14 @@ TokenStream Parser::tokens_since(const Parser& start) const {
         c = c.next_raw();
     }
     return out;
+}
+
+TokenSlice Parser::slice_since(const Parser& start) const {
+    const Cursor& from = start.cursor_;
+    if (owner_ != nullptr && from.stream() == owner_->get() && from.range_in_same_stream(cursor_)) {
+        return TokenSlice(*owner_, from.position(), cursor_.position());
+    }
+    return TokenSlice(tokens_since(start));
 }
 
 }  // namespace brevane

@@ -83,7 +83,7 @@ Result<FieldSyntax> parse_field(Parser& input, bool named) {
     }
     BREVANE_TRY_ASSIGN(ty, parse_type(input));
     field.ty = std::move(ty);
-    field.tokens = input.tokens_since(start);
+    field.tokens = input.slice_since(start);
     if (input.peek_punct('=') && !input.peek_punct_seq("=>")) {
         BREVANE_TRY(input.parse_punct('='));
         BREVANE_TRY_ASSIGN(value, parse_expression_until_comma(input));
@@ -127,7 +127,7 @@ Result<VariantSyntax> parse_variant(Parser& input) {
         BREVANE_TRY(parse_expression_until_comma(input));
         variant.discriminant = input.tokens_since(eq_start);
     }
-    variant.tokens = input.tokens_since(start);
+    variant.tokens = input.slice_since(start);
     return variant;
 }
 

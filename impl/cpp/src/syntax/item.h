@@ -11,6 +11,7 @@
 #include "syntax/generic_params.h"
 #include "syntax/result.h"
 #include "syntax/token.h"
+#include "syntax/token_slice.h"
 #include "syntax/ty.h"
 
 namespace brevane {
@@ -24,7 +25,7 @@ struct FieldSyntax {
     // `= value` of a field with a default value, as written.
     TokenStream default_value;
     // From the first attribute to the end of the type.
-    TokenStream tokens;
+    TokenSlice tokens;
 };
 
 struct FieldsSyntax {
@@ -40,7 +41,7 @@ struct VariantSyntax {
     // `= expr`, as written, or empty.
     TokenStream discriminant;
     // From the first attribute to the last token (the discriminant included).
-    TokenStream tokens;
+    TokenSlice tokens;
 };
 
 struct Declaration {
