@@ -4,29 +4,26 @@
 
 namespace brevane {
 
-TokenSlice::TokenSlice(TokenStream copied) : copied_(std::move(copied)), filled_(true) {}
+TokenSlice::TokenSlice(TokenStream copied)
+    : owner_(std::make_shared<const TokenStream>(std::move(copied))),
+      end_(static_cast<std::uint32_t>(owner_->size())) {}
 
 TokenSlice::TokenSlice(std::shared_ptr<const TokenStream> owner, std::size_t begin, std::size_t end)
-    : owner_(std::move(owner)), begin_(begin), end_(end), filled_(false) {}
+    : owner_(std::move(owner)),
+      begin_(static_cast<std::uint32_t>(begin)),
+      end_(static_cast<std::uint32_t>(end)) {}
 
 const TokenStream& TokenSlice::stream() const {
-    if (!filled_) {
-        if (begin_ == 0 && end_ == owner_->size()) {
-            return *owner_;
-        }
-        copied_.assign(owner_->begin() + static_cast<std::ptrdiff_t>(begin_),
-                       owner_->begin() + static_cast<std::ptrdiff_t>(end_));
-        filled_ = true;
+    static const TokenStream none;
+    if (!owner_) {
+        return none;
     }
-    return copied_;
-}
-
-const TokenTree& TokenSlice::front() const {
-    return filled_ ? copied_.front() : (*owner_)[begin_];
-}
-
-const TokenTree& TokenSlice::back() const {
-    return filled_ ? copied_.back() : (*owner_)[end_ - 1];
+    if (begin_ != 0 || end_ != owner_->size()) {
+        owner_ = std::make_shared<const TokenStream>(owner_->begin() + begin_, owner_->begin() + end_);
+        begin_ = 0;
+        end_ = static_cast<std::uint32_t>(owner_->size());
+    }
+    return *owner_;
 }
 
 }  // namespace brevane

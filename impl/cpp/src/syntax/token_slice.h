@@ -5,7 +5,7 @@
 // that crosses invisible groups is copied.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "syntax/token.h"
@@ -18,20 +18,18 @@ class TokenSlice {
     explicit TokenSlice(TokenStream copied);
     TokenSlice(std::shared_ptr<const TokenStream> owner, std::size_t begin, std::size_t end);
 
-    // The trees as a stream; a range is copied out on the first call.
+    // The trees as a stream; a part of a stream is copied out on the first
+    // call (and the slice then holds the copy).
     const TokenStream& stream() const;
-    bool empty() const { return filled_ || !owner_ ? copied_.empty() : begin_ == end_; }
+    bool empty() const { return begin_ == end_; }
     // First and last tree; the slice must not be empty.
-    const TokenTree& front() const;
-    const TokenTree& back() const;
+    const TokenTree& front() const { return (*owner_)[begin_]; }
+    const TokenTree& back() const { return (*owner_)[end_ - 1]; }
 
  private:
-    std::shared_ptr<const TokenStream> owner_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
-    // The trees of a range once asked for, or the trees given.
-    mutable TokenStream copied_;
-    mutable bool filled_ = true;
+    mutable std::shared_ptr<const TokenStream> owner_;
+    mutable std::uint32_t begin_ = 0;
+    mutable std::uint32_t end_ = 0;
 };
 
 }  // namespace brevane
