@@ -66,6 +66,16 @@ Result<TokenStream> parse_expression_until_comma(Parser& input) {
     return tokens;
 }
 
+// An upper bound of the fields or variants in a body, so that their vector
+// is allocated once: records this large are costly to move.
+std::size_t top_level_commas(const TokenStream& body) {
+    std::size_t commas = 0;
+    for (const TokenTree& tree : body) {
+        commas += tree.is_punct(',') ? 1 : 0;
+    }
+    return commas;
+}
+
 Result<FieldSyntax> parse_field(Parser& input, bool named) {
     Parser start = input.fork();
     FieldSyntax field;
@@ -97,6 +107,7 @@ Result<FieldsSyntax> parse_fields(const Parser& outer, const TokenTree& group) {
     bool named = group.delimiter == Delimiter::Brace;
     fields.kind = named ? FieldsSyntax::Kind::Named : FieldsSyntax::Kind::Unnamed;
     BREVANE_TRY_ASSIGN(input, outer.nested(group));
+    fields.fields.reserve(top_level_commas(group.stream()) + 1);
     while (!input.is_empty()) {
         BREVANE_TRY_ASSIGN(field, parse_field(input, named));
         fields.fields.push_back(std::move(field));
@@ -153,6 +164,7 @@ Status parse_enum_body(Parser& input, Declaration& decl) {
     BREVANE_TRY(parse_where_clause(input, decl.generics));
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Brace));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    decl.variants.reserve(top_level_commas(group.stream()) + 1);
     while (!inner.is_empty()) {
         BREVANE_TRY_ASSIGN(variant, parse_variant(inner));
         decl.variants.push_back(std::move(variant));
