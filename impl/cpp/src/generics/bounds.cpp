@@ -8,16 +8,18 @@
 namespace brevane {
 
 void InferredBounds::insert(const TokenStream& type, const TokenStream& bound) {
-    std::string key = to_string(type);
-    auto it = bounds_by_type_.find(key);
-    if (it == bounds_by_type_.end()) {
-        type_order_.push_back(type);
-        it = bounds_by_type_.emplace(std::move(key), Entry{}).first;
+    auto [it, added] = entry_by_type_.emplace(to_string(type), entries_.size());
+    if (added) {
+        entries_.push_back(Entry{type, {}, {}});
     }
-    Entry& entry = it->second;
-    if (!entry.bound_texts.insert(to_string(bound)).second) {
-        return;
+    Entry& entry = entries_[it->second];
+    std::string text = to_string(bound);
+    for (const std::string& known : entry.bound_texts) {
+        if (known == text) {
+            return;
+        }
     }
+    entry.bound_texts.push_back(std::move(text));
     entry.bounds.push_back(bound);
 }
 
@@ -28,10 +30,9 @@ TokenStream InferredBounds::augment_where_clause(const Generics& generics) const
     } else {
         clause.where_token = TokenTree::make_ident("where", call_site_span);
     }
-    for (const TokenStream& type : type_order_) {
-        const Entry& entry = bounds_by_type_.at(to_string(type));
+    for (const Entry& entry : entries_) {
         WherePredicate predicate;
-        predicate.tokens = quote("#type: #(#bounds)+*", {{"type", type}, {"bounds", entry.bounds}});
+        predicate.tokens = quote("#type: #(#bounds)+*", {{"type", entry.type}, {"bounds", entry.bounds}});
         Parser check(predicate.tokens);
         if (!parse_where_predicate(check).ok() || !check.expect_end().ok()) {
             throw InternalError("inferred bound does not parse as a where predicate: " +

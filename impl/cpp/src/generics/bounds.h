@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,12 +34,15 @@ class InferredBounds {
     TokenStream augment_where_clause(const Generics& generics) const;
 
  private:
+    // One per constrained type, in first-insertion order. A type has few
+    // bounds: they are told apart by their text in a list.
     struct Entry {
-        std::set<std::string> bound_texts;
+        TokenStream type;
+        std::vector<std::string> bound_texts;
         std::vector<TokenStream> bounds;
     };
-    std::vector<TokenStream> type_order_;
-    std::map<std::string, Entry> bounds_by_type_;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> entry_by_type_;
 };
 
 // `Self: ::core::fmt::Debug + ::core::fmt::Display` when the declaration has
