@@ -16,14 +16,14 @@ bool is_restricted_visibility(const TokenTree& group) {
 }
 
 // `pub`, `pub(crate)`, `pub(in path)`, `crate`, or a `$vis` fragment.
-Result<TokenStream> parse_visibility(Parser& input) {
+Result<TokenSlice> parse_visibility(Parser& input) {
     Parser start = input.fork();
     if (input.peek_none_group()) {
         const TokenStream& inner = input.cursor().raw()->stream();
         if (inner.empty() || inner[0].is_ident("pub")) {
             BREVANE_TRY(input.parse_none_group());
         }
-        return input.tokens_since(start);
+        return input.slice_since(start);
     }
     if (input.peek_ident("pub")) {
         BREVANE_TRY(input.parse_ident());
@@ -34,7 +34,7 @@ Result<TokenStream> parse_visibility(Parser& input) {
     } else if (input.peek_ident("crate") && !input.peek_punct_seq_at(1, "::")) {
         BREVANE_TRY(input.parse_ident());
     }
-    return input.tokens_since(start);
+    return input.slice_since(start);
 }
 
 // An expression after `=` (a discriminant or a field default): everything up

@@ -18,7 +18,7 @@ namespace brevane {
 
 struct FieldSyntax {
     std::vector<Attribute> attrs;
-    TokenStream vis;
+    TokenSlice vis;
     // Named fields only.
     std::optional<TokenTree> ident;
     TypePtr ty;
@@ -48,7 +48,7 @@ struct Declaration {
     enum class Body { Struct, Enum, Union };
 
     std::vector<Attribute> attrs;
-    TokenStream vis;
+    TokenSlice vis;
     TokenTree keyword;
     TokenTree ident;
     Generics generics;
