@@ -1,5 +1,7 @@
 #include "generics/bounds.h"
 
+#include <array>
+
 #include "syntax/cursor.h"
 #include "syntax/quote.h"
 #include "syntax/result.h"
@@ -7,13 +9,50 @@
 
 namespace brevane {
 
+namespace {
+
+// A formatting trait's bound and its text, made once per trait: every
+// displayed field of a generic type asks for one.
+struct TraitBound {
+    TokenStream tokens;
+    std::string text;
+};
+
+constexpr std::size_t known_traits = static_cast<std::size_t>(Trait::UpperExp) + 1;
+
+const TraitBound* trait_bound(Trait trait) {
+    static const std::array<TraitBound, known_traits> bounds = [] {
+        std::array<TraitBound, known_traits> made;
+        for (std::size_t i = 0; i < known_traits; ++i) {
+            made[i].tokens = trait_tokens(static_cast<Trait>(i));
+            made[i].text = to_string(made[i].tokens);
+        }
+        return made;
+    }();
+    auto index = static_cast<std::size_t>(trait);
+    return index < bounds.size() ? &bounds[index] : nullptr;
+}
+
+}  // namespace
+
+void InferredBounds::insert(const TokenStream& type, Trait bound) {
+    if (const TraitBound* known = trait_bound(bound)) {
+        insert(type, known->tokens, known->text);
+        return;
+    }
+    insert(type, trait_tokens(bound));
+}
+
 void InferredBounds::insert(const TokenStream& type, const TokenStream& bound) {
+    insert(type, bound, to_string(bound));
+}
+
+void InferredBounds::insert(const TokenStream& type, const TokenStream& bound, std::string text) {
     auto [it, added] = entry_by_type_.emplace(to_string(type), entries_.size());
     if (added) {
         entries_.push_back(Entry{type, {}, {}});
     }
     Entry& entry = entries_[it->second];
-    std::string text = to_string(bound);
     for (const std::string& known : entry.bound_texts) {
         if (known == text) {
             return;

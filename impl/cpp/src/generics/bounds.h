@@ -27,7 +27,7 @@ class InferredBounds {
     // Records that `type` must satisfy `bound`; a repeated bound is dropped,
     // and types are keyed by their text (spans ignored).
     void insert(const TokenStream& type, const TokenStream& bound);
-    void insert(const TokenStream& type, Trait bound) { insert(type, trait_tokens(bound)); }
+    void insert(const TokenStream& type, Trait bound);
 
     // The declaration's where clause extended by one predicate per recorded
     // type, in first-insertion order; nothing when there are no predicates.
@@ -41,6 +41,9 @@ class InferredBounds {
         std::vector<std::string> bound_texts;
         std::vector<TokenStream> bounds;
     };
+    // `bound` with its text already made.
+    void insert(const TokenStream& type, const TokenStream& bound, std::string bound_text);
+
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> entry_by_type_;
 };
