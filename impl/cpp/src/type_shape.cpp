@@ -30,7 +30,7 @@ bool type_is_option(const Type& type) {
 
 TokenStream unoptional_type(const Type& type) {
     const Type* inner = type_parameter_of_option(type);
-    return inner != nullptr ? inner->tokens : type.tokens;
+    return inner != nullptr ? inner->tokens.stream() : type.tokens.stream();
 }
 
 bool type_is_backtrace(const Type& type) {

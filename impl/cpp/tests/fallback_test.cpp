@@ -65,6 +65,27 @@ TEST(Fallback, AfterAParseFailureWhenTheHeaderParses) {
     }
 }
 
+// The Error impl keeps the declaration's predicates, each closed by a comma
+// (the written one or a new one), before its own higher-ranked bound.
+TEST(Fallback, ErrorImplKeepsTheWrittenPredicates) {
+    struct PredicateCase {
+        const char* input;
+        const char* where;
+    };
+    const PredicateCase predicate_cases[] = {
+        {"struct S<T> { a: T, b c }", "where for<'workaround> S<T>"},
+        {"struct S<T> where T: Clone { a: T, b c }", "where T: Clone, for<'workaround> S<T>"},
+        {"struct S<T, U> where T: Clone, U: Copy + Send, { a: T, b c }",
+         "where T: Clone, U: Copy + Send, for<'workaround> S<T, U>"},
+        {"struct S<T>(T, ,) where T: Into<Vec<u8>>;", "where T: Into<Vec<u8>>, for<'workaround> S<T>"},
+    };
+    for (const PredicateCase& c : predicate_cases) {
+        std::string out = loose(derive_error(lex_or_die(c.input), Target{}));
+        EXPECT_EQ(1u, count_of(out, loose(std::string(c.where) + ": ::core::fmt::Debug,"))) << c.input << "\n"
+                                                                                            << out;
+    }
+}
+
 TokenTree nested_groups(std::size_t depth) {
     TokenStream inner{TokenTree::make_ident("x", 7)};
     for (std::size_t i = 0; i < depth; ++i) {

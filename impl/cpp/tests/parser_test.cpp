@@ -3,6 +3,7 @@
 // what an impl needs, and bad or deeply nested input is an error, not a crash.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "support.h"
@@ -99,7 +100,7 @@ TEST(Parser, KeepsStructureOfTypes) {
     const PathArguments& args = vec.path.segments[0].arguments;
     ASSERT_EQ(args.kind, PathArguments::Kind::AngleBracketed);
     ASSERT_EQ(args.args.size(), 1u);
-    EXPECT_EQ(to_string(args.args[0].type->tokens), canon("Option<T>"));
+    EXPECT_EQ(to_string(args.args[0].type->tokens.stream()), canon("Option<T>"));
 
     auto qualified = parse_type_tokens(lex_or_die("<T as a::Trait>::Out"));
     ASSERT_TRUE(qualified.ok());
@@ -179,7 +180,7 @@ TEST(Parser, SpansOfFieldsAndVariantsRunFromFirstAttributeToLastToken) {
     EXPECT_EQ(testing::location(parsed->map, variant.tokens.front().span), "2:3");
     EXPECT_EQ(to_string(variant.tokens.back()), "3");
     const FieldSyntax& field = variant.fields.fields[0];
-    EXPECT_EQ(to_string(field.tokens), canon("a: Vec<u8>"));
+    EXPECT_EQ(to_string(field.tokens.stream()), canon("a: Vec<u8>"));
 }
 
 // A type `depth` levels deep, one level per shape repetition.
@@ -297,6 +298,39 @@ TEST(Parser, DeepNestingIsAnErrorNotAStackOverflow) {
     auto deep_result = parse_declaration(deep);
     ASSERT_FALSE(deep_result.ok());
     EXPECT_EQ(deep_result.error().message, "nesting too deep");
+}
+
+// Field and type tokens are kept as ranges of the declaration's groups, or
+// copied where a range would cross an invisible group; either way they must
+// read back as written after the tokens parsed from are gone.
+TEST(Parser, FieldAndTypeTokensOutliveTheParsedStream) {
+    struct Case {
+        const char* source;
+        const char* content;  // replaces the identifier `M` when set
+        const char* field;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"struct S { pub a: Vec<Option<T>>, b: u8 }", nullptr, "pub a: Vec<Option<T>>", "Vec<Option<T>>"},
+        {"struct S(#[source] Box<dyn E + Send>);", nullptr, "#[source] Box<dyn E + Send>",
+         "Box<dyn E + Send>"},
+        {"struct S { a: Vec<M>, b: u8 }", "Option<u8>", "a: Vec<Option<u8>>", "Vec<Option<u8>>"},
+        {"struct S { a: M }", "u8", "a: u8", "u8"},
+    };
+    for (const Case& c : cases) {
+        std::optional<Declaration> declaration;
+        {
+            TokenStream tokens = lex_or_die(c.source);
+            if (c.content != nullptr) {
+                tokens = testing::with_invisible_group(tokens, "M", lex_or_die(c.content));
+            }
+            declaration = parse_declaration(tokens).value();
+        }
+        const FieldSyntax& field = declaration->fields.fields[0];
+        EXPECT_EQ(testing::loose(field.tokens.stream()), testing::loose(c.field)) << c.source;
+        EXPECT_EQ(testing::loose(field.ty->tokens.stream()), testing::loose(c.type)) << c.source;
+        EXPECT_EQ(field.tokens.back().span, field.ty->tokens.back().span) << c.source;
+    }
 }
 
 }  // namespace

@@ -57,6 +57,34 @@ TEST(Quote, InstantiatesPlaceholdersAndRepetitions) {
     }
 }
 
+// Temporaries are moved to the output where the template places them once;
+// every other placement must still see the whole binding, and the caller's
+// own streams must stay untouched.
+TEST(Quote, TemporaryBindingsArePlacedWhole) {
+    const TokenStream kept = lex_or_die("Kept<u8>");
+    struct Case {
+        const char* name;
+        TokenStream actual;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"once", quote("let x: #ty;", {{"ty", lex_or_die("Vec<u8>")}}), "let x: Vec<u8>;"},
+        {"twice", quote("let x: #ty = #ty::new();", {{"ty", lex_or_die("Vec<u8>")}}),
+         "let x: Vec<u8> = Vec<u8>::new();"},
+        {"in a group and outside", quote("#e { #e }", {{"e", lex_or_die("a b")}}), "a b { a b }"},
+        {"scalar in a repetition",
+         quote("#(#n: #ty;)*", {{"n", words({"a", "b"})}, {"ty", lex_or_die("T<u8>")}}),
+         "a: T<u8>; b: T<u8>;"},
+        {"list element twice", quote("#(#n = #n),*", {{"n", words({"a", "b c"})}}), "a = a, b c = b c"},
+        {"list once", quote("#(#n)+*", {{"n", words({"x y", "z"})}}), "x y + z"},
+        {"borrowed once", quote("#k", {{"k", kept}}), "Kept<u8>"},
+        {"borrowed again", quote("#k #k", {{"k", kept}}), "Kept<u8> Kept<u8>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(testing::loose(c.expected), testing::loose(c.actual)) << c.name;
+    }
+}
+
 TEST(Quote, PunctuationBeforeAPlaceholderIsAlone) {
     // `::#x` lexes `:` joint to `#`; kept joint it would glue to the identifier.
     TokenStream out = quote("a::#x", {{"x", TokenTree::make_ident("b", call_site_span)}});

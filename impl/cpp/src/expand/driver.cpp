@@ -1,6 +1,7 @@
 // The driver: model building, validation, generation, and the fallback that
 // follows a compile error.
 #include <utility>
+#include <vector>
 
 #include "expand/expand.h"
 #include "expand/fragments.h"
@@ -11,18 +12,20 @@ namespace brevane {
 
 namespace {
 
-// The declaration's where-clause predicates, each followed by a comma.
+// The declaration's where-clause predicates, each followed by a comma: the
+// one written after it, else a new one.
 TokenStream predicates_with_commas(const Generics& generics) {
-    TokenStream out;
     if (!generics.where_clause) {
-        return out;
+        return {};
     }
+    std::vector<TokenStream> predicates;
+    std::vector<TokenStream> commas;
     for (const WherePredicate& predicate : generics.where_clause->predicates) {
-        append(out, predicate.tokens);
-        out.push_back(predicate.comma ? *predicate.comma
-                                      : TokenTree::make_punct(',', Spacing::Alone, call_site_span));
+        predicates.push_back(predicate.tokens);
+        commas.push_back(predicate.comma ? TokenStream{*predicate.comma} : quote(","));
     }
-    return out;
+    return quote("#(#predicate #comma)*",
+                 {{"predicate", std::move(predicates)}, {"comma", std::move(commas)}});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "generics/bounds.h"
 
+#include <array>
+
 #include "syntax/cursor.h"
 #include "syntax/quote.h"
 #include "syntax/result.h"
@@ -7,17 +9,56 @@
 
 namespace brevane {
 
-void InferredBounds::insert(const TokenStream& type, const TokenStream& bound) {
-    std::string key = to_string(type);
-    auto it = bounds_by_type_.find(key);
-    if (it == bounds_by_type_.end()) {
-        type_order_.push_back(type);
-        it = bounds_by_type_.emplace(std::move(key), Entry{}).first;
-    }
-    Entry& entry = it->second;
-    if (!entry.bound_texts.insert(to_string(bound)).second) {
+namespace {
+
+// A formatting trait's bound and its text, made once per trait: every
+// displayed field of a generic type asks for one.
+struct TraitBound {
+    TokenStream tokens;
+    std::string text;
+};
+
+constexpr std::size_t known_traits = static_cast<std::size_t>(Trait::UpperExp) + 1;
+
+const TraitBound* trait_bound(Trait trait) {
+    static const std::array<TraitBound, known_traits> bounds = [] {
+        std::array<TraitBound, known_traits> made;
+        for (std::size_t i = 0; i < known_traits; ++i) {
+            made[i].tokens = trait_tokens(static_cast<Trait>(i));
+            made[i].text = to_string(made[i].tokens);
+        }
+        return made;
+    }();
+    auto index = static_cast<std::size_t>(trait);
+    return index < bounds.size() ? &bounds[index] : nullptr;
+}
+
+}  // namespace
+
+void InferredBounds::insert(const TokenStream& type, Trait bound) {
+    if (const TraitBound* known = trait_bound(bound)) {
+        insert(type, known->tokens, known->text);
         return;
     }
+    insert(type, trait_tokens(bound));
+}
+
+void InferredBounds::insert(const TokenStream& type, const TokenStream& bound) {
+    insert(type, bound, to_string(bound));
+}
+
+void InferredBounds::insert(const TokenStream& type, const TokenStream& bound, std::string text) {
+    auto [it, added] = entry_by_type_.emplace(to_string(type), entries_.size());
+    if (added) {
+        entries_.push_back(Entry{type, {}, {}});
+    }
+    Entry& entry = entries_[it->second];
+    for (const std::string& known : entry.bound_texts) {
+        if (known == text) {
+            return;
+        }
+    }
+    entry.bound_texts.push_back(std::move(text));
     entry.bounds.push_back(bound);
 }
 
@@ -28,10 +69,9 @@ TokenStream InferredBounds::augment_where_clause(const Generics& generics) const
     } else {
         clause.where_token = TokenTree::make_ident("where", call_site_span);
     }
-    for (const TokenStream& type : type_order_) {
-        const Entry& entry = bounds_by_type_.at(to_string(type));
+    for (const Entry& entry : entries_) {
         WherePredicate predicate;
-        predicate.tokens = quote("#type: #(#bounds)+*", {{"type", type}, {"bounds", entry.bounds}});
+        predicate.tokens = quote("#type: #(#bounds)+*", {{"type", entry.type}, {"bounds", entry.bounds}});
         Parser check(predicate.tokens);
         if (!parse_where_predicate(check).ok() || !check.expect_end().ok()) {
             throw InternalError("inferred bound does not parse as a where predicate: " +
@@ -56,7 +96,7 @@ void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
 
 void insert_transparent_source_bound(InferredBounds& bounds, const Field& only, const Target& target) {
     if (only.mentions_type_param) {
-        bounds.insert(only.ty->tokens, error_trait_path(target));
+        bounds.insert(only.ty->tokens.stream(), error_trait_path(target));
     }
 }
 
@@ -71,7 +111,7 @@ void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fie
     for (const auto& [position, trait] : trait_uses) {
         const Field& field = fields.at(position);
         if (field.mentions_type_param) {
-            bounds.insert(field.ty->tokens, trait);
+            bounds.insert(field.ty->tokens.stream(), trait);
         }
     }
 }

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,19 +28,25 @@ class InferredBounds {
     // Records that `type` must satisfy `bound`; a repeated bound is dropped,
     // and types are keyed by their text (spans ignored).
     void insert(const TokenStream& type, const TokenStream& bound);
-    void insert(const TokenStream& type, Trait bound) { insert(type, trait_tokens(bound)); }
+    void insert(const TokenStream& type, Trait bound);
 
     // The declaration's where clause extended by one predicate per recorded
     // type, in first-insertion order; nothing when there are no predicates.
     TokenStream augment_where_clause(const Generics& generics) const;
 
  private:
+    // One per constrained type, in first-insertion order. A type has few
+    // bounds: they are told apart by their text in a list.
     struct Entry {
-        std::set<std::string> bound_texts;
+        TokenStream type;
+        std::vector<std::string> bound_texts;
         std::vector<TokenStream> bounds;
     };
-    std::vector<TokenStream> type_order_;
-    std::map<std::string, Entry> bounds_by_type_;
+    // `bound` with its text already made.
+    void insert(const TokenStream& type, const TokenStream& bound, std::string bound_text);
+
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> entry_by_type_;
 };
 
 // `Self: ::core::fmt::Debug + ::core::fmt::Display` when the declaration has

@@ -3,8 +3,9 @@
 // (bounds.h). Depends on the syntax only.
 #pragma once
 
-#include <set>
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 
 #include "syntax/generic_params.h"
 #include "syntax/ty.h"
@@ -22,7 +23,9 @@ class ParamsInScope {
     bool intersects(const Type& type) const;
 
  private:
-    std::set<std::string> param_names_;
+    // Names to their position; the position is not used, the map is the one
+    // other stages instantiate already.
+    std::unordered_map<std::string, std::size_t> param_names_;
 };
 
 }  // namespace brevane

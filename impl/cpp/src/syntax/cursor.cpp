@@ -1,7 +1,7 @@
 #include "syntax/cursor.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace brevane {
 
@@ -149,12 +149,25 @@ constexpr std::array<std::string_view, 52> reserved_words = {
 }  // namespace
 
 bool is_reserved_word(std::string_view word) {
-    static const auto sorted = [] {
-        auto words = reserved_words;
-        std::sort(words.begin(), words.end());
-        return words;
+    // Asked of nearly every identifier parsed: a table of which lengths occur
+    // for each first character rejects most names before any comparison.
+    static const auto lengths_by_first = [] {
+        std::array<std::uint16_t, 256> lengths{};
+        for (std::string_view reserved : reserved_words) {
+            lengths[static_cast<unsigned char>(reserved[0])] |= std::uint16_t(1u << reserved.size());
+        }
+        return lengths;
     }();
-    return std::binary_search(sorted.begin(), sorted.end(), word);
+    if (word.empty() || word.size() > 15 ||
+        (lengths_by_first[static_cast<unsigned char>(word[0])] & (1u << word.size())) == 0) {
+        return false;
+    }
+    for (std::string_view reserved : reserved_words) {
+        if (reserved == word) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool is_lifetime_start(const TokenTree& tree) {
@@ -363,7 +376,11 @@ Result<Parser> Parser::nested(const TokenTree& group) const {
     if (depth_ + 1 > max_nesting_depth) {
         return Error::at(group.span, "nesting too deep");
     }
-    return Parser(group.stream(), group.span, depth_ + 1);
+    Parser inner(group.stream(), group.span, depth_ + 1);
+    if (group.children) {
+        inner.owner_ = &group.children;
+    }
+    return inner;
 }
 
 Status Parser::descend() {
@@ -473,6 +490,14 @@ TokenStream Parser::tokens_since(const Parser& start) const {
         c = c.next_raw();
     }
     return out;
+}
+
+TokenSlice Parser::slice_since(const Parser& start) const {
+    const Cursor& from = start.cursor_;
+    if (owner_ != nullptr && from.stream() == owner_->get() && from.range_in_same_stream(cursor_)) {
+        return TokenSlice(*owner_, from.position(), cursor_.position());
+    }
+    return TokenSlice(tokens_since(start));
 }
 
 }  // namespace brevane

@@ -23,6 +23,7 @@
 
 #include "syntax/result.h"
 #include "syntax/token.h"
+#include "syntax/token_slice.h"
 
 namespace brevane {
 
@@ -51,6 +52,9 @@ class Cursor {
     // Whether the trees from here to `end` lie in one stream, and a copy of them.
     bool range_in_same_stream(const Cursor& end) const;
     TokenStream copy_range_to(const Cursor& end) const;
+    // The stream and index `raw()` reads from before settling.
+    const TokenStream* stream() const { return stream_; }
+    std::size_t position() const { return pos_; }
 
  private:
     struct Frame;
@@ -121,11 +125,17 @@ class Parser {
     // The token trees consumed since `start` (a copy of this parser taken
     // earlier), as written.
     TokenStream tokens_since(const Parser& start) const;
+    // The same trees as a slice of the group this parser reads, when they lie
+    // in it; a copy otherwise.
+    TokenSlice slice_since(const Parser& start) const;
 
  private:
     Cursor cursor_;
     Span end_span_;
     std::size_t depth_;
+    // The owner of the group's stream that `nested` entered; it outlives
+    // this parser, as the group does.
+    const std::shared_ptr<const TokenStream>* owner_ = nullptr;
 };
 
 // The alternatives a parse accepts at one position: each `peek_*` records

@@ -16,14 +16,14 @@ bool is_restricted_visibility(const TokenTree& group) {
 }
 
 // `pub`, `pub(crate)`, `pub(in path)`, `crate`, or a `$vis` fragment.
-Result<TokenStream> parse_visibility(Parser& input) {
+Result<TokenSlice> parse_visibility(Parser& input) {
     Parser start = input.fork();
     if (input.peek_none_group()) {
         const TokenStream& inner = input.cursor().raw()->stream();
         if (inner.empty() || inner[0].is_ident("pub")) {
             BREVANE_TRY(input.parse_none_group());
         }
-        return input.tokens_since(start);
+        return input.slice_since(start);
     }
     if (input.peek_ident("pub")) {
         BREVANE_TRY(input.parse_ident());
@@ -34,7 +34,7 @@ Result<TokenStream> parse_visibility(Parser& input) {
     } else if (input.peek_ident("crate") && !input.peek_punct_seq_at(1, "::")) {
         BREVANE_TRY(input.parse_ident());
     }
-    return input.tokens_since(start);
+    return input.slice_since(start);
 }
 
 // An expression after `=` (a discriminant or a field default): everything up
@@ -66,6 +66,16 @@ Result<TokenStream> parse_expression_until_comma(Parser& input) {
     return tokens;
 }
 
+// An upper bound of the fields or variants in a body, so that their vector
+// is allocated once: records this large are costly to move.
+std::size_t top_level_commas(const TokenStream& body) {
+    std::size_t commas = 0;
+    for (const TokenTree& tree : body) {
+        commas += tree.is_punct(',') ? 1 : 0;
+    }
+    return commas;
+}
+
 Result<FieldSyntax> parse_field(Parser& input, bool named) {
     Parser start = input.fork();
     FieldSyntax field;
@@ -83,7 +93,7 @@ Result<FieldSyntax> parse_field(Parser& input, bool named) {
     }
     BREVANE_TRY_ASSIGN(ty, parse_type(input));
     field.ty = std::move(ty);
-    field.tokens = input.tokens_since(start);
+    field.tokens = input.slice_since(start);
     if (input.peek_punct('=') && !input.peek_punct_seq("=>")) {
         BREVANE_TRY(input.parse_punct('='));
         BREVANE_TRY_ASSIGN(value, parse_expression_until_comma(input));
@@ -97,6 +107,7 @@ Result<FieldsSyntax> parse_fields(const Parser& outer, const TokenTree& group) {
     bool named = group.delimiter == Delimiter::Brace;
     fields.kind = named ? FieldsSyntax::Kind::Named : FieldsSyntax::Kind::Unnamed;
     BREVANE_TRY_ASSIGN(input, outer.nested(group));
+    fields.fields.reserve(top_level_commas(group.stream()) + 1);
     while (!input.is_empty()) {
         BREVANE_TRY_ASSIGN(field, parse_field(input, named));
         fields.fields.push_back(std::move(field));
@@ -127,7 +138,7 @@ Result<VariantSyntax> parse_variant(Parser& input) {
         BREVANE_TRY(parse_expression_until_comma(input));
         variant.discriminant = input.tokens_since(eq_start);
     }
-    variant.tokens = input.tokens_since(start);
+    variant.tokens = input.slice_since(start);
     return variant;
 }
 
@@ -153,6 +164,7 @@ Status parse_enum_body(Parser& input, Declaration& decl) {
     BREVANE_TRY(parse_where_clause(input, decl.generics));
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Brace));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    decl.variants.reserve(top_level_commas(group.stream()) + 1);
     while (!inner.is_empty()) {
         BREVANE_TRY_ASSIGN(variant, parse_variant(inner));
         decl.variants.push_back(std::move(variant));

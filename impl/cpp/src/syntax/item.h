@@ -11,20 +11,21 @@
 #include "syntax/generic_params.h"
 #include "syntax/result.h"
 #include "syntax/token.h"
+#include "syntax/token_slice.h"
 #include "syntax/ty.h"
 
 namespace brevane {
 
 struct FieldSyntax {
     std::vector<Attribute> attrs;
-    TokenStream vis;
+    TokenSlice vis;
     // Named fields only.
     std::optional<TokenTree> ident;
     TypePtr ty;
     // `= value` of a field with a default value, as written.
     TokenStream default_value;
     // From the first attribute to the end of the type.
-    TokenStream tokens;
+    TokenSlice tokens;
 };
 
 struct FieldsSyntax {
@@ -40,14 +41,14 @@ struct VariantSyntax {
     // `= expr`, as written, or empty.
     TokenStream discriminant;
     // From the first attribute to the last token (the discriminant included).
-    TokenStream tokens;
+    TokenSlice tokens;
 };
 
 struct Declaration {
     enum class Body { Struct, Enum, Union };
 
     std::vector<Attribute> attrs;
-    TokenStream vis;
+    TokenSlice vis;
     TokenTree keyword;
     TokenTree ident;
     Generics generics;

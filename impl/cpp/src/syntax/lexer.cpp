@@ -160,19 +160,6 @@ std::string describe_char(std::string_view text, std::size_t at) {
     return out + "}";
 }
 
-// Spans of the fixed-span overload: nothing to track.
-class FixedSpans {
- public:
-    struct Mark {};
-    explicit FixedSpans(Span span) : span_(span) {}
-    Mark mark(std::size_t /*offset*/) { return {}; }
-    Span range(Mark /*start*/, std::size_t /*end*/) { return span_; }
-    Span at(std::size_t /*begin*/, std::size_t /*end*/) { return span_; }
-
- private:
-    Span span_;
-};
-
 // Lines and columns of byte offsets. Tokens are located in source order, so
 // the tracker walks forward; only an error may send it back to the start.
 class LocationTracker {
@@ -202,24 +189,30 @@ class LocationTracker {
     SourceLocation location_{1, 1};
 };
 
-class MappedSpans {
+// Where tokens get their spans: one fixed span (nothing to track), or ranges
+// of source locations recorded in a map. One class rather than a template
+// parameter, so the lexer is compiled once.
+class Spans {
  public:
     using Mark = SourceLocation;
-    MappedSpans(std::string_view source, SourceMap& map) : tracker_(source), map_(map) {}
-    Mark mark(std::size_t offset) { return tracker_.locate(offset); }
-    Span range(Mark start, std::size_t end) { return map_.add(SourceRange{start, tracker_.locate(end)}); }
-    Span at(std::size_t begin, std::size_t end) { return range(mark(begin), end); }
+    explicit Spans(Span fixed) : tracker_(std::string_view()), fixed_(fixed) {}
+    Spans(std::string_view source, SourceMap& map) : tracker_(source), map_(&map) {}
+    Mark mark(std::size_t offset) { return map_ != nullptr ? tracker_.locate(offset) : Mark{}; }
+    Span range(Mark start, std::size_t end) {
+        return map_ != nullptr ? map_->add(SourceRange{start, tracker_.locate(end)}) : fixed_;
+    }
+    Span at(std::size_t begin, std::size_t end) { return map_ != nullptr ? range(mark(begin), end) : fixed_; }
 
  private:
     LocationTracker tracker_;
-    SourceMap& map_;
+    SourceMap* map_ = nullptr;
+    Span fixed_ = call_site_span;
 };
 
 // One pass over the source with an explicit stack of open groups, so that
 // nesting depth never becomes recursion depth. The trees of all open groups
 // share one buffer; a closing group moves its own into an exactly sized
 // stream, so building a group costs one allocation.
-template <class Spans>
 class Lexer {
  public:
     Lexer(std::string_view source, Spans& spans) : src_(source), spans_(spans) {}
@@ -231,7 +224,7 @@ class Lexer {
         std::size_t first;
         Delimiter delimiter;
         std::size_t open;
-        typename Spans::Mark mark;
+        Spans::Mark mark;
     };
 
     int at(std::size_t i) const { return i < src_.size() ? static_cast<unsigned char>(src_[i]) : -1; }
@@ -265,8 +258,7 @@ class Lexer {
     TokenStream pending_;
 };
 
-template <class Spans>
-Result<TokenStream> Lexer<Spans>::run() {
+Result<TokenStream> Lexer::run() {
     if (src_.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return error(0, 0, "source text too large");
     }
@@ -291,8 +283,7 @@ Result<TokenStream> Lexer<Spans>::run() {
     return take_from(0);
 }
 
-template <class Spans>
-Status Lexer<Spans>::step() {
+Status Lexer::step() {
     auto c = static_cast<unsigned char>(src_[pos_]);
     if (is_ascii_space(c)) {
         while (pos_ < src_.size() && is_ascii_space(static_cast<unsigned char>(src_[pos_]))) {
@@ -334,8 +325,7 @@ Status Lexer<Spans>::step() {
     return error(pos_, pos_ + 1, "unknown start of token: " + describe_char(src_, pos_));
 }
 
-template <class Spans>
-Status Lexer<Spans>::line_comment() {
+Status Lexer::line_comment() {
     std::size_t begin = pos_;
     std::size_t eol = src_.find('\n', begin);
     eol = eol == std::string_view::npos ? src_.size() : eol;
@@ -355,8 +345,7 @@ Status Lexer<Spans>::line_comment() {
     return doc_comment(content, inner, begin, eol);
 }
 
-template <class Spans>
-Status Lexer<Spans>::block_comment() {
+Status Lexer::block_comment() {
     std::size_t begin = pos_;
     bool outer = at(begin + 2) == '*' && at(begin + 3) != '*' && at(begin + 3) != '/';
     bool inner = at(begin + 2) == '!';
@@ -390,8 +379,7 @@ Status Lexer<Spans>::block_comment() {
     return doc_comment(content, inner, begin, i);
 }
 
-template <class Spans>
-Status Lexer<Spans>::doc_comment(std::string_view content, bool inner, std::size_t begin, std::size_t end) {
+Status Lexer::doc_comment(std::string_view content, bool inner, std::size_t begin, std::size_t end) {
     if (frames_.size() > max_nesting_depth) {
         return error(begin, end, "too deeply nested: a doc comment here exceeds the nesting limit");
     }
@@ -409,8 +397,7 @@ Status Lexer<Spans>::doc_comment(std::string_view content, bool inner, std::size
     return success();
 }
 
-template <class Spans>
-Status Lexer<Spans>::open_group(Delimiter delimiter) {
+Status Lexer::open_group(Delimiter delimiter) {
     if (frames_.size() > max_nesting_depth) {
         return error(
             pos_, pos_ + 1,
@@ -421,8 +408,7 @@ Status Lexer<Spans>::open_group(Delimiter delimiter) {
     return success();
 }
 
-template <class Spans>
-Status Lexer<Spans>::close_group(Delimiter delimiter) {
+Status Lexer::close_group(Delimiter delimiter) {
     std::string close(close_text(delimiter));
     if (frames_.size() == 1) {
         return error(pos_, pos_ + 1, "unexpected closing delimiter: `" + close + "`");
@@ -440,8 +426,7 @@ Status Lexer<Spans>::close_group(Delimiter delimiter) {
     return success();
 }
 
-template <class Spans>
-void Lexer<Spans>::punct() {
+void Lexer::punct() {
     int next = at(pos_ + 1);
     bool comment = next == '/' && (at(pos_ + 2) == '/' || at(pos_ + 2) == '*');
     bool joint = next >= 0 && is_punct_char(static_cast<unsigned char>(next)) && !comment;
@@ -451,8 +436,7 @@ void Lexer<Spans>::punct() {
 }
 
 // An identifier, or a literal behind one of the prefixes `r`, `b`, `br`, `c`, `cr`.
-template <class Spans>
-Status Lexer<Spans>::word() {
+Status Lexer::word() {
     int c = at(pos_);
     int next = at(pos_ + 1);
     bool raw_after = next == 'r' && (at(pos_ + 2) == '"' || at(pos_ + 2) == '#');
@@ -471,8 +455,7 @@ Status Lexer<Spans>::word() {
     return success();
 }
 
-template <class Spans>
-Status Lexer<Spans>::raw_identifier() {
+Status Lexer::raw_identifier() {
     std::size_t begin = pos_;
     std::size_t end = identifier_continue(src_, begin + 2);
     std::string_view name = src_.substr(begin + 2, end - begin - 2);
@@ -486,8 +469,7 @@ Status Lexer<Spans>::raw_identifier() {
 
 // A lifetime or label (`'a`, `'_`, `'r#a`), else a character literal, decided
 // as rustc does: by what follows the first character after the quote.
-template <class Spans>
-Status Lexer<Spans>::quote() {
+Status Lexer::quote() {
     std::size_t begin = pos_;
     std::size_t first = begin + 1;
     int c = at(first);
@@ -525,8 +507,7 @@ Status Lexer<Spans>::quote() {
     return success();
 }
 
-template <class Spans>
-Status Lexer<Spans>::literal() {
+Status Lexer::literal() {
     std::size_t begin = pos_;
     LiteralProblem problem;
     std::size_t length = scan_literal(src_.substr(begin), &problem);
@@ -544,13 +525,13 @@ Status Lexer<Spans>::literal() {
 }  // namespace
 
 Result<TokenStream> lex(std::string_view source, Span span) {
-    FixedSpans spans(span);
-    return Lexer<FixedSpans>(source, spans).run();
+    Spans spans(span);
+    return Lexer(source, spans).run();
 }
 
 Result<TokenStream> lex(std::string_view source, SourceMap& map) {
-    MappedSpans spans(source, map);
-    return Lexer<MappedSpans>(source, spans).run();
+    Spans spans(source, map);
+    return Lexer(source, spans).run();
 }
 
 bool can_be_raw_identifier(std::string_view name) {

@@ -171,6 +171,9 @@ class Reader {
     bool read_escape(std::size_t& i, std::size_t limit, const QuoteRules& rules);
     bool read_hex_escape(std::size_t& i, std::size_t limit, const QuoteRules& rules);
     bool read_unicode_escape(std::size_t& i, std::size_t limit, const QuoteRules& rules);
+    // Whether the `\u{...}` escape at `i`, of `digits` hex digits, names a
+    // character the literal may hold; reports why not.
+    bool check_code_point(std::size_t i, std::uint32_t value, std::size_t digits, const QuoteRules& rules);
     bool read_suffix(std::size_t at);
 
     std::string_view text_;
@@ -449,6 +452,16 @@ bool Reader::read_unicode_escape(std::size_t& i, std::size_t limit, const QuoteR
     if (k >= limit) {
         return fail(i, "unterminated unicode escape");
     }
+    if (!check_code_point(i, value, digits, rules)) {
+        return false;
+    }
+    sink_.put_code_point(value);
+    i = k + 1;
+    return true;
+}
+
+bool Reader::check_code_point(std::size_t i, std::uint32_t value, std::size_t digits,
+                              const QuoteRules& rules) {
     if (digits > 6) {
         return fail(i, "overlong unicode escape: must have at most 6 hex digits");
     }
@@ -461,8 +474,6 @@ bool Reader::read_unicode_escape(std::size_t& i, std::size_t limit, const QuoteR
     if (value == 0 && rules.forbid_nul) {
         return fail(i, nul_message);
     }
-    sink_.put_code_point(value);
-    i = k + 1;
     return true;
 }
 

@@ -23,16 +23,30 @@
 
 namespace brevane {
 
+// A binding lives only for the `quote` call it is written in: a stream the
+// caller holds is read in place, a temporary one is moved in.
 struct QuoteArg {
-    QuoteArg(std::string_view name, TokenStream tokens) : name(name), tokens(std::move(tokens)) {}
-    QuoteArg(std::string_view name, const TokenTree& tree) : name(name), tokens{tree} {}
+    QuoteArg(std::string_view name, const TokenStream& tokens) : name(name), borrowed(&tokens) {}
+    QuoteArg(std::string_view name, TokenStream&& tokens) : name(name), owned(std::move(tokens)) {}
+    QuoteArg(std::string_view name, const TokenTree& tree) : name(name), owned{tree} {}
     // A list binding, for use inside a repetition.
-    QuoteArg(std::string_view name, std::vector<TokenStream> list)
-        : name(name), list(std::move(list)), is_list(true) {}
+    QuoteArg(std::string_view name, const std::vector<TokenStream>& list)
+        : name(name), borrowed_list(&list), is_list(true) {}
+    QuoteArg(std::string_view name, std::vector<TokenStream>&& list)
+        : name(name), owned_list(std::move(list)), is_list(true) {}
+
+    const TokenStream& tokens() const { return borrowed != nullptr ? *borrowed : owned; }
+    const std::vector<TokenStream>& list() const {
+        return borrowed_list != nullptr ? *borrowed_list : owned_list;
+    }
 
     std::string_view name;
-    TokenStream tokens;
-    std::vector<TokenStream> list;
+    const TokenStream* borrowed = nullptr;
+    // Mutable: a template that places the binding once moves it out (the
+    // arguments are an initializer list, whose elements are const).
+    mutable TokenStream owned;
+    const std::vector<TokenStream>* borrowed_list = nullptr;
+    mutable std::vector<TokenStream> owned_list;
     bool is_list = false;
 };
 

@@ -51,8 +51,10 @@ using TokenStream = std::vector<TokenTree>;
 struct TokenTree {
     enum class Kind : std::uint8_t { Group, Ident, Punct, Literal };
 
-    Kind kind = Kind::Punct;
+    // The span first and the one-byte fields together: a token is then 8
+    // bytes smaller, which counts for declarations of many tokens.
     Span span = call_site_span;
+    Kind kind = Kind::Punct;
     // Punct only.
     char ch = 0;
     Spacing spacing = Spacing::Alone;

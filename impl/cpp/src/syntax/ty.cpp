@@ -47,7 +47,7 @@ bool peek_single_eq(const Parser& input) {
 }
 
 TypePtr finish_type(Type type, const Parser& input, const Parser& start) {
-    type.tokens = input.tokens_since(start);
+    type.tokens = input.slice_since(start);
     return std::make_shared<const Type>(std::move(type));
 }
 

@@ -21,6 +21,7 @@
 #include "syntax/cursor.h"
 #include "syntax/result.h"
 #include "syntax/token.h"
+#include "syntax/token_slice.h"
 
 namespace brevane {
 
@@ -80,7 +81,7 @@ struct Type {
         Macro,
     };
     Kind kind = Kind::Path;
-    TokenStream tokens;
+    TokenSlice tokens;
     // Kind::Path.
     std::optional<QSelf> qself;
     Path path;

@@ -1,5 +1,6 @@
 #include "syntax/wire.h"
 
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -252,30 +253,38 @@ class WireEncoder {
 
  private:
     // Writes one record; true for a non-empty group, whose children follow.
+    // A record is written whole into room made at the end of the buffer:
+    // the output of a large derive has millions of bytes.
     bool write_tree(const TokenTree& tree) {
         switch (tree.kind) {
-            case TokenTree::Kind::Group:
-                u8(tag_group);
-                u8(static_cast<std::uint8_t>(tree.delimiter));
-                u32(tree.span);
-                u32(checked_count(tree.stream().size()));
+            case TokenTree::Kind::Group: {
+                std::uint8_t* at = room(2 + 4 + 4);
+                at = put_u8(at, tag_group);
+                at = put_u8(at, static_cast<std::uint8_t>(tree.delimiter));
+                at = put_u32(at, tree.span);
+                put_u32(at, checked_count(tree.stream().size()));
                 return !tree.stream().empty();
+            }
             case TokenTree::Kind::Ident:
-            case TokenTree::Kind::Literal:
-                u8(tree.is_ident() ? tag_ident : tag_literal);
-                u32(tree.span);
-                u32(checked_count(tree.text.size()));
-                out_.insert(out_.end(), tree.text.begin(), tree.text.end());
+            case TokenTree::Kind::Literal: {
+                std::uint8_t* at = room(1 + 4 + 4 + tree.text.size());
+                at = put_u8(at, tree.is_ident() ? tag_ident : tag_literal);
+                at = put_u32(at, tree.span);
+                at = put_u32(at, checked_count(tree.text.size()));
+                std::memcpy(at, tree.text.data(), tree.text.size());
                 return false;
-            case TokenTree::Kind::Punct:
+            }
+            case TokenTree::Kind::Punct: {
                 if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
                     throw InternalError("punctuation character outside ASCII in the output");
                 }
-                u8(tag_punct);
-                u32(tree.span);
-                u8(static_cast<std::uint8_t>(tree.ch));
-                u8(tree.joint() ? 1 : 0);
+                std::uint8_t* at = room(1 + 4 + 2);
+                at = put_u8(at, tag_punct);
+                at = put_u32(at, tree.span);
+                at = put_u8(at, static_cast<std::uint8_t>(tree.ch));
+                put_u8(at, tree.joint() ? 1 : 0);
                 return false;
+            }
         }
         throw InternalError("token tree of unknown kind in the output");
     }
@@ -287,13 +296,26 @@ class WireEncoder {
         return static_cast<std::uint32_t>(n);
     }
 
-    void u8(std::uint8_t value) { out_.push_back(value); }
-
-    void u32(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
+    // `n` more bytes at the end of the output, to be filled by the caller.
+    std::uint8_t* room(std::size_t n) {
+        std::size_t at = out_.size();
+        out_.resize(at + n);
+        return out_.data() + at;
     }
+
+    static std::uint8_t* put_u8(std::uint8_t* at, std::uint8_t value) {
+        *at = value;
+        return at + 1;
+    }
+
+    static std::uint8_t* put_u32(std::uint8_t* at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+        return at + 4;
+    }
+
+    void u32(std::uint32_t value) { put_u32(room(4), value); }
 
     std::vector<std::uint8_t> out_;
 };
