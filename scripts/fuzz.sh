@@ -84,6 +84,8 @@ report_target() {
     if [ "$artifacts" -ne 0 ] || [ "$unfinished" -ne 0 ]; then
         find "$run/artifacts" -type f
         grep -h -A12 -E '^==[0-9]+==ERROR|invariant broken|^SUMMARY' "$run"/logs/fuzz-*.log | head -60 || true
+        echo "fuzz: shrink an input with $binaries/brevane-fuzz-$target -minimize_crash=1 -runs=100000 FILE," \
+            "then keep it in impl/cpp/fuzz/regressions/$target/ and add a unit test of the fault"
         return 1
     fi
 }
