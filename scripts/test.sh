@@ -3,7 +3,9 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer), the Rust end-to-end tests
 # compiled by rustc (run-pass programs and compile-fail cases), the backtrace
 # tests on the compiler's generic member access, the documentation, the
-# published packages built from their tarballs, and the lint checks.
+# published packages built from their tarballs, and the lint checks. Also the
+# concurrency test under ThreadSanitizer and a short run of each fuzz target
+# (BREVANE_FUZZ_SECONDS, default 30; 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -22,6 +24,17 @@ step "C++ unit tests under ASan + UBSan"
 cmake -S impl/cpp -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBREVANE_SANITIZE=ON -DBREVANE_WERROR=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+step "Concurrency test under ThreadSanitizer"
+cmake -S impl/cpp -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANE_TSAN=ON >/dev/null
+cmake --build build/tsan -j"$jobs" --target brevane_concurrency_test
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/hardening/brevane_concurrency_test
+
+fuzz_seconds="${BREVANE_FUZZ_SECONDS:-30}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+    step "Fuzz targets, ${fuzz_seconds} s each"
+    bash scripts/fuzz.sh "$fuzz_seconds" 2
+fi
 
 step "Rust end-to-end tests (stable)"
 cargo test --workspace

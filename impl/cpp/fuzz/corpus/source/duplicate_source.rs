@@ -1,0 +1,6 @@
+#[error("duplicate")]
+pub struct Duplicate {
+    #[source]
+    #[source]
+    inner: io::Error,
+}

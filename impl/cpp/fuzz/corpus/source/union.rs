@@ -1,0 +1,2 @@
+#[error("union")]
+pub union Bits { word: u32, bytes: [u8; 4] }

@@ -1,0 +1,63 @@
+// Fuzz target: raw bytes straight into the C entry, as a broken or hostile
+// bridge could hand them over.
+//
+// Checks that the core agrees with an independent reading of the format on
+// which buffers are malformed, that a well-formed one always expands to a
+// well-formed output naming only span ids the input holds, and that two runs
+// give the same bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brevane/core.h"
+#include "fuzz_support.h"
+
+namespace {
+
+// The bridge applies the resolution flag (bit 31) to a span it holds, so a
+// span counts as held when it is without the flag.
+constexpr std::uint32_t location(std::uint32_t span) {
+    return span & ~(std::uint32_t{1} << 31);
+}
+
+void expect_spans_from(const std::vector<std::uint32_t>& input_spans,
+                       const std::vector<std::uint32_t>& output_spans) {
+    std::vector<std::uint32_t> held;
+    held.reserve(input_spans.size() + 1);
+    held.push_back(0);
+    for (std::uint32_t span : input_spans) {
+        held.push_back(location(span));
+    }
+    std::sort(held.begin(), held.end());
+    for (std::uint32_t span : output_spans) {
+        if (!std::binary_search(held.begin(), held.end(), location(span))) {
+            brevane_fuzz::fail("the output names span " + std::to_string(span) + ", which the input lacks");
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::uint8_t> input(data, data + size);
+    const brevane_fuzz::WireShape shape = brevane_fuzz::read_wire(input.data(), input.size());
+    const brevane_fuzz::Outcome outcome = brevane_fuzz::derive_twice(input);
+    if (!shape.well_formed) {
+        if (outcome.status != BREVANE_BAD_INPUT) {
+            brevane_fuzz::fail("accepted a malformed buffer (" + shape.problem + ")");
+        }
+        if (outcome.bytes.empty()) {
+            brevane_fuzz::fail("rejected a buffer without saying why");
+        }
+        return 0;
+    }
+    if (outcome.status != BREVANE_OK) {
+        brevane_fuzz::fail("rejected a well-formed buffer: " +
+                           std::string(outcome.bytes.begin(), outcome.bytes.end()));
+    }
+    const brevane_fuzz::WireShape output = brevane_fuzz::expect_well_formed_output(outcome);
+    expect_spans_from(shape.spans, output.spans);
+    return 0;
+}
