@@ -5,7 +5,7 @@
 // are caught at the C entry, never crossing into the compiler.
 #pragma once
 
-#include <optional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -38,13 +38,35 @@ struct InternalError : std::logic_error {
 [[noreturn]] void throw_value_of_error(const Error& error);
 [[noreturn]] void throw_error_of_success();
 
+// A tagged union rather than two `std::optional`s: every `Result<T>` is
+// instantiated for dozens of `T`s in every translation unit, and the optional
+// machinery per `T` was most of the core's compile time. Only the members a
+// caller uses are instantiated.
 template <class T>
 class [[nodiscard]] Result {
  public:
-    Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
-    Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
+    Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }           // NOLINT: implicit by design
+    Result(Error error) : ok_(false) { new (&error_) Error(std::move(error)); }  // NOLINT: implicit by design
+    Result(Result&& other) noexcept : ok_(other.ok_) { construct_from(std::move(other)); }
+    Result(const Result& other) : ok_(other.ok_) { construct_from(other); }
+    Result& operator=(Result&& other) noexcept {
+        if (this != &other) {
+            destroy();
+            ok_ = other.ok_;
+            construct_from(std::move(other));
+        }
+        return *this;
+    }
+    Result& operator=(const Result& other) {
+        if (this != &other) {
+            Result copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    ~Result() { destroy(); }
 
-    bool ok() const { return value_.has_value(); }
+    bool ok() const { return ok_; }
     explicit operator bool() const { return ok(); }
 
     T& value() & { return checked(); }
@@ -56,28 +78,48 @@ class [[nodiscard]] Result {
     const T& operator*() const { return const_cast<Result*>(this)->checked(); }
 
     const Error& error() const& {
-        if (!error_) {
+        if (ok_) {
             throw_error_of_success();
         }
-        return *error_;
+        return error_;
     }
     Error&& error() && {
-        if (!error_) {
+        if (ok_) {
             throw_error_of_success();
         }
-        return std::move(*error_);
+        return std::move(error_);
     }
 
  private:
     T& checked() {
-        if (!value_) {
-            throw_value_of_error(*error_);
+        if (!ok_) {
+            throw_value_of_error(error_);
         }
-        return *value_;
+        return value_;
     }
 
-    std::optional<T> value_;
-    std::optional<Error> error_;
+    template <class Other>
+    void construct_from(Other&& other) {
+        if (ok_) {
+            new (&value_) T(std::forward<Other>(other).value_);
+        } else {
+            new (&error_) Error(std::forward<Other>(other).error_);
+        }
+    }
+
+    void destroy() {
+        if (ok_) {
+            value_.~T();
+        } else {
+            error_.~Error();
+        }
+    }
+
+    union {
+        T value_;
+        Error error_;
+    };
+    bool ok_;
 };
 
 struct Unit {};
