@@ -150,7 +150,8 @@ constexpr std::array<std::string_view, 52> reserved_words = {
 
 bool is_reserved_word(std::string_view word) {
     // Asked of nearly every identifier parsed: a table of which lengths occur
-    // for each first character rejects most names before any comparison.
+    // for each first character rejects most names before any comparison, and
+    // only words of the same first character and length are compared.
     static const auto lengths_by_first = [] {
         std::array<std::uint16_t, 256> lengths{};
         for (std::string_view reserved : reserved_words) {
@@ -158,12 +159,15 @@ bool is_reserved_word(std::string_view word) {
         }
         return lengths;
     }();
-    if (word.empty() || word.size() > 15 ||
-        (lengths_by_first[static_cast<unsigned char>(word[0])] & (1u << word.size())) == 0) {
+    std::size_t size = word.size();
+    if (size == 0 || size > 15 ||
+        (lengths_by_first[static_cast<unsigned char>(word[0])] & (1u << size)) == 0) {
         return false;
     }
+    const char* text = word.data();
     for (std::string_view reserved : reserved_words) {
-        if (reserved == word) {
+        if (reserved.size() == size && reserved[0] == text[0] &&
+            std::char_traits<char>::compare(reserved.data(), text, size) == 0) {
             return true;
         }
     }
@@ -180,6 +184,21 @@ Parser::Parser(const TokenStream& tokens, Span end_span, std::size_t depth)
 const TokenTree* Parser::peek(std::size_t n) const {
     if (n == 0) {
         return cursor_.peek();
+    }
+    // Fast path: the next n + 1 trees lie in the current stream and none is an
+    // invisible group, so the answer is an index away.
+    if (const TokenStream* stream = cursor_.stream()) {
+        std::size_t pos = cursor_.position();
+        if (pos + n < stream->size()) {
+            const TokenTree* trees = stream->data() + pos;
+            bool plain = true;
+            for (std::size_t i = 0; i <= n && plain; ++i) {
+                plain = !trees[i].is_group(Delimiter::None);
+            }
+            if (plain) {
+                return trees + n;
+            }
+        }
     }
     Cursor c = cursor_;
     for (std::size_t i = 0; i < n; ++i) {
@@ -263,6 +282,40 @@ Result<TokenTree> Parser::parse_ident() {
     TokenTree t = *peek();
     cursor_ = cursor_.next();
     return t;
+}
+
+Status Parser::skip_ident() {
+    if (!peek_ident()) {
+        return error("expected identifier");
+    }
+    cursor_ = cursor_.next();
+    return success();
+}
+
+Status Parser::skip_punct(char c) {
+    if (!peek_punct(c)) {
+        return error(std::string("expected `") + c + "`");
+    }
+    cursor_ = cursor_.next();
+    return success();
+}
+
+Status Parser::skip_punct_seq(std::string_view text) {
+    if (!peek_punct_seq(text)) {
+        return error("expected `" + std::string(text) + "`");
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        cursor_ = cursor_.next();
+    }
+    return success();
+}
+
+Status Parser::skip_token_tree() {
+    if (cursor_.raw() == nullptr) {
+        return error("unexpected end of input, expected token tree");
+    }
+    cursor_ = cursor_.next_raw();
+    return success();
 }
 
 Result<TokenTree> Parser::parse_ident(std::string_view word) {

@@ -107,6 +107,12 @@ class Parser {
     Result<TokenTree> parse_none_group();
     // One token tree as written (an invisible group is one tree).
     Result<TokenTree> parse_token_tree();
+    // The same steps without copying the tree, for parses that only check
+    // the syntax; same errors.
+    Status skip_ident();
+    Status skip_punct(char c);
+    Status skip_punct_seq(std::string_view text);
+    Status skip_token_tree();
     // Everything that is left, as written.
     TokenStream parse_rest();
 
