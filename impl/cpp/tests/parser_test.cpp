@@ -159,6 +159,57 @@ TEST(Parser, ReadsTypesFromInvisibleGroupsAsGroupedTypes) {
     EXPECT_EQ(with_expr->variants[0].discriminant.size(), 2u);
 }
 
+TEST(Parser, LooksAheadThroughInvisibleGroupsAtAnyDistance) {
+    // `a ( b c ) d` with an invisible group around `b c`, and one that is
+    // empty before `e`: reads past the next tree must enter the first and
+    // step over the second.
+    TokenStream stream = lex_or_die("a");
+    stream.push_back(TokenTree::make_group(Delimiter::None, lex_or_die("b c"), 0));
+    append(stream, lex_or_die("d"));
+    stream.push_back(TokenTree::make_group(Delimiter::None, {}, 0));
+    append(stream, lex_or_die("e"));
+    Parser input(stream);
+    const char* expected[] = {"a", "b", "c", "d", "e"};
+    for (std::size_t n = 0; n < 5; ++n) {
+        const TokenTree* t = input.peek(n);
+        ASSERT_NE(t, nullptr) << n;
+        EXPECT_EQ(t->text, expected[n]) << n;
+        EXPECT_TRUE(input.peek_ident_at(n, expected[n])) << n;
+    }
+    EXPECT_EQ(input.peek(5), nullptr);
+    EXPECT_EQ(input.peek(6), nullptr);
+
+    // Two-character punctuation across the edge of a group.
+    TokenStream colons = lex_or_die("x ::");
+    Parser path(colons);
+    EXPECT_TRUE(path.peek_punct_seq_at(1, "::"));
+    EXPECT_FALSE(path.peek_punct_seq_at(2, "::"));
+    EXPECT_FALSE(path.peek_punct_seq_at(1, ":::"));
+}
+
+TEST(Parser, ReservedWordsAreExactlyTheKeywords) {
+    const char* reserved[] = {
+        "_",        "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",
+        "continue", "crate",    "do",     "dyn",      "else",  "enum",   "extern", "false",  "final",
+        "fn",       "for",      "if",     "impl",     "in",    "let",    "loop",   "macro",  "match",
+        "mod",      "move",     "mut",    "override", "priv",  "pub",    "ref",    "return", "Self",
+        "self",     "static",   "struct", "super",    "trait", "true",   "try",    "type",   "typeof",
+        "unsafe",   "unsized",  "use",    "virtual",  "where", "while",  "yield"};
+    for (const char* word : reserved) {
+        EXPECT_TRUE(is_reserved_word(word)) << word;
+    }
+    // Same first character or same length as a keyword, prefixes, case, raw
+    // identifiers and names longer than any keyword.
+    const char* plain[] = {
+        "",     "a",      "f0",        "fm",        "fns",  "Fn",
+        "u32",  "us",     "uses",      "self_",     "SELF", "sel",
+        "r#fn", "typeo",  "typeofs",   "__",        "Sel",  "y",
+        "ie",   "while_", "abstracts", "continue_", "é",    "a_name_longer_than_sixteen_bytes"};
+    for (const char* word : plain) {
+        EXPECT_FALSE(is_reserved_word(word)) << word;
+    }
+}
+
 TEST(Parser, SplitsGenericsForImpls) {
     auto parsed = parse_or_die(
         "struct S<'a: 'b, 'b, T: Clone + 'a = u8, const N: usize = 3>(&'a T, &'b ()) where T: Send, [T; N]: "

@@ -25,11 +25,7 @@ Cursor Cursor::settled() const {
     return c;
 }
 
-const TokenTree* Cursor::raw() const {
-    // Fast path: inside the current stream, nothing to settle.
-    if (stream_ != nullptr && pos_ < stream_->size()) {
-        return &(*stream_)[pos_];
-    }
+const TokenTree* Cursor::settled_raw() const {
     Cursor c = settled();
     if (c.stream_ == nullptr || c.pos_ >= c.stream_->size()) {
         return nullptr;
@@ -37,10 +33,7 @@ const TokenTree* Cursor::raw() const {
     return &(*c.stream_)[c.pos_];
 }
 
-const TokenTree* Cursor::peek() const {
-    if (stream_ != nullptr && pos_ < stream_->size() && !(*stream_)[pos_].is_group(Delimiter::None)) {
-        return &(*stream_)[pos_];
-    }
+const TokenTree* Cursor::entered_peek() const {
     Cursor c = settled();
     while (const TokenTree* tree = c.raw()) {
         if (!tree->is_group(Delimiter::None)) {
@@ -146,28 +139,46 @@ constexpr std::array<std::string_view, 52> reserved_words = {
     "unsafe",   "unsized",  "use",    "virtual",  "where", "while",  "yield",
 };
 
+// For each first character, the range of `reserved_words` holding the words
+// that start with it (they lie together) and which lengths occur among them.
+struct ReservedBucket {
+    std::uint8_t begin = 0;
+    std::uint8_t end = 0;
+    std::uint16_t lengths = 0;
+};
+
+constexpr std::array<ReservedBucket, 128> make_reserved_buckets() {
+    std::array<ReservedBucket, 128> buckets{};
+    for (std::size_t i = 0; i < reserved_words.size(); ++i) {
+        ReservedBucket& bucket = buckets[static_cast<unsigned char>(reserved_words[i][0])];
+        if (bucket.lengths == 0) {
+            bucket.begin = static_cast<std::uint8_t>(i);
+        }
+        bucket.end = static_cast<std::uint8_t>(i + 1);
+        bucket.lengths = static_cast<std::uint16_t>(bucket.lengths | (1u << reserved_words[i].size()));
+    }
+    return buckets;
+}
+
+constexpr std::array<ReservedBucket, 128> reserved_buckets = make_reserved_buckets();
+
 }  // namespace
 
 bool is_reserved_word(std::string_view word) {
-    // Asked of nearly every identifier parsed: a table of which lengths occur
-    // for each first character rejects most names before any comparison, and
-    // only words of the same first character and length are compared.
-    static const auto lengths_by_first = [] {
-        std::array<std::uint16_t, 256> lengths{};
-        for (std::string_view reserved : reserved_words) {
-            lengths[static_cast<unsigned char>(reserved[0])] |= std::uint16_t(1u << reserved.size());
-        }
-        return lengths;
-    }();
+    // Asked of nearly every identifier parsed: the first character and the
+    // length reject most names before any comparison.
     std::size_t size = word.size();
-    if (size == 0 || size > 15 ||
-        (lengths_by_first[static_cast<unsigned char>(word[0])] & (1u << size)) == 0) {
+    if (size == 0 || size > 15 || static_cast<unsigned char>(word[0]) >= reserved_buckets.size()) {
         return false;
     }
-    const char* text = word.data();
-    for (std::string_view reserved : reserved_words) {
-        if (reserved.size() == size && reserved[0] == text[0] &&
-            std::char_traits<char>::compare(reserved.data(), text, size) == 0) {
+    const ReservedBucket& bucket = reserved_buckets[static_cast<unsigned char>(word[0])];
+    if ((bucket.lengths & (1u << size)) == 0) {
+        return false;
+    }
+    for (std::size_t i = bucket.begin; i < bucket.end; ++i) {
+        std::string_view reserved = reserved_words[i];
+        if (reserved.size() == size &&
+            std::char_traits<char>::compare(reserved.data(), word.data(), size) == 0) {
             return true;
         }
     }
