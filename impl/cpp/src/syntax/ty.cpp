@@ -46,9 +46,17 @@ bool peek_single_eq(const Parser& input) {
     return input.peek_punct('=') && !input.peek_punct_seq("==") && !input.peek_punct_seq("=>");
 }
 
-TypePtr finish_type(Type type, const Parser& input, const Parser& start) {
-    type.tokens = input.slice_since(start);
-    return std::make_shared<const Type>(std::move(type));
+// Types are built in place in their shared node: moving a finished node
+// into one cost as much as building it.
+std::shared_ptr<Type> new_type(Type::Kind kind) {
+    auto type = std::make_shared<Type>();
+    type->kind = kind;
+    return type;
+}
+
+TypePtr finish_type(std::shared_ptr<Type> type, const Parser& input, const Parser& start) {
+    type->tokens = input.slice_since(start);
+    return type;
 }
 
 // One level of nesting that passes through no group: generic arguments
@@ -98,26 +106,26 @@ Result<PathArguments> parse_parenthesized(Parser& input) {
     return args;
 }
 
+Status parse_angle_bracketed_into(Parser& input, PathArguments& args);
+
 Status parse_path_segments(Parser& input, PathStyle style, Path& path) {
     while (true) {
         if (!peek_path_segment(input)) {
             return input.error("expected identifier");
         }
-        PathSegment segment;
+        // Filled where it lies: a segment holds a token and its arguments.
+        PathSegment& segment = path.segments.emplace_back();
         segment.ident = *input.peek();
         BREVANE_TRY(input.skip_ident());
         if (style == PathStyle::Type && peek_open_angle(input)) {
-            BREVANE_TRY_ASSIGN(args, parse_angle_bracketed(input));
-            segment.arguments = std::move(args);
+            BREVANE_TRY(parse_angle_bracketed_into(input, segment.arguments));
         } else if (peek_path_sep(input) && input.peek(2) != nullptr && input.peek(2)->is_punct('<')) {
             BREVANE_TRY(input.skip_punct_seq("::"));
-            BREVANE_TRY_ASSIGN(args, parse_angle_bracketed(input));
-            segment.arguments = std::move(args);
+            BREVANE_TRY(parse_angle_bracketed_into(input, segment.arguments));
         } else if (style == PathStyle::Type && input.peek_group(Delimiter::Parenthesis)) {
             BREVANE_TRY_ASSIGN(args, parse_parenthesized(input));
             segment.arguments = std::move(args);
         }
-        path.segments.push_back(std::move(segment));
         if (!peek_path_sep(input) || !peek_path_segment_after_sep(input)) {
             return success();
         }
@@ -163,15 +171,13 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
         BREVANE_TRY(inner.skip_punct(','));
     }
     BREVANE_TRY(parse_return_type(input));
-    Type type;
-    type.kind = Type::Kind::BareFn;
+    auto type = new_type(Type::Kind::BareFn);
     return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_trait_object(Parser& input, const Parser& start, Type::Kind kind, bool allow_plus) {
     BREVANE_TRY(parse_bounds(input, allow_plus));
-    Type type;
-    type.kind = kind;
+    auto type = new_type(kind);
     return finish_type(std::move(type), input, start);
 }
 
@@ -179,8 +185,7 @@ Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
     Descent descent(input);
     BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.skip_punct('<'));
-    Type type;
-    type.kind = Type::Kind::Path;
+    auto type = new_type(Type::Kind::Path);
     QSelf qself;
     BREVANE_TRY_ASSIGN(self_type, parse_type(input));
     qself.type = std::move(self_type);
@@ -188,18 +193,27 @@ Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
         BREVANE_TRY(input.skip_ident());
         BREVANE_TRY_ASSIGN(trait_path, parse_path(input, PathStyle::Type));
         qself.position = trait_path.segments.size();
-        type.path.leading_colon = trait_path.leading_colon;
-        type.path.segments = std::move(trait_path.segments);
+        type->path.leading_colon = trait_path.leading_colon;
+        type->path.segments = std::move(trait_path.segments);
     }
     BREVANE_TRY(input.skip_punct('>'));
     BREVANE_TRY(input.skip_punct_seq("::"));
-    BREVANE_TRY(parse_path_segments(input, PathStyle::Type, type.path));
-    type.qself = std::move(qself);
+    BREVANE_TRY(parse_path_segments(input, PathStyle::Type, type->path));
+    type->qself = std::move(qself);
     return finish_type(std::move(type), input, start);
 }
 
+Status parse_path_into(Parser& input, PathStyle style, Path& path) {
+    if (peek_path_sep(input)) {
+        BREVANE_TRY(input.skip_punct_seq("::"));
+        path.leading_colon = true;
+    }
+    return parse_path_segments(input, style, path);
+}
+
 Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_plus) {
-    BREVANE_TRY_ASSIGN(path, parse_path(input, PathStyle::Type));
+    auto type = new_type(Type::Kind::Path);
+    BREVANE_TRY(parse_path_into(input, PathStyle::Type, type->path));
     if (input.peek_punct('!') && !input.peek_punct_seq("!=")) {
         BREVANE_TRY(input.skip_punct('!'));
         const TokenTree* t = input.peek();
@@ -207,18 +221,14 @@ Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_p
             return input.error("expected macro arguments");
         }
         BREVANE_TRY(input.skip_token_tree());
-        Type type;
-        type.kind = Type::Kind::Macro;
-        type.path = std::move(path);
+        type->kind = Type::Kind::Macro;
         return finish_type(std::move(type), input, start);
     }
     if (allow_plus && input.peek_punct('+')) {
+        // `Trait + Send`: the bounds as a trait object, the path not kept.
         BREVANE_TRY(input.skip_punct('+'));
         return parse_trait_object(input, start, Type::Kind::TraitObject, true);
     }
-    Type type;
-    type.kind = Type::Kind::Path;
-    type.path = std::move(path);
     return finish_type(std::move(type), input, start);
 }
 
@@ -227,17 +237,15 @@ Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     BREVANE_TRY_ASSIGN(elem, parse_type(inner));
     BREVANE_TRY(inner.expect_end());
-    Type type;
-    type.kind = Type::Kind::Group;
-    type.elem = std::move(elem);
+    auto type = new_type(Type::Kind::Group);
+    type->elem = std::move(elem);
     return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_plus) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
-    Type type;
-    type.kind = Type::Kind::Tuple;
+    auto type = new_type(Type::Kind::Tuple);
     if (inner.is_empty()) {
         return finish_type(std::move(type), input, start);
     }
@@ -247,18 +255,18 @@ Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_
             BREVANE_TRY(input.skip_punct('+'));
             return parse_trait_object(input, start, Type::Kind::TraitObject, true);
         }
-        type.kind = Type::Kind::Paren;
-        type.elem = std::move(first);
+        type->kind = Type::Kind::Paren;
+        type->elem = std::move(first);
         return finish_type(std::move(type), input, start);
     }
-    type.elems.push_back(std::move(first));
+    type->elems.push_back(std::move(first));
     while (!inner.is_empty()) {
         BREVANE_TRY(inner.skip_punct(','));
         if (inner.is_empty()) {
             break;
         }
         BREVANE_TRY_ASSIGN(elem, parse_type(inner));
-        type.elems.push_back(std::move(elem));
+        type->elems.push_back(std::move(elem));
     }
     return finish_type(std::move(type), input, start);
 }
@@ -267,10 +275,10 @@ Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Bracket));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     BREVANE_TRY_ASSIGN(elem, parse_type(inner));
-    Type type;
-    type.elem = std::move(elem);
+    auto type = new_type(Type::Kind::Path);
+    type->elem = std::move(elem);
     if (inner.is_empty()) {
-        type.kind = Type::Kind::Slice;
+        type->kind = Type::Kind::Slice;
         return finish_type(std::move(type), input, start);
     }
     BREVANE_TRY(inner.skip_punct(';'));
@@ -278,7 +286,7 @@ Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
         return inner.error("expected array length");
     }
     inner.parse_rest();
-    type.kind = Type::Kind::Array;
+    type->kind = Type::Kind::Array;
     return finish_type(std::move(type), input, start);
 }
 
@@ -286,23 +294,22 @@ Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
     Descent descent(input);
     BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.skip_punct('&'));
-    Type type;
-    type.kind = Type::Kind::Reference;
+    auto type = new_type(Type::Kind::Reference);
     if (input.peek_punct('&')) {
         // `&&T` is a reference to a reference.
         BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
-        type.elem = std::move(elem);
+        type->elem = std::move(elem);
         return finish_type(std::move(type), input, start);
     }
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
-        type.lifetime = lifetime[1].text;
+        type->lifetime = lifetime[1].text;
     }
     if (input.peek_ident("mut")) {
         BREVANE_TRY(input.skip_ident());
     }
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
-    type.elem = std::move(elem);
+    type->elem = std::move(elem);
     return finish_type(std::move(type), input, start);
 }
 
@@ -316,9 +323,8 @@ Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
     }
     BREVANE_TRY(input.skip_ident());
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
-    Type type;
-    type.kind = Type::Kind::Ptr;
-    type.elem = std::move(elem);
+    auto type = new_type(Type::Kind::Ptr);
+    type->elem = std::move(elem);
     return finish_type(std::move(type), input, start);
 }
 
@@ -330,8 +336,7 @@ Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allo
     }
     if (input.peek_ident("_")) {
         BREVANE_TRY(input.skip_ident());
-        Type type;
-        type.kind = Type::Kind::Infer;
+        auto type = new_type(Type::Kind::Infer);
         return finish_type(std::move(type), input, start);
     }
     if (input.peek_ident("dyn") || input.peek_ident("impl")) {
@@ -382,8 +387,7 @@ Result<TypePtr> parse_type_inner(Parser& input, bool allow_plus) {
     }
     if (t->is_punct('!')) {
         BREVANE_TRY(input.skip_punct('!'));
-        Type type;
-        type.kind = Type::Kind::Never;
+        auto type = new_type(Type::Kind::Never);
         return finish_type(std::move(type), input, start);
     }
     if (t->is_punct('&')) {
@@ -496,8 +500,7 @@ Status parse_type_or_fragment_argument(Parser& input, GenericArgument& arg) {
     return std::move(type).error();
 }
 
-Result<GenericArgument> parse_generic_argument(Parser& input) {
-    GenericArgument arg;
+Status parse_generic_argument(Parser& input, GenericArgument& arg) {
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
         arg.kind = GenericArgument::Kind::Lifetime;
@@ -510,7 +513,23 @@ Result<GenericArgument> parse_generic_argument(Parser& input) {
     } else {
         BREVANE_TRY(parse_type_or_fragment_argument(input, arg));
     }
-    return arg;
+    return success();
+}
+
+Status parse_angle_bracketed_into(Parser& input, PathArguments& args) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
+    BREVANE_TRY(input.skip_punct('<'));
+    args.kind = PathArguments::Kind::AngleBracketed;
+    while (!input.peek_punct('>')) {
+        BREVANE_TRY(parse_generic_argument(input, args.args.emplace_back()));
+        if (!input.peek_punct(',')) {
+            break;
+        }
+        BREVANE_TRY(input.skip_punct(','));
+    }
+    BREVANE_TRY(input.skip_punct('>'));
+    return success();
 }
 
 bool peek_bound_end(const Parser& input) {
@@ -562,29 +581,13 @@ Result<TypePtr> parse_type(Parser& input, bool allow_plus) {
 
 Result<Path> parse_path(Parser& input, PathStyle style) {
     Path path;
-    if (peek_path_sep(input)) {
-        BREVANE_TRY(input.skip_punct_seq("::"));
-        path.leading_colon = true;
-    }
-    BREVANE_TRY(parse_path_segments(input, style, path));
+    BREVANE_TRY(parse_path_into(input, style, path));
     return path;
 }
 
 Result<PathArguments> parse_angle_bracketed(Parser& input) {
-    Descent descent(input);
-    BREVANE_TRY(descent.enter());
-    BREVANE_TRY(input.skip_punct('<'));
     PathArguments args;
-    args.kind = PathArguments::Kind::AngleBracketed;
-    while (!input.peek_punct('>')) {
-        BREVANE_TRY_ASSIGN(arg, parse_generic_argument(input));
-        args.args.push_back(std::move(arg));
-        if (!input.peek_punct(',')) {
-            break;
-        }
-        BREVANE_TRY(input.skip_punct(','));
-    }
-    BREVANE_TRY(input.skip_punct('>'));
+    BREVANE_TRY(parse_angle_bracketed_into(input, args));
     return args;
 }
 
