@@ -291,7 +291,7 @@ Result<TokenTree> Parser::parse_ident() {
         return error("expected identifier");
     }
     TokenTree t = *peek();
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return t;
 }
 
@@ -299,7 +299,7 @@ Status Parser::skip_ident() {
     if (!peek_ident()) {
         return error("expected identifier");
     }
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return success();
 }
 
@@ -307,7 +307,7 @@ Status Parser::skip_punct(char c) {
     if (!peek_punct(c)) {
         return error(std::string("expected `") + c + "`");
     }
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return success();
 }
 
@@ -316,7 +316,7 @@ Status Parser::skip_punct_seq(std::string_view text) {
         return error("expected `" + std::string(text) + "`");
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
-        cursor_ = cursor_.next();
+        cursor_.advance();
     }
     return success();
 }
@@ -352,7 +352,7 @@ Result<TokenTree> Parser::parse_punct(char c) {
         return error(std::string("expected `") + c + "`");
     }
     TokenTree t = *peek();
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return t;
 }
 
@@ -363,7 +363,7 @@ Result<TokenStream> Parser::parse_punct_seq(std::string_view text) {
     TokenStream out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         out.push_back(*peek());
-        cursor_ = cursor_.next();
+        cursor_.advance();
     }
     return out;
 }
@@ -374,9 +374,9 @@ Result<TokenStream> Parser::parse_lifetime() {
     }
     TokenStream out;
     out.push_back(*peek());
-    cursor_ = cursor_.next();
+    cursor_.advance();
     out.push_back(*peek());
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return out;
 }
 
@@ -385,7 +385,7 @@ Result<TokenTree> Parser::parse_literal() {
         return error("expected literal");
     }
     TokenTree t = *peek();
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return t;
 }
 
@@ -404,7 +404,7 @@ Result<TokenTree> Parser::parse_group(Delimiter delimiter) {
         }
     }
     TokenTree t = *peek();
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return t;
 }
 

@@ -58,6 +58,15 @@ class Cursor {
     Cursor next_raw() const;
     // Steps over the tree `peek()` returns (looking through invisible groups).
     Cursor next() const;
+    // `*this = next()`, in place when the step stays inside the stream.
+    void advance() {
+        if (stream_ != nullptr && pos_ + 1 < stream_->size() &&
+            !stream_->data()[pos_].is_group(Delimiter::None)) {
+            ++pos_;
+        } else {
+            *this = next();
+        }
+    }
     // Enters the invisible group `raw()` returns.
     Cursor enter_none_group() const;
 
