@@ -17,9 +17,18 @@ bool is_path_keyword(const std::string& text) {
     return text == "self" || text == "super" || text == "crate" || text == "Self";
 }
 
-bool peek_path_segment(const Parser& input) {
-    const TokenTree* t = input.peek();
+bool is_path_segment(const TokenTree* t) {
     return t != nullptr && t->is_ident() && (!is_reserved_word(t->text) || is_path_keyword(t->text));
+}
+
+// Whether `t` (the next tree) and the one after it are `first` and `second`
+// with no space between; one look-ahead instead of two when `t` differs.
+bool is_joint_pair(const Parser& input, const TokenTree* t, char first, char second) {
+    if (t == nullptr || !t->is_punct(first) || !t->joint()) {
+        return false;
+    }
+    const TokenTree* after = input.peek(1);
+    return after != nullptr && after->is_punct(second);
 }
 
 bool peek_path_sep(const Parser& input) {
@@ -34,7 +43,8 @@ bool peek_path_segment_after_sep(const Parser& input) {
 // `<` that opens generic arguments; `<<` is an opening bracket followed by a
 // qualified path (`Vec<<T as Trait>::Out>`).
 bool peek_open_angle(const Parser& input) {
-    return input.peek_punct('<') && !input.peek_punct_seq("<=");
+    const TokenTree* t = input.peek();
+    return t != nullptr && t->is_punct('<') && !is_joint_pair(input, t, '<', '=');
 }
 
 bool peek_bare_fn_start(const Parser& input) {
@@ -43,7 +53,9 @@ bool peek_bare_fn_start(const Parser& input) {
 
 // An `=` that does not begin `==` or `=>`.
 bool peek_single_eq(const Parser& input) {
-    return input.peek_punct('=') && !input.peek_punct_seq("==") && !input.peek_punct_seq("=>");
+    const TokenTree* t = input.peek();
+    return t != nullptr && t->is_punct('=') && !is_joint_pair(input, t, '=', '=') &&
+           !is_joint_pair(input, t, '=', '>');
 }
 
 // Types are built in place in their shared node: moving a finished node
@@ -110,23 +122,28 @@ Status parse_angle_bracketed_into(Parser& input, PathArguments& args);
 
 Status parse_path_segments(Parser& input, PathStyle style, Path& path) {
     while (true) {
-        if (!peek_path_segment(input)) {
+        const TokenTree* ident = input.peek();
+        if (!is_path_segment(ident)) {
             return input.error("expected identifier");
         }
         // Filled where it lies: a segment holds a token and its arguments.
         PathSegment& segment = path.segments.emplace_back();
-        segment.ident = *input.peek();
+        segment.ident = *ident;
         BREVANE_TRY(input.skip_ident());
-        if (style == PathStyle::Type && peek_open_angle(input)) {
+        // What follows the name decides its arguments; asked once.
+        const TokenTree* next = input.peek();
+        if (style == PathStyle::Type && next != nullptr && next->is_punct('<') &&
+            !is_joint_pair(input, next, '<', '=')) {
             BREVANE_TRY(parse_angle_bracketed_into(input, segment.arguments));
-        } else if (peek_path_sep(input) && input.peek(2) != nullptr && input.peek(2)->is_punct('<')) {
+        } else if (is_joint_pair(input, next, ':', ':') && input.peek(2) != nullptr &&
+                   input.peek(2)->is_punct('<')) {
             BREVANE_TRY(input.skip_punct_seq("::"));
             BREVANE_TRY(parse_angle_bracketed_into(input, segment.arguments));
-        } else if (style == PathStyle::Type && input.peek_group(Delimiter::Parenthesis)) {
+        } else if (style == PathStyle::Type && next != nullptr && next->is_group(Delimiter::Parenthesis)) {
             BREVANE_TRY_ASSIGN(args, parse_parenthesized(input));
             segment.arguments = std::move(args);
         }
-        if (!peek_path_sep(input) || !peek_path_segment_after_sep(input)) {
+        if (!is_joint_pair(input, input.peek(), ':', ':') || !peek_path_segment_after_sep(input)) {
             return success();
         }
         BREVANE_TRY(input.skip_punct_seq("::"));
