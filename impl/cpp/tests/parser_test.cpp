@@ -134,6 +134,59 @@ TEST(Parser, KeepsStructureOfTypes) {
     }
 }
 
+TEST(Parser, PathSegmentsAndGenericArgumentsByWhatFollowsTheName) {
+    using Args = PathArguments::Kind;
+    using Arg = GenericArgument::Kind;
+    struct Case {
+        const char* source;
+        std::size_t segments;
+        // Of the last segment; the first argument's kind when it has any.
+        Args arguments;
+        Arg first = Arg::Type;
+    };
+    const Case cases[] = {
+        {"a::b::c", 3, Args::None},
+        {"::a::b", 2, Args::None},
+        {"a::<T>::b", 2, Args::None},
+        {"a::<T>", 1, Args::AngleBracketed, Arg::Type},
+        {"Vec<<T as Tr>::Out>", 1, Args::AngleBracketed, Arg::Type},
+        {"I<Item = u8>", 1, Args::AngleBracketed, Arg::AssocType},
+        {"I<Item<'a> = &'a u8>", 1, Args::AngleBracketed, Arg::AssocType},
+        {"A<N = 3>", 1, Args::AngleBracketed, Arg::AssocConst},
+        {"A<Item: Clone>", 1, Args::AngleBracketed, Arg::Constraint},
+        {"A<a::B>", 1, Args::AngleBracketed, Arg::Type},
+        {"A<'a, T>", 1, Args::AngleBracketed, Arg::Lifetime},
+        {"A<3>", 1, Args::AngleBracketed, Arg::Const},
+        {"A<-1>", 1, Args::AngleBracketed, Arg::Const},
+        {"A<>", 1, Args::AngleBracketed},
+        {"a::Fn(u8) -> u8", 2, Args::Parenthesized},
+        {"self::a", 2, Args::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto parsed = parse_type_tokens(lex_or_die(c.source));
+        ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+        const Path& path = (*parsed)->path;
+        ASSERT_EQ(path.segments.size(), c.segments);
+        const PathArguments& last = path.segments.back().arguments;
+        EXPECT_EQ(last.kind, c.arguments);
+        if (!last.args.empty()) {
+            EXPECT_EQ(last.args.front().kind, c.first);
+        }
+    }
+    // `a::<T>::b` keeps the turbofish arguments on the first segment.
+    auto turbofish = parse_type_tokens(lex_or_die("a::<T>::b"));
+    ASSERT_TRUE(turbofish.ok());
+    EXPECT_EQ((*turbofish)->path.segments[0].arguments.args.size(), 1u);
+
+    // A path does not end in `::`, `<=` does not open arguments and a
+    // keyword is not a segment.
+    for (const char* bad : {"a::b::", "a<=b", "a::fn", "A<Item == u8>"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse_type_tokens(lex_or_die(bad)).ok());
+    }
+}
+
 TEST(Parser, ReadsTypesFromInvisibleGroupsAsGroupedTypes) {
     // `macro_rules!` hands `$t:ty` over as an invisible group.
     TokenStream inner = lex_or_die("Option<u8>");
