@@ -10,26 +10,25 @@ namespace brevane {
 
 namespace {
 
-Result<Field> field_from_syntax(std::size_t position, const FieldSyntax& node, const ParamsInScope& scope,
-                                Span default_span) {
+// Fills a field in place: a model field is a large record, and building it
+// in a Result to move it into the vector cost more than the rest of the step.
+Status fill_field(Field& field, std::size_t position, const FieldSyntax& node, const ParamsInScope& scope,
+                  Span default_span) {
     BREVANE_TRY_ASSIGN(attrs, get(node.attrs));
-    Field field;
     field.original = &node;
     field.attrs = std::move(attrs);
     field.member = node.ident ? Member::named(*node.ident)
                               : Member::unnamed(static_cast<std::uint32_t>(position), default_span);
     field.ty = node.ty;
     field.mentions_type_param = scope.intersects(*node.ty);
-    return field;
+    return success();
 }
 
 Result<std::vector<Field>> fields_from_syntax(const FieldsSyntax& fields, const ParamsInScope& scope,
                                               Span default_span) {
-    std::vector<Field> out;
-    out.reserve(fields.fields.size());
+    std::vector<Field> out(fields.fields.size());
     for (std::size_t i = 0; i < fields.fields.size(); ++i) {
-        BREVANE_TRY_ASSIGN(field, field_from_syntax(i, fields.fields[i], scope, default_span));
-        out.push_back(std::move(field));
+        BREVANE_TRY(fill_field(out[i], i, fields.fields[i], scope, default_span));
     }
     return out;
 }

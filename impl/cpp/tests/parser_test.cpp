@@ -134,6 +134,59 @@ TEST(Parser, KeepsStructureOfTypes) {
     }
 }
 
+TEST(Parser, PathSegmentsAndGenericArgumentsByWhatFollowsTheName) {
+    using Args = PathArguments::Kind;
+    using Arg = GenericArgument::Kind;
+    struct Case {
+        const char* source;
+        std::size_t segments;
+        // Of the last segment; the first argument's kind when it has any.
+        Args arguments;
+        Arg first = Arg::Type;
+    };
+    const Case cases[] = {
+        {"a::b::c", 3, Args::None},
+        {"::a::b", 2, Args::None},
+        {"a::<T>::b", 2, Args::None},
+        {"a::<T>", 1, Args::AngleBracketed, Arg::Type},
+        {"Vec<<T as Tr>::Out>", 1, Args::AngleBracketed, Arg::Type},
+        {"I<Item = u8>", 1, Args::AngleBracketed, Arg::AssocType},
+        {"I<Item<'a> = &'a u8>", 1, Args::AngleBracketed, Arg::AssocType},
+        {"A<N = 3>", 1, Args::AngleBracketed, Arg::AssocConst},
+        {"A<Item: Clone>", 1, Args::AngleBracketed, Arg::Constraint},
+        {"A<a::B>", 1, Args::AngleBracketed, Arg::Type},
+        {"A<'a, T>", 1, Args::AngleBracketed, Arg::Lifetime},
+        {"A<3>", 1, Args::AngleBracketed, Arg::Const},
+        {"A<-1>", 1, Args::AngleBracketed, Arg::Const},
+        {"A<>", 1, Args::AngleBracketed},
+        {"a::Fn(u8) -> u8", 2, Args::Parenthesized},
+        {"self::a", 2, Args::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto parsed = parse_type_tokens(lex_or_die(c.source));
+        ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+        const Path& path = (*parsed)->path;
+        ASSERT_EQ(path.segments.size(), c.segments);
+        const PathArguments& last = path.segments.back().arguments;
+        EXPECT_EQ(last.kind, c.arguments);
+        if (!last.args.empty()) {
+            EXPECT_EQ(last.args.front().kind, c.first);
+        }
+    }
+    // `a::<T>::b` keeps the turbofish arguments on the first segment.
+    auto turbofish = parse_type_tokens(lex_or_die("a::<T>::b"));
+    ASSERT_TRUE(turbofish.ok());
+    EXPECT_EQ((*turbofish)->path.segments[0].arguments.args.size(), 1u);
+
+    // A path does not end in `::`, `<=` does not open arguments and a
+    // keyword is not a segment.
+    for (const char* bad : {"a::b::", "a<=b", "a::fn", "A<Item == u8>"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse_type_tokens(lex_or_die(bad)).ok());
+    }
+}
+
 TEST(Parser, ReadsTypesFromInvisibleGroupsAsGroupedTypes) {
     // `macro_rules!` hands `$t:ty` over as an invisible group.
     TokenStream inner = lex_or_die("Option<u8>");
@@ -157,6 +210,57 @@ TEST(Parser, ReadsTypesFromInvisibleGroupsAsGroupedTypes) {
     ASSERT_TRUE(with_expr.ok()) << with_expr.error().message;
     ASSERT_EQ(with_expr->variants.size(), 2u);
     EXPECT_EQ(with_expr->variants[0].discriminant.size(), 2u);
+}
+
+TEST(Parser, LooksAheadThroughInvisibleGroupsAtAnyDistance) {
+    // `a ( b c ) d` with an invisible group around `b c`, and one that is
+    // empty before `e`: reads past the next tree must enter the first and
+    // step over the second.
+    TokenStream stream = lex_or_die("a");
+    stream.push_back(TokenTree::make_group(Delimiter::None, lex_or_die("b c"), 0));
+    append(stream, lex_or_die("d"));
+    stream.push_back(TokenTree::make_group(Delimiter::None, {}, 0));
+    append(stream, lex_or_die("e"));
+    Parser input(stream);
+    const char* expected[] = {"a", "b", "c", "d", "e"};
+    for (std::size_t n = 0; n < 5; ++n) {
+        const TokenTree* t = input.peek(n);
+        ASSERT_NE(t, nullptr) << n;
+        EXPECT_EQ(t->text, expected[n]) << n;
+        EXPECT_TRUE(input.peek_ident_at(n, expected[n])) << n;
+    }
+    EXPECT_EQ(input.peek(5), nullptr);
+    EXPECT_EQ(input.peek(6), nullptr);
+
+    // Two-character punctuation across the edge of a group.
+    TokenStream colons = lex_or_die("x ::");
+    Parser path(colons);
+    EXPECT_TRUE(path.peek_punct_seq_at(1, "::"));
+    EXPECT_FALSE(path.peek_punct_seq_at(2, "::"));
+    EXPECT_FALSE(path.peek_punct_seq_at(1, ":::"));
+}
+
+TEST(Parser, ReservedWordsAreExactlyTheKeywords) {
+    const char* reserved[] = {
+        "_",        "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",
+        "continue", "crate",    "do",     "dyn",      "else",  "enum",   "extern", "false",  "final",
+        "fn",       "for",      "if",     "impl",     "in",    "let",    "loop",   "macro",  "match",
+        "mod",      "move",     "mut",    "override", "priv",  "pub",    "ref",    "return", "Self",
+        "self",     "static",   "struct", "super",    "trait", "true",   "try",    "type",   "typeof",
+        "unsafe",   "unsized",  "use",    "virtual",  "where", "while",  "yield"};
+    for (const char* word : reserved) {
+        EXPECT_TRUE(is_reserved_word(word)) << word;
+    }
+    // Same first character or same length as a keyword, prefixes, case, raw
+    // identifiers and names longer than any keyword.
+    const char* plain[] = {
+        "",     "a",      "f0",        "fm",        "fns",  "Fn",
+        "u32",  "us",     "uses",      "self_",     "SELF", "sel",
+        "r#fn", "typeo",  "typeofs",   "__",        "Sel",  "y",
+        "ie",   "while_", "abstracts", "continue_", "é",    "a_name_longer_than_sixteen_bytes"};
+    for (const char* word : plain) {
+        EXPECT_FALSE(is_reserved_word(word)) << word;
+    }
 }
 
 TEST(Parser, SplitsGenericsForImpls) {

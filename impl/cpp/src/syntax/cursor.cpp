@@ -25,11 +25,7 @@ Cursor Cursor::settled() const {
     return c;
 }
 
-const TokenTree* Cursor::raw() const {
-    // Fast path: inside the current stream, nothing to settle.
-    if (stream_ != nullptr && pos_ < stream_->size()) {
-        return &(*stream_)[pos_];
-    }
+const TokenTree* Cursor::settled_raw() const {
     Cursor c = settled();
     if (c.stream_ == nullptr || c.pos_ >= c.stream_->size()) {
         return nullptr;
@@ -37,10 +33,7 @@ const TokenTree* Cursor::raw() const {
     return &(*c.stream_)[c.pos_];
 }
 
-const TokenTree* Cursor::peek() const {
-    if (stream_ != nullptr && pos_ < stream_->size() && !(*stream_)[pos_].is_group(Delimiter::None)) {
-        return &(*stream_)[pos_];
-    }
+const TokenTree* Cursor::entered_peek() const {
     Cursor c = settled();
     while (const TokenTree* tree = c.raw()) {
         if (!tree->is_group(Delimiter::None)) {
@@ -146,24 +139,46 @@ constexpr std::array<std::string_view, 52> reserved_words = {
     "unsafe",   "unsized",  "use",    "virtual",  "where", "while",  "yield",
 };
 
+// For each first character, the range of `reserved_words` holding the words
+// that start with it (they lie together) and which lengths occur among them.
+struct ReservedBucket {
+    std::uint8_t begin = 0;
+    std::uint8_t end = 0;
+    std::uint16_t lengths = 0;
+};
+
+constexpr std::array<ReservedBucket, 128> make_reserved_buckets() {
+    std::array<ReservedBucket, 128> buckets{};
+    for (std::size_t i = 0; i < reserved_words.size(); ++i) {
+        ReservedBucket& bucket = buckets[static_cast<unsigned char>(reserved_words[i][0])];
+        if (bucket.lengths == 0) {
+            bucket.begin = static_cast<std::uint8_t>(i);
+        }
+        bucket.end = static_cast<std::uint8_t>(i + 1);
+        bucket.lengths = static_cast<std::uint16_t>(bucket.lengths | (1u << reserved_words[i].size()));
+    }
+    return buckets;
+}
+
+constexpr std::array<ReservedBucket, 128> reserved_buckets = make_reserved_buckets();
+
 }  // namespace
 
 bool is_reserved_word(std::string_view word) {
-    // Asked of nearly every identifier parsed: a table of which lengths occur
-    // for each first character rejects most names before any comparison.
-    static const auto lengths_by_first = [] {
-        std::array<std::uint16_t, 256> lengths{};
-        for (std::string_view reserved : reserved_words) {
-            lengths[static_cast<unsigned char>(reserved[0])] |= std::uint16_t(1u << reserved.size());
-        }
-        return lengths;
-    }();
-    if (word.empty() || word.size() > 15 ||
-        (lengths_by_first[static_cast<unsigned char>(word[0])] & (1u << word.size())) == 0) {
+    // Asked of nearly every identifier parsed: the first character and the
+    // length reject most names before any comparison.
+    std::size_t size = word.size();
+    if (size == 0 || size > 15 || static_cast<unsigned char>(word[0]) >= reserved_buckets.size()) {
         return false;
     }
-    for (std::string_view reserved : reserved_words) {
-        if (reserved == word) {
+    const ReservedBucket& bucket = reserved_buckets[static_cast<unsigned char>(word[0])];
+    if ((bucket.lengths & (1u << size)) == 0) {
+        return false;
+    }
+    for (std::size_t i = bucket.begin; i < bucket.end; ++i) {
+        std::string_view reserved = reserved_words[i];
+        if (reserved.size() == size &&
+            std::char_traits<char>::compare(reserved.data(), word.data(), size) == 0) {
             return true;
         }
     }
@@ -180,6 +195,21 @@ Parser::Parser(const TokenStream& tokens, Span end_span, std::size_t depth)
 const TokenTree* Parser::peek(std::size_t n) const {
     if (n == 0) {
         return cursor_.peek();
+    }
+    // Fast path: the next n + 1 trees lie in the current stream and none is an
+    // invisible group, so the answer is an index away.
+    if (const TokenStream* stream = cursor_.stream()) {
+        std::size_t pos = cursor_.position();
+        if (pos + n < stream->size()) {
+            const TokenTree* trees = stream->data() + pos;
+            bool plain = true;
+            for (std::size_t i = 0; i <= n && plain; ++i) {
+                plain = !trees[i].is_group(Delimiter::None);
+            }
+            if (plain) {
+                return trees + n;
+            }
+        }
     }
     Cursor c = cursor_;
     for (std::size_t i = 0; i < n; ++i) {
@@ -261,8 +291,42 @@ Result<TokenTree> Parser::parse_ident() {
         return error("expected identifier");
     }
     TokenTree t = *peek();
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return t;
+}
+
+Status Parser::skip_ident() {
+    if (!peek_ident()) {
+        return error("expected identifier");
+    }
+    cursor_.advance();
+    return success();
+}
+
+Status Parser::skip_punct(char c) {
+    if (!peek_punct(c)) {
+        return error(std::string("expected `") + c + "`");
+    }
+    cursor_.advance();
+    return success();
+}
+
+Status Parser::skip_punct_seq(std::string_view text) {
+    if (!peek_punct_seq(text)) {
+        return error("expected `" + std::string(text) + "`");
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        cursor_.advance();
+    }
+    return success();
+}
+
+Status Parser::skip_token_tree() {
+    if (cursor_.raw() == nullptr) {
+        return error("unexpected end of input, expected token tree");
+    }
+    cursor_ = cursor_.next_raw();
+    return success();
 }
 
 Result<TokenTree> Parser::parse_ident(std::string_view word) {
@@ -288,7 +352,7 @@ Result<TokenTree> Parser::parse_punct(char c) {
         return error(std::string("expected `") + c + "`");
     }
     TokenTree t = *peek();
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return t;
 }
 
@@ -299,7 +363,7 @@ Result<TokenStream> Parser::parse_punct_seq(std::string_view text) {
     TokenStream out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         out.push_back(*peek());
-        cursor_ = cursor_.next();
+        cursor_.advance();
     }
     return out;
 }
@@ -310,9 +374,9 @@ Result<TokenStream> Parser::parse_lifetime() {
     }
     TokenStream out;
     out.push_back(*peek());
-    cursor_ = cursor_.next();
+    cursor_.advance();
     out.push_back(*peek());
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return out;
 }
 
@@ -321,7 +385,7 @@ Result<TokenTree> Parser::parse_literal() {
         return error("expected literal");
     }
     TokenTree t = *peek();
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return t;
 }
 
@@ -340,7 +404,7 @@ Result<TokenTree> Parser::parse_group(Delimiter delimiter) {
         }
     }
     TokenTree t = *peek();
-    cursor_ = cursor_.next();
+    cursor_.advance();
     return t;
 }
 

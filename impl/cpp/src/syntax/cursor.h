@@ -34,15 +34,39 @@ class Cursor {
 
     // The next token tree as written, or null at the end; an invisible group is
     // returned whole.
-    const TokenTree* raw() const;
+    const TokenTree* raw() const {
+        // Inside the current stream nothing needs settling: the common case,
+        // kept inline because every token-level read starts here.
+        if (stream_ != nullptr && pos_ < stream_->size()) {
+            return stream_->data() + pos_;
+        }
+        return settled_raw();
+    }
     // The next token tree after entering any invisible groups in front of it.
-    const TokenTree* peek() const;
+    const TokenTree* peek() const {
+        if (stream_ != nullptr && pos_ < stream_->size()) {
+            const TokenTree* tree = stream_->data() + pos_;
+            if (tree->kind != TokenTree::Kind::Group || tree->delimiter != Delimiter::None) {
+                return tree;
+            }
+        }
+        return entered_peek();
+    }
     bool eof() const { return peek() == nullptr; }
 
     // Steps over the tree `raw()` returns.
     Cursor next_raw() const;
     // Steps over the tree `peek()` returns (looking through invisible groups).
     Cursor next() const;
+    // `*this = next()`, in place when the step stays inside the stream.
+    void advance() {
+        if (stream_ != nullptr && pos_ + 1 < stream_->size() &&
+            !stream_->data()[pos_].is_group(Delimiter::None)) {
+            ++pos_;
+        } else {
+            *this = next();
+        }
+    }
     // Enters the invisible group `raw()` returns.
     Cursor enter_none_group() const;
 
@@ -61,6 +85,10 @@ class Cursor {
     Cursor(const TokenStream* stream, std::size_t pos, std::shared_ptr<const Frame> parent);
     // Leaves invisible groups that have been read to their end.
     Cursor settled() const;
+    // `raw` and `peek` past the end of the current stream or through
+    // invisible groups.
+    const TokenTree* settled_raw() const;
+    const TokenTree* entered_peek() const;
 
     const TokenStream* stream_ = nullptr;
     std::size_t pos_ = 0;
@@ -107,6 +135,12 @@ class Parser {
     Result<TokenTree> parse_none_group();
     // One token tree as written (an invisible group is one tree).
     Result<TokenTree> parse_token_tree();
+    // The same steps without copying the tree, for parses that only check
+    // the syntax; same errors.
+    Status skip_ident();
+    Status skip_punct(char c);
+    Status skip_punct_seq(std::string_view text);
+    Status skip_token_tree();
     // Everything that is left, as written.
     TokenStream parse_rest();
 

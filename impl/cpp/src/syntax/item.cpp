@@ -26,13 +26,13 @@ Result<TokenSlice> parse_visibility(Parser& input) {
         return input.slice_since(start);
     }
     if (input.peek_ident("pub")) {
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
         const TokenTree* next = input.peek();
         if (next != nullptr && next->is_group(Delimiter::Parenthesis) && is_restricted_visibility(*next)) {
-            BREVANE_TRY(input.parse_token_tree());
+            BREVANE_TRY(input.skip_token_tree());
         }
     } else if (input.peek_ident("crate") && !input.peek_punct_seq_at(1, "::")) {
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
     }
     return input.slice_since(start);
 }
@@ -47,8 +47,8 @@ Result<TokenStream> parse_expression_until_comma(Parser& input) {
             break;
         }
         if (input.peek_punct_seq("::") && input.peek(2) != nullptr && input.peek(2)->is_punct('<')) {
-            BREVANE_TRY(input.parse_punct_seq("::"));
-            BREVANE_TRY(input.parse_punct('<'));
+            BREVANE_TRY(input.skip_punct_seq("::"));
+            BREVANE_TRY(input.skip_punct('<'));
             ++angle_depth;
             continue;
         }
@@ -57,7 +57,7 @@ Result<TokenStream> parse_expression_until_comma(Parser& input) {
         } else if (angle_depth > 0 && input.peek_punct('>')) {
             --angle_depth;
         }
-        BREVANE_TRY(input.parse_token_tree());
+        BREVANE_TRY(input.skip_token_tree());
     }
     TokenStream tokens = input.tokens_since(start);
     if (tokens.empty()) {
@@ -85,17 +85,17 @@ Result<FieldSyntax> parse_field(Parser& input, bool named) {
     field.vis = std::move(vis);
     if (named) {
         if (input.peek_ident("unsafe") && input.peek(1) != nullptr && input.peek(1)->is_ident()) {
-            BREVANE_TRY(input.parse_ident());
+            BREVANE_TRY(input.skip_ident());
         }
         BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
         field.ident = std::move(ident);
-        BREVANE_TRY(input.parse_punct(':'));
+        BREVANE_TRY(input.skip_punct(':'));
     }
     BREVANE_TRY_ASSIGN(ty, parse_type(input));
     field.ty = std::move(ty);
     field.tokens = input.slice_since(start);
     if (input.peek_punct('=') && !input.peek_punct_seq("=>")) {
-        BREVANE_TRY(input.parse_punct('='));
+        BREVANE_TRY(input.skip_punct('='));
         BREVANE_TRY_ASSIGN(value, parse_expression_until_comma(input));
         field.default_value = std::move(value);
     }
@@ -114,7 +114,7 @@ Result<FieldsSyntax> parse_fields(const Parser& outer, const TokenTree& group) {
         if (input.is_empty()) {
             break;
         }
-        BREVANE_TRY(input.parse_punct(','));
+        BREVANE_TRY(input.skip_punct(','));
     }
     return fields;
 }
@@ -134,7 +134,7 @@ Result<VariantSyntax> parse_variant(Parser& input) {
     }
     if (input.peek_punct('=') && !input.peek_punct_seq("=>")) {
         Parser eq_start = input.fork();
-        BREVANE_TRY(input.parse_punct('='));
+        BREVANE_TRY(input.skip_punct('='));
         BREVANE_TRY(parse_expression_until_comma(input));
         variant.discriminant = input.tokens_since(eq_start);
     }
@@ -156,7 +156,7 @@ Status parse_struct_body(Parser& input, Declaration& decl) {
         decl.fields = std::move(fields);
         BREVANE_TRY(parse_where_clause(input, decl.generics));
     }
-    BREVANE_TRY(input.parse_punct(';'));
+    BREVANE_TRY(input.skip_punct(';'));
     return success();
 }
 
@@ -171,7 +171,7 @@ Status parse_enum_body(Parser& input, Declaration& decl) {
         if (inner.is_empty()) {
             break;
         }
-        BREVANE_TRY(inner.parse_punct(','));
+        BREVANE_TRY(inner.skip_punct(','));
     }
     return success();
 }
@@ -230,8 +230,8 @@ Result<Declaration> parse_declaration_header(const TokenStream& tokens) {
     Declaration decl;
     // Attributes are stepped over unread: one of them may be what failed.
     while (input.peek_punct('#') && input.peek(1) != nullptr && input.peek(1)->is_group(Delimiter::Bracket)) {
-        BREVANE_TRY(input.parse_token_tree());
-        BREVANE_TRY(input.parse_token_tree());
+        BREVANE_TRY(input.skip_token_tree());
+        BREVANE_TRY(input.skip_token_tree());
     }
     BREVANE_TRY_ASSIGN(vis, parse_visibility(input));
     decl.vis = std::move(vis);
@@ -246,7 +246,7 @@ Result<Declaration> parse_declaration_header(const TokenStream& tokens) {
     decl.generics = std::move(generics);
     // A tuple struct's where clause follows its fields.
     if (input.peek_group(Delimiter::Parenthesis)) {
-        BREVANE_TRY(input.parse_token_tree());
+        BREVANE_TRY(input.skip_token_tree());
     }
     BREVANE_TRY(parse_where_clause(input, decl.generics));
     return decl;

@@ -215,7 +215,10 @@ class Instantiation {
     }
 
     TokenStream run() {
+        // Each node is at least one tree: the vector of a group grows at
+        // most for what bindings and repetitions add.
         TokenStream out;
+        out.reserve(templ_.nodes.size());
         emit(templ_.nodes, no_iteration, out);
         return out;
     }
@@ -235,6 +238,7 @@ class Instantiation {
                     break;
                 case TemplateNode::Kind::Group: {
                     TokenStream inner;
+                    inner.reserve(node.children.size());
                     emit(node.children, iteration, inner);
                     out.push_back(TokenTree::make_group(node.token.delimiter, std::move(inner), span_));
                     break;

@@ -17,9 +17,18 @@ bool is_path_keyword(const std::string& text) {
     return text == "self" || text == "super" || text == "crate" || text == "Self";
 }
 
-bool peek_path_segment(const Parser& input) {
-    const TokenTree* t = input.peek();
+bool is_path_segment(const TokenTree* t) {
     return t != nullptr && t->is_ident() && (!is_reserved_word(t->text) || is_path_keyword(t->text));
+}
+
+// Whether `t` (the next tree) and the one after it are `first` and `second`
+// with no space between; one look-ahead instead of two when `t` differs.
+bool is_joint_pair(const Parser& input, const TokenTree* t, char first, char second) {
+    if (t == nullptr || !t->is_punct(first) || !t->joint()) {
+        return false;
+    }
+    const TokenTree* after = input.peek(1);
+    return after != nullptr && after->is_punct(second);
 }
 
 bool peek_path_sep(const Parser& input) {
@@ -34,7 +43,8 @@ bool peek_path_segment_after_sep(const Parser& input) {
 // `<` that opens generic arguments; `<<` is an opening bracket followed by a
 // qualified path (`Vec<<T as Trait>::Out>`).
 bool peek_open_angle(const Parser& input) {
-    return input.peek_punct('<') && !input.peek_punct_seq("<=");
+    const TokenTree* t = input.peek();
+    return t != nullptr && t->is_punct('<') && !is_joint_pair(input, t, '<', '=');
 }
 
 bool peek_bare_fn_start(const Parser& input) {
@@ -43,12 +53,22 @@ bool peek_bare_fn_start(const Parser& input) {
 
 // An `=` that does not begin `==` or `=>`.
 bool peek_single_eq(const Parser& input) {
-    return input.peek_punct('=') && !input.peek_punct_seq("==") && !input.peek_punct_seq("=>");
+    const TokenTree* t = input.peek();
+    return t != nullptr && t->is_punct('=') && !is_joint_pair(input, t, '=', '=') &&
+           !is_joint_pair(input, t, '=', '>');
 }
 
-TypePtr finish_type(Type type, const Parser& input, const Parser& start) {
-    type.tokens = input.slice_since(start);
-    return std::make_shared<const Type>(std::move(type));
+// Types are built in place in their shared node: moving a finished node
+// into one cost as much as building it.
+std::shared_ptr<Type> new_type(Type::Kind kind) {
+    auto type = std::make_shared<Type>();
+    type->kind = kind;
+    return type;
+}
+
+TypePtr finish_type(std::shared_ptr<Type> type, const Parser& input, const Parser& start) {
+    type->tokens = input.slice_since(start);
+    return type;
 }
 
 // One level of nesting that passes through no group: generic arguments
@@ -76,7 +96,7 @@ Status parse_return_type(Parser& input) {
     if (input.peek_punct_seq("->")) {
         Descent descent(input);
         BREVANE_TRY(descent.enter());
-        BREVANE_TRY(input.parse_punct_seq("->"));
+        BREVANE_TRY(input.skip_punct_seq("->"));
         BREVANE_TRY(parse_type(input, false));
     }
     return success();
@@ -90,7 +110,7 @@ Result<PathArguments> parse_parenthesized(Parser& input) {
         if (inner.is_empty()) {
             break;
         }
-        BREVANE_TRY(inner.parse_punct(','));
+        BREVANE_TRY(inner.skip_punct(','));
     }
     BREVANE_TRY(parse_return_type(input));
     PathArguments args;
@@ -98,29 +118,35 @@ Result<PathArguments> parse_parenthesized(Parser& input) {
     return args;
 }
 
+Status parse_angle_bracketed_into(Parser& input, PathArguments& args);
+
 Status parse_path_segments(Parser& input, PathStyle style, Path& path) {
     while (true) {
-        if (!peek_path_segment(input)) {
+        const TokenTree* ident = input.peek();
+        if (!is_path_segment(ident)) {
             return input.error("expected identifier");
         }
-        PathSegment segment;
-        segment.ident = *input.parse_ident();
-        if (style == PathStyle::Type && peek_open_angle(input)) {
-            BREVANE_TRY_ASSIGN(args, parse_angle_bracketed(input));
-            segment.arguments = std::move(args);
-        } else if (peek_path_sep(input) && input.peek(2) != nullptr && input.peek(2)->is_punct('<')) {
-            BREVANE_TRY(input.parse_punct_seq("::"));
-            BREVANE_TRY_ASSIGN(args, parse_angle_bracketed(input));
-            segment.arguments = std::move(args);
-        } else if (style == PathStyle::Type && input.peek_group(Delimiter::Parenthesis)) {
+        // Filled where it lies: a segment holds a token and its arguments.
+        PathSegment& segment = path.segments.emplace_back();
+        segment.ident = *ident;
+        BREVANE_TRY(input.skip_ident());
+        // What follows the name decides its arguments; asked once.
+        const TokenTree* next = input.peek();
+        if (style == PathStyle::Type && next != nullptr && next->is_punct('<') &&
+            !is_joint_pair(input, next, '<', '=')) {
+            BREVANE_TRY(parse_angle_bracketed_into(input, segment.arguments));
+        } else if (is_joint_pair(input, next, ':', ':') && input.peek(2) != nullptr &&
+                   input.peek(2)->is_punct('<')) {
+            BREVANE_TRY(input.skip_punct_seq("::"));
+            BREVANE_TRY(parse_angle_bracketed_into(input, segment.arguments));
+        } else if (style == PathStyle::Type && next != nullptr && next->is_group(Delimiter::Parenthesis)) {
             BREVANE_TRY_ASSIGN(args, parse_parenthesized(input));
             segment.arguments = std::move(args);
         }
-        path.segments.push_back(std::move(segment));
-        if (!peek_path_sep(input) || !peek_path_segment_after_sep(input)) {
+        if (!is_joint_pair(input, input.peek(), ':', ':') || !peek_path_segment_after_sep(input)) {
             return success();
         }
-        BREVANE_TRY(input.parse_punct_seq("::"));
+        BREVANE_TRY(input.skip_punct_seq("::"));
     }
 }
 
@@ -128,10 +154,10 @@ Status parse_one_bound(Parser& input);
 
 Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
     if (input.peek_ident("unsafe")) {
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
     }
     if (input.peek_ident("extern")) {
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
         if (input.peek_literal()) {
             BREVANE_TRY(input.parse_literal());
         }
@@ -141,83 +167,85 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     while (!inner.is_empty()) {
         while (inner.peek_punct('#')) {
-            BREVANE_TRY(inner.parse_punct('#'));
+            BREVANE_TRY(inner.skip_punct('#'));
             BREVANE_TRY(inner.parse_group(Delimiter::Bracket));
         }
         if (inner.peek_punct_seq("...")) {
-            BREVANE_TRY(inner.parse_punct_seq("..."));
+            BREVANE_TRY(inner.skip_punct_seq("..."));
         } else {
             const TokenTree* next = inner.peek(1);
             bool named = inner.peek_ident() && next != nullptr && next->is_punct(':') &&
                          !inner.peek_punct_seq_at(1, "::");
             if (named) {
-                BREVANE_TRY(inner.parse_ident());
-                BREVANE_TRY(inner.parse_punct(':'));
+                BREVANE_TRY(inner.skip_ident());
+                BREVANE_TRY(inner.skip_punct(':'));
             }
             BREVANE_TRY(parse_type(inner));
         }
         if (inner.is_empty()) {
             break;
         }
-        BREVANE_TRY(inner.parse_punct(','));
+        BREVANE_TRY(inner.skip_punct(','));
     }
     BREVANE_TRY(parse_return_type(input));
-    Type type;
-    type.kind = Type::Kind::BareFn;
+    auto type = new_type(Type::Kind::BareFn);
     return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_trait_object(Parser& input, const Parser& start, Type::Kind kind, bool allow_plus) {
     BREVANE_TRY(parse_bounds(input, allow_plus));
-    Type type;
-    type.kind = kind;
+    auto type = new_type(kind);
     return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
     Descent descent(input);
     BREVANE_TRY(descent.enter());
-    BREVANE_TRY(input.parse_punct('<'));
-    Type type;
-    type.kind = Type::Kind::Path;
+    BREVANE_TRY(input.skip_punct('<'));
+    auto type = new_type(Type::Kind::Path);
     QSelf qself;
     BREVANE_TRY_ASSIGN(self_type, parse_type(input));
     qself.type = std::move(self_type);
     if (input.peek_ident("as")) {
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
         BREVANE_TRY_ASSIGN(trait_path, parse_path(input, PathStyle::Type));
         qself.position = trait_path.segments.size();
-        type.path.leading_colon = trait_path.leading_colon;
-        type.path.segments = std::move(trait_path.segments);
+        type->path.leading_colon = trait_path.leading_colon;
+        type->path.segments = std::move(trait_path.segments);
     }
-    BREVANE_TRY(input.parse_punct('>'));
-    BREVANE_TRY(input.parse_punct_seq("::"));
-    BREVANE_TRY(parse_path_segments(input, PathStyle::Type, type.path));
-    type.qself = std::move(qself);
+    BREVANE_TRY(input.skip_punct('>'));
+    BREVANE_TRY(input.skip_punct_seq("::"));
+    BREVANE_TRY(parse_path_segments(input, PathStyle::Type, type->path));
+    type->qself = std::move(qself);
     return finish_type(std::move(type), input, start);
 }
 
+Status parse_path_into(Parser& input, PathStyle style, Path& path) {
+    if (peek_path_sep(input)) {
+        BREVANE_TRY(input.skip_punct_seq("::"));
+        path.leading_colon = true;
+    }
+    return parse_path_segments(input, style, path);
+}
+
 Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_plus) {
-    BREVANE_TRY_ASSIGN(path, parse_path(input, PathStyle::Type));
+    auto type = new_type(Type::Kind::Path);
+    BREVANE_TRY(parse_path_into(input, PathStyle::Type, type->path));
     if (input.peek_punct('!') && !input.peek_punct_seq("!=")) {
-        BREVANE_TRY(input.parse_punct('!'));
+        BREVANE_TRY(input.skip_punct('!'));
         const TokenTree* t = input.peek();
         if (t == nullptr || !t->is_group() || t->delimiter == Delimiter::None) {
             return input.error("expected macro arguments");
         }
-        BREVANE_TRY(input.parse_token_tree());
-        Type type;
-        type.kind = Type::Kind::Macro;
-        type.path = std::move(path);
+        BREVANE_TRY(input.skip_token_tree());
+        type->kind = Type::Kind::Macro;
         return finish_type(std::move(type), input, start);
     }
     if (allow_plus && input.peek_punct('+')) {
-        BREVANE_TRY(input.parse_punct('+'));
+        // `Trait + Send`: the bounds as a trait object, the path not kept.
+        BREVANE_TRY(input.skip_punct('+'));
         return parse_trait_object(input, start, Type::Kind::TraitObject, true);
     }
-    Type type;
-    type.kind = Type::Kind::Path;
-    type.path = std::move(path);
     return finish_type(std::move(type), input, start);
 }
 
@@ -226,38 +254,36 @@ Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     BREVANE_TRY_ASSIGN(elem, parse_type(inner));
     BREVANE_TRY(inner.expect_end());
-    Type type;
-    type.kind = Type::Kind::Group;
-    type.elem = std::move(elem);
+    auto type = new_type(Type::Kind::Group);
+    type->elem = std::move(elem);
     return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_plus) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
-    Type type;
-    type.kind = Type::Kind::Tuple;
+    auto type = new_type(Type::Kind::Tuple);
     if (inner.is_empty()) {
         return finish_type(std::move(type), input, start);
     }
     BREVANE_TRY_ASSIGN(first, parse_type(inner));
     if (inner.is_empty()) {
         if (allow_plus && input.peek_punct('+')) {
-            BREVANE_TRY(input.parse_punct('+'));
+            BREVANE_TRY(input.skip_punct('+'));
             return parse_trait_object(input, start, Type::Kind::TraitObject, true);
         }
-        type.kind = Type::Kind::Paren;
-        type.elem = std::move(first);
+        type->kind = Type::Kind::Paren;
+        type->elem = std::move(first);
         return finish_type(std::move(type), input, start);
     }
-    type.elems.push_back(std::move(first));
+    type->elems.push_back(std::move(first));
     while (!inner.is_empty()) {
-        BREVANE_TRY(inner.parse_punct(','));
+        BREVANE_TRY(inner.skip_punct(','));
         if (inner.is_empty()) {
             break;
         }
         BREVANE_TRY_ASSIGN(elem, parse_type(inner));
-        type.elems.push_back(std::move(elem));
+        type->elems.push_back(std::move(elem));
     }
     return finish_type(std::move(type), input, start);
 }
@@ -266,71 +292,73 @@ Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Bracket));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     BREVANE_TRY_ASSIGN(elem, parse_type(inner));
-    Type type;
-    type.elem = std::move(elem);
+    auto type = new_type(Type::Kind::Path);
+    type->elem = std::move(elem);
     if (inner.is_empty()) {
-        type.kind = Type::Kind::Slice;
+        type->kind = Type::Kind::Slice;
         return finish_type(std::move(type), input, start);
     }
-    BREVANE_TRY(inner.parse_punct(';'));
+    BREVANE_TRY(inner.skip_punct(';'));
     if (inner.is_empty()) {
         return inner.error("expected array length");
     }
     inner.parse_rest();
-    type.kind = Type::Kind::Array;
+    type->kind = Type::Kind::Array;
     return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
     Descent descent(input);
     BREVANE_TRY(descent.enter());
-    BREVANE_TRY(input.parse_punct('&'));
-    Type type;
-    type.kind = Type::Kind::Reference;
+    BREVANE_TRY(input.skip_punct('&'));
+    auto type = new_type(Type::Kind::Reference);
     if (input.peek_punct('&')) {
         // `&&T` is a reference to a reference.
         BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
-        type.elem = std::move(elem);
+        type->elem = std::move(elem);
         return finish_type(std::move(type), input, start);
     }
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
-        type.lifetime = lifetime[1].text;
+        type->lifetime = lifetime[1].text;
     }
     if (input.peek_ident("mut")) {
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
     }
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
-    type.elem = std::move(elem);
+    type->elem = std::move(elem);
     return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
     Descent descent(input);
     BREVANE_TRY(descent.enter());
-    BREVANE_TRY(input.parse_punct('*'));
+    BREVANE_TRY(input.skip_punct('*'));
     Lookahead lookahead = input.lookahead();
     if (!lookahead.peek_ident("const") && !lookahead.peek_ident("mut")) {
         return lookahead.error("expected `mut` or `const` keyword in raw pointer type");
     }
-    BREVANE_TRY(input.parse_ident());
+    BREVANE_TRY(input.skip_ident());
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
-    Type type;
-    type.kind = Type::Kind::Ptr;
-    type.elem = std::move(elem);
+    auto type = new_type(Type::Kind::Ptr);
+    type->elem = std::move(elem);
     return finish_type(std::move(type), input, start);
 }
 
 Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allow_plus) {
+    // Every keyword tested below is reserved: a plain name starts a path.
+    const TokenTree* first = input.peek();
+    if (first != nullptr && first->is_ident() && !is_reserved_word(first->text)) {
+        return parse_path_type(input, start, allow_plus);
+    }
     if (input.peek_ident("_")) {
-        BREVANE_TRY(input.parse_ident());
-        Type type;
-        type.kind = Type::Kind::Infer;
+        BREVANE_TRY(input.skip_ident());
+        auto type = new_type(Type::Kind::Infer);
         return finish_type(std::move(type), input, start);
     }
     if (input.peek_ident("dyn") || input.peek_ident("impl")) {
         Type::Kind kind = input.peek_ident("dyn") ? Type::Kind::TraitObject : Type::Kind::ImplTrait;
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
         return parse_trait_object(input, start, kind, allow_plus);
     }
     if (peek_bare_fn_start(input)) {
@@ -346,6 +374,17 @@ Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allo
         return parse_trait_object(input, start, Type::Kind::TraitObject, allow_plus);
     }
     return parse_path_type(input, start, allow_plus);
+}
+
+// An identifier that begins a type: a path segment, `_`, `dyn`, `impl`, `for`
+// or the start of a function pointer.
+bool starts_keyword_or_path_type(const TokenTree& t) {
+    if (!t.is_ident()) {
+        return false;
+    }
+    const std::string& text = t.text;
+    return !is_reserved_word(text) || is_path_keyword(text) || text == "_" || text == "dyn" ||
+           text == "impl" || text == "for" || text == "fn" || text == "unsafe" || text == "extern";
 }
 
 Result<TypePtr> parse_type_inner(Parser& input, bool allow_plus) {
@@ -364,9 +403,8 @@ Result<TypePtr> parse_type_inner(Parser& input, bool allow_plus) {
         return parse_bracket_type(input, start);
     }
     if (t->is_punct('!')) {
-        BREVANE_TRY(input.parse_punct('!'));
-        Type type;
-        type.kind = Type::Kind::Never;
+        BREVANE_TRY(input.skip_punct('!'));
+        auto type = new_type(Type::Kind::Never);
         return finish_type(std::move(type), input, start);
     }
     if (t->is_punct('&')) {
@@ -378,8 +416,7 @@ Result<TypePtr> parse_type_inner(Parser& input, bool allow_plus) {
     if (t->is_punct('<')) {
         return parse_qualified_path_type(input, start);
     }
-    if (peek_path_sep(input) || t->is_ident("_") || t->is_ident("dyn") || t->is_ident("impl") ||
-        t->is_ident("for") || peek_bare_fn_start(input) || peek_path_segment(input)) {
+    if (starts_keyword_or_path_type(*t) || peek_path_sep(input)) {
         return parse_keyword_type(input, start, allow_plus);
     }
     if (is_lifetime_start(*t)) {
@@ -402,7 +439,7 @@ void skip_angle_brackets(Parser& input) {
         } else if (t->is_punct('>') && !arrow) {
             --depth;
         }
-        input.parse_token_tree().value();
+        input.skip_token_tree().value();
         if (depth == 0) {
             return;
         }
@@ -417,9 +454,9 @@ bool peek_const_argument(const Parser& input) {
 // A literal, `-literal` or `{ block }`, as one or two token trees.
 Status skip_const_value(Parser& input) {
     if (input.peek_punct('-')) {
-        BREVANE_TRY(input.parse_punct('-'));
+        BREVANE_TRY(input.skip_punct('-'));
     }
-    BREVANE_TRY(input.parse_token_tree());
+    BREVANE_TRY(input.skip_token_tree());
     return success();
 }
 
@@ -439,18 +476,18 @@ Status parse_binding_value(Parser& input, GenericArgument& arg) {
 // `Item = T`, `Item<'a> = T`, `N = 3` or `Item: Bound`, else a type.
 Status parse_argument_from_ident(Parser& input, GenericArgument& arg) {
     Parser binding = input.fork();
-    BREVANE_TRY(binding.parse_ident());
+    BREVANE_TRY(binding.skip_ident());
     if (peek_open_angle(binding)) {
         skip_angle_brackets(binding);
     }
     if (peek_single_eq(binding)) {
-        BREVANE_TRY(binding.parse_punct('='));
+        BREVANE_TRY(binding.skip_punct('='));
         BREVANE_TRY(parse_binding_value(binding, arg));
         input.advance_to(binding);
         return success();
     }
     if (binding.peek_punct(':') && !binding.peek_punct_seq("::")) {
-        BREVANE_TRY(binding.parse_punct(':'));
+        BREVANE_TRY(binding.skip_punct(':'));
         BREVANE_TRY(parse_bounds(binding));
         arg.kind = GenericArgument::Kind::Constraint;
         input.advance_to(binding);
@@ -473,15 +510,14 @@ Status parse_type_or_fragment_argument(Parser& input, GenericArgument& arg) {
         return success();
     }
     if (input.peek_none_group()) {
-        BREVANE_TRY(input.parse_token_tree());
+        BREVANE_TRY(input.skip_token_tree());
         arg.kind = GenericArgument::Kind::Const;
         return success();
     }
     return std::move(type).error();
 }
 
-Result<GenericArgument> parse_generic_argument(Parser& input) {
-    GenericArgument arg;
+Status parse_generic_argument(Parser& input, GenericArgument& arg) {
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
         arg.kind = GenericArgument::Kind::Lifetime;
@@ -494,7 +530,23 @@ Result<GenericArgument> parse_generic_argument(Parser& input) {
     } else {
         BREVANE_TRY(parse_type_or_fragment_argument(input, arg));
     }
-    return arg;
+    return success();
+}
+
+Status parse_angle_bracketed_into(Parser& input, PathArguments& args) {
+    Descent descent(input);
+    BREVANE_TRY(descent.enter());
+    BREVANE_TRY(input.skip_punct('<'));
+    args.kind = PathArguments::Kind::AngleBracketed;
+    while (!input.peek_punct('>')) {
+        BREVANE_TRY(parse_generic_argument(input, args.args.emplace_back()));
+        if (!input.peek_punct(',')) {
+            break;
+        }
+        BREVANE_TRY(input.skip_punct(','));
+    }
+    BREVANE_TRY(input.skip_punct('>'));
+    return success();
 }
 
 bool peek_bound_end(const Parser& input) {
@@ -516,20 +568,20 @@ Status parse_one_bound(Parser& input) {
         return success();
     }
     if (input.peek_ident("use") && input.peek(1) != nullptr && input.peek(1)->is_punct('<')) {
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
         BREVANE_TRY(parse_angle_bracketed(input));
         return success();
     }
     if (input.peek_punct('?')) {
-        BREVANE_TRY(input.parse_punct('?'));
+        BREVANE_TRY(input.skip_punct('?'));
     } else if (input.peek_punct('~')) {
-        BREVANE_TRY(input.parse_punct('~'));
+        BREVANE_TRY(input.skip_punct('~'));
         BREVANE_TRY(input.parse_ident("const"));
     } else if (input.peek_ident("const")) {
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
     }
     if (input.peek_ident("async")) {
-        BREVANE_TRY(input.parse_ident());
+        BREVANE_TRY(input.skip_ident());
     }
     if (input.peek_ident("for")) {
         BREVANE_TRY(parse_bound_lifetimes(input));
@@ -546,29 +598,13 @@ Result<TypePtr> parse_type(Parser& input, bool allow_plus) {
 
 Result<Path> parse_path(Parser& input, PathStyle style) {
     Path path;
-    if (peek_path_sep(input)) {
-        BREVANE_TRY(input.parse_punct_seq("::"));
-        path.leading_colon = true;
-    }
-    BREVANE_TRY(parse_path_segments(input, style, path));
+    BREVANE_TRY(parse_path_into(input, style, path));
     return path;
 }
 
 Result<PathArguments> parse_angle_bracketed(Parser& input) {
-    Descent descent(input);
-    BREVANE_TRY(descent.enter());
-    BREVANE_TRY(input.parse_punct('<'));
     PathArguments args;
-    args.kind = PathArguments::Kind::AngleBracketed;
-    while (!input.peek_punct('>')) {
-        BREVANE_TRY_ASSIGN(arg, parse_generic_argument(input));
-        args.args.push_back(std::move(arg));
-        if (!input.peek_punct(',')) {
-            break;
-        }
-        BREVANE_TRY(input.parse_punct(','));
-    }
-    BREVANE_TRY(input.parse_punct('>'));
+    BREVANE_TRY(parse_angle_bracketed_into(input, args));
     return args;
 }
 
@@ -578,47 +614,47 @@ Status parse_bounds(Parser& input, bool allow_plus) {
         if (!allow_plus || !input.peek_punct('+')) {
             break;
         }
-        BREVANE_TRY(input.parse_punct('+'));
+        BREVANE_TRY(input.skip_punct('+'));
     }
     return success();
 }
 
 Status parse_bound_lifetimes(Parser& input) {
     BREVANE_TRY(input.parse_ident("for"));
-    BREVANE_TRY(input.parse_punct('<'));
+    BREVANE_TRY(input.skip_punct('<'));
     while (!input.peek_punct('>')) {
         BREVANE_TRY(input.parse_lifetime());
         if (input.peek_punct(':')) {
-            BREVANE_TRY(input.parse_punct(':'));
+            BREVANE_TRY(input.skip_punct(':'));
             while (input.peek_lifetime()) {
                 BREVANE_TRY(input.parse_lifetime());
                 if (!input.peek_punct('+')) {
                     break;
                 }
-                BREVANE_TRY(input.parse_punct('+'));
+                BREVANE_TRY(input.skip_punct('+'));
             }
         }
         if (!input.peek_punct(',')) {
             break;
         }
-        BREVANE_TRY(input.parse_punct(','));
+        BREVANE_TRY(input.skip_punct(','));
     }
-    BREVANE_TRY(input.parse_punct('>'));
+    BREVANE_TRY(input.skip_punct('>'));
     return success();
 }
 
 Status parse_expr_path(Parser& input) {
     if (input.peek_punct('<')) {
-        BREVANE_TRY(input.parse_punct('<'));
+        BREVANE_TRY(input.skip_punct('<'));
         BREVANE_TRY(parse_type(input));
         if (input.peek_ident("as")) {
-            BREVANE_TRY(input.parse_ident());
+            BREVANE_TRY(input.skip_ident());
             BREVANE_TRY(parse_path(input, PathStyle::Type));
         }
-        BREVANE_TRY(input.parse_punct('>'));
-        BREVANE_TRY(input.parse_punct_seq("::"));
+        BREVANE_TRY(input.skip_punct('>'));
+        BREVANE_TRY(input.skip_punct_seq("::"));
     } else if (peek_path_sep(input)) {
-        BREVANE_TRY(input.parse_punct_seq("::"));
+        BREVANE_TRY(input.skip_punct_seq("::"));
     }
     Path path;
     BREVANE_TRY(parse_path_segments(input, PathStyle::Expr, path));

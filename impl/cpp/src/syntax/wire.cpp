@@ -36,10 +36,9 @@ class WireReader {
         if (remaining() < 4) {
             return false;
         }
-        out = 0;
-        for (int i = 3; i >= 0; --i) {
-            out = (out << 8) | data_[pos_ + i];
-        }
+        const std::uint8_t* at = data_ + pos_;
+        out = std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
+              std::uint32_t(at[3]) << 24;
         pos_ += 4;
         return true;
     }
@@ -132,11 +131,8 @@ class WireDecoder {
     // Trees are kept down to the limit: a group beyond it stays empty.
     bool kept() const { return stack_.size() <= max_nesting_depth + 1; }
 
-    void push(TokenTree tree) {
-        if (kept()) {
-            stack_.back().items.push_back(std::move(tree));
-        }
-    }
+    // A new tree in the innermost open group, or null beyond the depth limit.
+    TokenTree* emplace() { return kept() ? &stack_.back().items.emplace_back() : nullptr; }
 
     bool fail(std::string what) {
         error_ = std::move(what);
@@ -186,15 +182,22 @@ class WireDecoder {
         const char* kind = tag == tag_ident ? "identifier" : "literal";
         std::uint32_t span = 0;
         std::uint32_t len = 0;
-        std::string text;
-        if (!in_.u32(span) || !in_.u32(len) || !in_.text(len, text)) {
+        if (!in_.u32(span) || !in_.u32(len) || in_.remaining() < len) {
             return fail(std::string("truncated ") + kind + " record");
         }
-        if (text.empty()) {
+        if (len == 0) {
             return fail(std::string("empty ") + kind);
         }
-        push(tag == tag_ident ? TokenTree::make_ident(std::move(text), span)
-                              : TokenTree::make_literal(std::move(text), span));
+        // Built where it is kept: a token moved into place costs more than
+        // one written there.
+        if (TokenTree* tree = emplace()) {
+            tree->kind = tag == tag_ident ? TokenTree::Kind::Ident : TokenTree::Kind::Literal;
+            tree->span = span;
+            in_.text(len, tree->text);
+        } else {
+            std::string skipped;
+            in_.text(len, skipped);
+        }
         return true;
     }
 
@@ -211,7 +214,12 @@ class WireDecoder {
         if (joint > 1) {
             return fail("joint flag " + std::to_string(joint));
         }
-        push(TokenTree::make_punct(static_cast<char>(ch), joint ? Spacing::Joint : Spacing::Alone, span));
+        if (TokenTree* tree = emplace()) {
+            tree->kind = TokenTree::Kind::Punct;
+            tree->ch = static_cast<char>(ch);
+            tree->spacing = joint ? Spacing::Joint : Spacing::Alone;
+            tree->span = span;
+        }
         return true;
     }
 
