@@ -19,19 +19,11 @@ namespace brevane {
 TokenStream derive_error(const TokenStream& input, const Target& target) {
     auto declaration = parse_declaration(input);
     if (!declaration.ok()) {
-        return fail_declaration(input, declaration.error(), target);
+        // No name or generics to give the fallback impls: the parser's error
+        // stands alone.
+        return to_compile_error(declaration.error());
     }
     return derive(*declaration, target);
-}
-
-TokenStream fail_declaration(const TokenStream& input, const Error& error, const Target& target) {
-    // With the fallback impls the type's uses of `Display` and `Error` find
-    // an impl, so the user sees this one error and no second one.
-    auto header = parse_declaration_header(input);
-    if (!header.ok()) {
-        return to_compile_error(error);
-    }
-    return fallback(*header, error, target);
 }
 
 }  // namespace brevane
@@ -65,37 +57,6 @@ std::string too_deep_message() {
            " levels deep";
 }
 
-// Whether the group `span` sits inside a `#[...]` attribute of `stream`. The
-// search goes no deeper than the decoded tree, which stops at the limit.
-bool inside_attribute(const brevane::TokenStream& stream, brevane::Span span, bool in_attribute) {
-    for (std::size_t i = 0; i < stream.size(); ++i) {
-        const brevane::TokenTree& tree = stream[i];
-        if (!tree.is_group()) {
-            continue;
-        }
-        if (tree.span == span && tree.stream().empty()) {
-            return in_attribute;
-        }
-        bool attribute = in_attribute ||
-                         (tree.is_group(brevane::Delimiter::Bracket) && i > 0 && stream[i - 1].is_punct('#'));
-        if (inside_attribute(tree.stream(), span, attribute)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-brevane::TokenStream too_deep(const brevane::Decoded& decoded, const brevane::Target& target) {
-    brevane::Error error = brevane::Error::at(decoded.too_deep_span, too_deep_message());
-    // Types nested this deep are beyond the compiler's own recursion limit:
-    // an impl for one brings a second error, about the type, so only a
-    // declaration that is deep inside an attribute gets the fallback impls.
-    if (!inside_attribute(decoded.tokens, decoded.too_deep_span, false)) {
-        return brevane::to_compile_error(error);
-    }
-    return brevane::fail_declaration(decoded.tokens, error, target);
-}
-
 int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Target& target,
            BrevaneOutput* output) {
     brevane::Decoded decoded = brevane::decode(input, input_len);
@@ -104,7 +65,7 @@ int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Targ
         case brevane::Decoded::Kind::Malformed:
             return report(BREVANE_BAD_INPUT, decoded.message.c_str(), output);
         case brevane::Decoded::Kind::TooDeep:
-            tokens = too_deep(decoded, target);
+            tokens = brevane::to_compile_error(brevane::Error::at(decoded.too_deep_span, too_deep_message()));
             break;
         case brevane::Decoded::Kind::Tokens:
             tokens = brevane::derive_error(decoded.tokens, target);

@@ -1,21 +1,18 @@
 // The derive entry: one `#[derive(Error)]` input in, the generated tokens out.
 //
 // `derive_error` parses the declaration and hands it to the driver. A
-// declaration that does not parse yields the parser's compile error, and the
-// fallback implementations when its header parses; the driver never fails (its own errors come back as
-// compile errors plus the fallback implementations). The C entry of include/brevane/core.h wraps it with the
-// wire codec, decodes its flags into the `Target` passed here, and catches every exception.
+// declaration that does not parse yields only the parser's compile error; the
+// driver never fails (its own errors come back as compile errors plus the
+// fallback implementations). The C entry of include/brevane/core.h wraps it
+// with the wire codec, decodes its flags into the `Target` passed here, and
+// catches every exception.
 #pragma once
 
-#include "syntax/result.h"
 #include "syntax/token.h"
 #include "target.h"
 
 namespace brevane {
 
 TokenStream derive_error(const TokenStream& input, const Target& target);
-// The error of a declaration that could not be read whole, with the fallback
-// impls when its name and generics still parse.
-TokenStream fail_declaration(const TokenStream& input, const Error& error, const Target& target);
 
 }  // namespace brevane

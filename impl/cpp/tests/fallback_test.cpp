@@ -1,7 +1,6 @@
-// A declaration that cannot be read whole (its body does not parse, or it
-// nests too deep) still gets the fallback `Display` and `Error` impls when its
-// name and generics parse, so that the compile error is the only one the user
-// sees; without a header there is only the error.
+// Which failures get the fallback `Display` and `Error` impls: a declaration
+// that parses and is then rejected does; one that does not parse, or nests
+// too deep to be read, gets its compile error alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,54 +29,42 @@ struct Case {
     const char* name;
     const char* input;
     const char* error;
-    // The type as the two impls name it, after `for`; "" when no impl is
-    // expected.
-    const char* self_type;
-    // The where clause of the Display impl ("" for none).
-    const char* where_clause;
 };
 
-const Case cases[] = {
-    {"named body fails", "#[error(\"x\")] pub struct S<T: Copy> where T: Clone { a: T, b c }", "expected `:`",
-     "S<T>", "where T: Clone"},
-    {"tuple struct: where clause after its fields", "pub struct S<'a, T>(&'a T, ,) where T: Copy;",
-     "expected type", "S<'a, T>", "where T: Copy"},
-    {"enum with a broken variant", "pub enum E<const N: usize> { A = , }", "expected expression", "E<N>", ""},
-    {"trailing tokens", "pub struct S; extra", "unexpected token", "S", ""},
-    {"no type keyword", "pub fn f() {}", "expected `struct`, `enum` or `union`", "", ""},
-    {"generics fail", "pub struct S<3>;", "", "", ""},
+const Case parse_failures[] = {
+    {"named body fails", "#[error(\"x\")] pub struct S<T: Copy> where T: Clone { a: T, b c }",
+     "expected `:`"},
+    {"tuple struct with an empty field", "pub struct S<'a, T>(&'a T, ,) where T: Copy;", "expected type"},
+    {"enum with a broken discriminant", "pub enum E<const N: usize> { A = , }", "expected expression"},
+    {"trailing tokens", "pub struct S; extra", "unexpected token"},
+    {"no type keyword", "pub fn f() {}", "expected `struct`, `enum` or `union`"},
+    {"generics fail", "pub struct S<3>;", ""},
 };
 
-TEST(Fallback, AfterAParseFailureWhenTheHeaderParses) {
-    for (const Case& c : cases) {
+TEST(Fallback, NotAfterAParseFailure) {
+    for (const Case& c : parse_failures) {
         SCOPED_TRACE(c.name);
         std::string out = loose(derive_error(lex_or_die(c.input), Target{}));
         EXPECT_EQ(1u, count_of(out, "compile_error")) << out;
         EXPECT_NE(std::string::npos, out.find(c.error)) << out;
-        if (*c.self_type == '\0') {
-            EXPECT_EQ(0u, count_of(out, "impl")) << out;
-            continue;
-        }
-        std::string for_self = loose(std::string("for ") + c.self_type);
-        EXPECT_EQ(1u, count_of(out, loose("std::error::Error") + " " + for_self)) << out;
-        std::string display = loose("::core::fmt::Display") + " " + for_self + " " + loose(c.where_clause);
-        EXPECT_EQ(1u, count_of(out, display)) << out;
+        EXPECT_EQ(0u, count_of(out, "impl")) << out;
     }
 }
 
 // The Error impl keeps the declaration's predicates, each closed by a comma
-// (the written one or a new one), before its own higher-ranked bound.
+// (the written one or a new one), before its own higher-ranked bound. A union
+// parses and is then rejected, so it gets the fallback.
 TEST(Fallback, ErrorImplKeepsTheWrittenPredicates) {
     struct PredicateCase {
         const char* input;
         const char* where;
     };
     const PredicateCase predicate_cases[] = {
-        {"struct S<T> { a: T, b c }", "where for<'workaround> S<T>"},
-        {"struct S<T> where T: Clone { a: T, b c }", "where T: Clone, for<'workaround> S<T>"},
-        {"struct S<T, U> where T: Clone, U: Copy + Send, { a: T, b c }",
+        {"union S<T> { a: T }", "where for<'workaround> S<T>"},
+        {"union S<T> where T: Clone { a: T }", "where T: Clone, for<'workaround> S<T>"},
+        {"union S<T, U> where T: Clone, U: Copy + Send, { a: T }",
          "where T: Clone, U: Copy + Send, for<'workaround> S<T, U>"},
-        {"struct S<T>(T, ,) where T: Into<Vec<u8>>;", "where T: Into<Vec<u8>>, for<'workaround> S<T>"},
+        {"union S<T> where T: Into<Vec<u8>> { a: T }", "where T: Into<Vec<u8>>, for<'workaround> S<T>"},
     };
     for (const PredicateCase& c : predicate_cases) {
         std::string out = loose(derive_error(lex_or_die(c.input), Target{}));
@@ -106,7 +93,7 @@ std::string expand_through_entry(const TokenStream& declaration) {
     return loose(decoded.tokens);
 }
 
-TEST(Fallback, AfterTheDepthCheckInAnAttribute) {
+TEST(Fallback, NotAfterTheDepthCheckInAnAttribute) {
     // #[error((((…x…))))] pub struct Deep<T>(T);
     TokenStream declaration = lex_or_die("#[] pub struct Deep<T>(T);");
     TokenStream attribute = lex_or_die("error");
@@ -115,13 +102,11 @@ TEST(Fallback, AfterTheDepthCheckInAnAttribute) {
     std::string out = expand_through_entry(declaration);
     EXPECT_EQ(1u, count_of(out, "compile_error")) << out;
     EXPECT_EQ(1u, count_of(out, "more than 256 levels deep")) << out;
-    EXPECT_EQ(1u, count_of(out, loose("::core::fmt::Display for Deep<T>"))) << out;
-    EXPECT_EQ(1u, count_of(out, loose("std::error::Error for Deep<T>"))) << out;
+    EXPECT_EQ(0u, count_of(out, "impl")) << out;
 }
 
 TEST(Fallback, NotForATypeNestedTooDeep) {
-    // pub struct Deep<T>((((…x…))));  An impl for a type this deep would
-    // only add the compiler's own recursion-limit error.
+    // pub struct Deep<T>((((…x…))));
     TokenStream declaration = lex_or_die("pub struct Deep<T>");
     declaration.push_back(nested_groups(10000));
     declaration.push_back(TokenTree::make_punct(';', Spacing::Alone, 6));

@@ -225,31 +225,4 @@ Result<Declaration> parse_declaration(const TokenStream& tokens) {
     return decl;
 }
 
-Result<Declaration> parse_declaration_header(const TokenStream& tokens) {
-    Parser input(tokens);
-    Declaration decl;
-    // Attributes are stepped over unread: one of them may be what failed.
-    while (input.peek_punct('#') && input.peek(1) != nullptr && input.peek(1)->is_group(Delimiter::Bracket)) {
-        BREVANE_TRY(input.skip_token_tree());
-        BREVANE_TRY(input.skip_token_tree());
-    }
-    BREVANE_TRY_ASSIGN(vis, parse_visibility(input));
-    decl.vis = std::move(vis);
-    if (!input.peek_ident("struct") && !input.peek_ident("enum") && !input.peek_ident("union")) {
-        return input.error("expected `struct`, `enum` or `union`");
-    }
-    BREVANE_TRY_ASSIGN(keyword, input.parse_ident());
-    decl.keyword = std::move(keyword);
-    BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
-    decl.ident = std::move(ident);
-    BREVANE_TRY_ASSIGN(generics, parse_generics(input));
-    decl.generics = std::move(generics);
-    // A tuple struct's where clause follows its fields.
-    if (input.peek_group(Delimiter::Parenthesis)) {
-        BREVANE_TRY(input.skip_token_tree());
-    }
-    BREVANE_TRY(parse_where_clause(input, decl.generics));
-    return decl;
-}
-
 }  // namespace brevane

@@ -62,9 +62,5 @@ struct Declaration {
 };
 
 Result<Declaration> parse_declaration(const TokenStream& tokens);
-// Only the name, generics and where clause (attributes skipped, no body, no
-// end check): enough to name the type in impls after the whole declaration
-// failed to parse.
-Result<Declaration> parse_declaration_header(const TokenStream& tokens);
 
 }  // namespace brevane
