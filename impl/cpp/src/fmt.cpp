@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -110,7 +111,7 @@ class Expansion {
     // Field positions by identifier text and by index, built once: a format
     // string may name every one of thousands of fields. The first field wins,
     // as a scan in order would.
-    std::unordered_map<std::string, std::size_t> position_by_name_;
+    std::unordered_map<std::string_view, std::size_t> position_by_name_;
     std::unordered_map<std::uint32_t, std::size_t> position_by_index_;
     std::set<std::string> named_;
     Span span_;
@@ -230,7 +231,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
     if (position && member.is_named()) {
         binding.span = member_span(fields_[*position]);
     }
-    if (named_.insert(name.text).second) {
+    if (named_.insert(std::string(name.text)).second) {
         add_argument(name, binding, position.has_value() && starts_with(rest_, "}"));
     }
     return true;
@@ -239,7 +240,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
 // `r#type` cannot name a format argument; it becomes `r_type`.
 TokenTree Expansion::argument_name(const TokenTree& local) const {
     if (starts_with(local.text, "r#")) {
-        return TokenTree::make_ident("r_" + local.text.substr(2), span_);
+        return TokenTree::make_ident("r_" + std::string(local.text.substr(2)), span_);
     }
     return local;
 }

@@ -98,6 +98,10 @@ brevane::TokenStream too_deep(const brevane::Decoded& decoded, const brevane::Ta
 
 int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Target& target,
            BrevaneOutput* output) {
+    // Every token of this call dies before it returns: their text needs no
+    // copy of its own, only this pool.
+    brevane::TextPool text_pool;
+    brevane::TextPool::Scope text_scope(text_pool);
     brevane::Decoded decoded = brevane::decode(input, input_len);
     brevane::TokenStream tokens;
     switch (decoded.kind) {

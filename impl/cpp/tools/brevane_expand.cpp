@@ -162,8 +162,9 @@ bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
         return false;
     }
     const TokenStream& message = out[i + 7].stream();
-    std::string text =
-        message.empty() ? "" : brevane::string_literal_value(message[0]).value_or(message[0].text);
+    std::string text = message.empty()
+                           ? ""
+                           : brevane::string_literal_value(message[0]).value_or(std::string(message[0].text));
     std::cout << "error: " << text << "\n  --> " << location(out[i].span) << "\n";
     ++errors;
     i += 8;
@@ -209,7 +210,7 @@ class Printer {
             } else if (t.is_punct()) {
                 punct(stream, i, arms);
             } else {
-                word(t.text, false);
+                word(std::string(t.text), false);
                 prev_ = Prev::Word;
                 prev_word_ = t.text;
                 last_was_angle_ = false;

@@ -6,7 +6,7 @@ namespace {
 
 // Looks into path types only, and there only into angle-bracketed type
 // arguments; never stops early.
-void crawl(const Type& written, const std::unordered_map<std::string, std::size_t>& names, bool& found) {
+void crawl(const Type& written, const std::unordered_map<std::string_view, std::size_t>& names, bool& found) {
     // A `$t:ty` fragment is looked into: `T` passed through a macro is still
     // a type parameter.
     const Type& type = ungroup(written);

@@ -13,10 +13,14 @@ TokenTree TokenTree::make_group(Delimiter delimiter, TokenStream stream, Span sp
     return tree;
 }
 
-TokenTree TokenTree::make_ident(std::string text, Span span) {
+TokenTree TokenTree::make_ident(std::string_view text, Span span) {
+    return make_ident(make_text(text), span);
+}
+
+TokenTree TokenTree::make_ident(Text text, Span span) {
     TokenTree tree;
     tree.kind = Kind::Ident;
-    tree.text = std::move(text);
+    tree.text = text;
     tree.span = span;
     return tree;
 }
@@ -30,10 +34,14 @@ TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
     return tree;
 }
 
-TokenTree TokenTree::make_literal(std::string text, Span span) {
+TokenTree TokenTree::make_literal(std::string_view text, Span span) {
+    return make_literal(make_text(text), span);
+}
+
+TokenTree TokenTree::make_literal(Text text, Span span) {
     TokenTree tree;
     tree.kind = Kind::Literal;
-    tree.text = std::move(text);
+    tree.text = text;
     tree.span = span;
     return tree;
 }
