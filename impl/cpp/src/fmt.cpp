@@ -111,7 +111,7 @@ class Expansion {
     // Field positions by identifier text and by index, built once: a format
     // string may name every one of thousands of fields. The first field wins,
     // as a scan in order would.
-    std::unordered_map<std::string_view, std::size_t> position_by_name_;
+    std::unordered_map<std::string, std::size_t> position_by_name_;
     std::unordered_map<std::uint32_t, std::size_t> position_by_index_;
     std::set<std::string> named_;
     Span span_;
@@ -137,7 +137,7 @@ Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const Member& member = fields[i];
         if (member.is_named()) {
-            position_by_name_.emplace(member.ident->text, i);
+            position_by_name_.emplace(std::string(member.ident->text), i);
         } else {
             position_by_index_.emplace(member.index, i);
         }
@@ -254,7 +254,7 @@ void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool
 
 std::optional<std::size_t> Expansion::position_of(const Member& member) const {
     if (member.is_named()) {
-        auto found = position_by_name_.find(member.ident->text);
+        auto found = position_by_name_.find(std::string(member.ident->text));
         return found == position_by_name_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
     }
     auto found = position_by_index_.find(member.index);

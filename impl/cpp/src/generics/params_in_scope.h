@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 #include "syntax/generic_params.h"
@@ -26,7 +25,7 @@ class ParamsInScope {
  private:
     // Names to their position; the position is not used, the map is the one
     // other stages instantiate already.
-    std::unordered_map<std::string_view, std::size_t> param_names_;
+    std::unordered_map<std::string, std::size_t> param_names_;
 };
 
 }  // namespace brevane

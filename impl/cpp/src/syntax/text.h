@@ -11,11 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace brevane {
 
@@ -41,11 +39,11 @@ class Text {
     friend bool operator!=(std::string_view a, Text b) { return a != b.view(); }
     friend bool operator<(Text a, Text b) { return a.view() < b.view(); }
 
-    friend std::string operator+(const std::string& a, Text b) { return a + std::string(b.view()); }
-    friend std::string operator+(Text a, const std::string& b) { return std::string(a.view()) + b; }
-    friend std::string operator+(const char* a, Text b) { return a + std::string(b.view()); }
-    friend std::string operator+(Text a, const char* b) { return std::string(a.view()) + b; }
-    friend std::ostream& operator<<(std::ostream& out, Text text) { return out << text.view(); }
+    friend std::string operator+(const std::string& a, Text b);
+    friend std::string operator+(Text a, const std::string& b);
+    friend std::string operator+(const char* a, Text b);
+    friend std::string operator+(Text a, const char* b);
+    friend std::ostream& operator<<(std::ostream& out, Text text);
 
  private:
     friend class TextPool;
@@ -60,6 +58,7 @@ class Text {
 class TextPool {
  public:
     TextPool() = default;
+    ~TextPool();
     TextPool(const TextPool&) = delete;
     TextPool& operator=(const TextPool&) = delete;
 
@@ -78,7 +77,13 @@ class TextPool {
     };
 
  private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    // Each block starts with the pointer to the one made before it.
+    struct Block {
+        Block* previous;
+    };
+    char* new_block(std::size_t size);
+
+    Block* last_ = nullptr;
     char* free_ = nullptr;
     std::size_t left_ = 0;
 };
