@@ -11,6 +11,7 @@
 #include "expand/expand.h"
 #include "syntax/item.h"
 #include "syntax/result.h"
+#include "syntax/token_pool.h"
 #include "syntax/wire.h"
 #include "target.h"
 
@@ -100,8 +101,8 @@ int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Targ
            BrevaneOutput* output) {
     // Every token of this call dies before it returns: their text needs no
     // copy of its own, only this pool.
-    brevane::TextPool text_pool;
-    brevane::TextPool::Scope text_scope(text_pool);
+    brevane::TokenPool text_pool;
+    brevane::TokenPool::Scope text_scope(text_pool);
     brevane::Decoded decoded = brevane::decode(input, input_len);
     brevane::TokenStream tokens;
     switch (decoded.kind) {

@@ -30,6 +30,7 @@
 #include "syntax/lexer.h"
 #include "syntax/literal.h"
 #include "syntax/token.h"
+#include "syntax/token_pool.h"
 
 namespace {
 
@@ -298,6 +299,10 @@ class Printer {
 
 void Expander::expand(const TokenStream& declaration, brevane::Span at) {
     std::cout << "// expansion of the item at " << location(at) << "\n";
+    // The output of one item dies here: its pool returns the memory, which
+    // the next item reuses (the input file's tokens stay in the thread's).
+    brevane::TokenPool pool;
+    brevane::TokenPool::Scope scope(pool);
     TokenStream out = brevane::derive_error(declaration, brevane::Target{});
     if (raw_tokens) {
         std::string dump;

@@ -5,6 +5,7 @@
 #include "syntax/cursor.h"
 #include "syntax/quote.h"
 #include "syntax/result.h"
+#include "syntax/token_pool.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -23,11 +24,11 @@ constexpr std::size_t known_traits = static_cast<std::size_t>(Trait::UpperExp) +
 // Made once per process, by whichever call first asks: the tokens' text goes
 // to a pool of their own, not to that call's pool.
 struct KnownBounds {
-    TextPool pool;
+    TokenPool pool;
     std::array<TraitBound, known_traits> bounds;
 
     KnownBounds() {
-        TextPool::Scope scope(pool);
+        TokenPool::Scope scope(pool);
         for (std::size_t i = 0; i < known_traits; ++i) {
             bounds[i].tokens = trait_tokens(static_cast<Trait>(i));
             bounds[i].text = to_string(bounds[i].tokens);

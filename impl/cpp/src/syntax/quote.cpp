@@ -9,6 +9,7 @@
 
 #include "syntax/lexer.h"
 #include "syntax/result.h"
+#include "syntax/token_pool.h"
 
 namespace brevane {
 
@@ -39,7 +40,7 @@ struct TemplateNode {
 
 struct CompiledTemplate {
     // The text of the template's tokens; lives as long as the cache entry.
-    TextPool pool;
+    TokenPool pool;
     std::string text;
     std::vector<TemplateNode> nodes;
     std::vector<std::string> names;
@@ -158,7 +159,7 @@ std::shared_ptr<const CompiledTemplate> compile_template(std::string_view text) 
     auto compiled = std::make_shared<CompiledTemplate>();
     // The cache outlives the call that compiles a template: its tokens'
     // text must not land in the call's pool.
-    TextPool::Scope scope(compiled->pool);
+    TokenPool::Scope scope(compiled->pool);
     auto lexed = lex(text, call_site_span);
     if (!lexed.ok()) {
         throw InternalError("quote template does not lex: " + lexed.error().message + ": " +

@@ -1,12 +1,6 @@
 // Token text as a cheap handle: identifier and literal text lives in a
-// `TextPool` that outlives the tokens, and a token holds only a pointer and a
-// length, so copying or destroying a token never touches the heap.
-//
-// Text is stored in the pool that is current on the calling thread when a
-// token is made. The C entry makes one pool current for the whole call (its
-// tokens die before it returns); the quote cache keeps one pool per compiled
-// template. Without a current pool, text goes to a pool of the thread that
-// lives as long as the thread (tests and tools).
+// `TokenPool` (syntax/token_pool.h) that outlives the tokens, and a token
+// holds only a pointer and a length.
 #pragma once
 
 #include <cstddef>
@@ -46,49 +40,14 @@ class Text {
     friend std::ostream& operator<<(std::ostream& out, Text text);
 
  private:
-    friend class TextPool;
+    friend class TokenPool;
     Text(const char* data, std::uint32_t size) : data_(data), size_(size) {}
 
     const char* data_ = "";
     std::uint32_t size_ = 0;
 };
 
-// Append-only storage for token text: blocks are never moved or freed before
-// the pool, so every `Text` it hands out stays valid as long as the pool.
-class TextPool {
- public:
-    TextPool() = default;
-    ~TextPool();
-    TextPool(const TextPool&) = delete;
-    TextPool& operator=(const TextPool&) = delete;
-
-    Text store(std::string_view text);
-
-    // Makes `pool` current on this thread until the scope ends.
-    class Scope {
-     public:
-        explicit Scope(TextPool& pool);
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-     private:
-        TextPool* previous_;
-    };
-
- private:
-    // Each block starts with the pointer to the one made before it.
-    struct Block {
-        Block* previous;
-    };
-    char* new_block(std::size_t size);
-
-    Block* last_ = nullptr;
-    char* free_ = nullptr;
-    std::size_t left_ = 0;
-};
-
-// A copy of `text` in the thread's current pool.
+// A copy of `text` in the thread's current `TokenPool`.
 Text make_text(std::string_view text);
 
 }  // namespace brevane

@@ -1,15 +1,20 @@
 #include "syntax/token.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace brevane {
+
+// Text and group contents live in the token pool, so that copying a token is
+// a plain copy and destroying one is nothing, on every path that drops one.
+static_assert(std::is_trivially_copyable_v<TokenTree> && std::is_trivially_destructible_v<TokenTree>);
 
 TokenTree TokenTree::make_group(Delimiter delimiter, TokenStream stream, Span span) {
     TokenTree tree;
     tree.kind = Kind::Group;
     tree.delimiter = delimiter;
     tree.span = span;
-    tree.children = std::make_shared<const TokenStream>(std::move(stream));
+    tree.children = stream.empty() ? nullptr : make_stream(std::move(stream));
     return tree;
 }
 

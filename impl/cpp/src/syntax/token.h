@@ -63,10 +63,11 @@ struct TokenTree {
     // Group only.
     Delimiter delimiter = Delimiter::None;
     // Ident (including a leading "r#" for a raw identifier) or literal text,
-    // exactly as the compiler prints it; stored in a `TextPool`.
+    // exactly as the compiler prints it; stored in a `TokenPool`.
     Text text;
-    // Group only; shared and immutable so that copying a group is cheap.
-    std::shared_ptr<const TokenStream> children;
+    // Group only, null for an empty group; immutable, and owned by the
+    // same pool as the text (syntax/token_pool.h).
+    const TokenStream* children = nullptr;
 
     static TokenTree make_group(Delimiter delimiter, TokenStream stream, Span span);
     // These copy `text` into the thread's current pool; the `Text` forms
@@ -89,6 +90,9 @@ struct TokenTree {
     // The content of a group; empty for every other kind.
     const TokenStream& stream() const;
 };
+
+// `stream`, moved into the thread's current `TokenPool`.
+const TokenStream* make_stream(TokenStream&& stream);
 
 std::string to_string(const TokenTree& tree);
 std::string to_string(const TokenStream& stream);

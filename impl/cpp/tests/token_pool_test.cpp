@@ -1,7 +1,7 @@
-// Token text lives in pools: a pool's texts must stay intact while it grows,
-// and text that outlives one derive (process-wide caches filled during a
-// call) must not live in that call's pool.
-#include "syntax/text.h"
+// Token text and group contents live in pools: what a pool holds must stay
+// intact while it grows, and tokens that outlive one derive (process-wide
+// caches filled during a call) must not live in that call's pool.
+#include "syntax/token_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 namespace brevane {
 namespace {
 
-TEST(TextPool, KeepsEveryTextIntactAsItGrows) {
-    TextPool pool;
+TEST(TokenPool, KeepsEveryTextIntactAsItGrows) {
+    TokenPool pool;
     std::vector<std::string> expected;
     std::vector<Text> stored;
     // Short texts that fill several blocks, long ones that get blocks of
@@ -34,15 +34,37 @@ TEST(TextPool, KeepsEveryTextIntactAsItGrows) {
     }
 }
 
-TEST(TextPool, ScopesNestAndRestore) {
-    TextPool outer;
-    TextPool inner;
+TEST(TokenPool, KeepsEveryGroupIntactAsItGrows) {
+    TokenPool pool;
+    TokenPool::Scope scope(pool);
+    // More groups than one chunk holds, nested in the ones made before.
+    std::vector<TokenTree> groups;
+    for (int i = 0; i < 300; ++i) {
+        TokenStream content{TokenTree::make_ident("g" + std::to_string(i), 0)};
+        if (i > 0) {
+            content.push_back(groups.back());
+        }
+        groups.push_back(TokenTree::make_group(Delimiter::Bracket, std::move(content), 0));
+    }
+    EXPECT_EQ(to_string(groups[2]), "[g2 [g1 [g0]]]");
+    for (int i = 1; i < 300; ++i) {
+        const TokenStream& content = groups[i].stream();
+        ASSERT_EQ(content.size(), 2u) << i;
+        EXPECT_EQ(content[0].text, "g" + std::to_string(i));
+        EXPECT_EQ(content[1].stream().data(), groups[i - 1].stream().data())
+            << "a group's copy shares its content";
+    }
+}
+
+TEST(TokenPool, ScopesNestAndRestore) {
+    TokenPool outer;
+    TokenPool inner;
     Text before = make_text("thread");
     {
-        TextPool::Scope outer_scope(outer);
+        TokenPool::Scope outer_scope(outer);
         Text a = make_text("outer");
         {
-            TextPool::Scope inner_scope(inner);
+            TokenPool::Scope inner_scope(inner);
             EXPECT_EQ(make_text("inner"), "inner");
         }
         // Back in `outer`: text made now survives only with `outer`.
@@ -67,7 +89,7 @@ std::string derive_through_entry(const std::vector<std::uint8_t>& input) {
 // The first call fills the template cache and the table of trait bounds
 // (each test runs in a process of its own); later calls read them after
 // the first call's pool is gone, which the sanitizer build would report.
-TEST(TextPool, CachesFilledDuringOneCallOutliveIt) {
+TEST(TokenPool, CachesFilledDuringOneCallOutliveIt) {
     const char* source =
         "#[error(\"{value} {other:?} {id:x}\")] pub struct Wrapped<T, U, V> "
         "{ value: T, other: U, id: V, #[source] cause: std::io::Error }";
