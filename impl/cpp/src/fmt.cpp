@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -136,7 +137,7 @@ Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const Member& member = fields[i];
         if (member.is_named()) {
-            position_by_name_.emplace(member.ident->text, i);
+            position_by_name_.emplace(std::string(member.ident->text), i);
         } else {
             position_by_index_.emplace(member.index, i);
         }
@@ -230,7 +231,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
     if (position && member.is_named()) {
         binding.span = member_span(fields_[*position]);
     }
-    if (named_.insert(name.text).second) {
+    if (named_.insert(std::string(name.text)).second) {
         add_argument(name, binding, position.has_value() && starts_with(rest_, "}"));
     }
     return true;
@@ -239,7 +240,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
 // `r#type` cannot name a format argument; it becomes `r_type`.
 TokenTree Expansion::argument_name(const TokenTree& local) const {
     if (starts_with(local.text, "r#")) {
-        return TokenTree::make_ident("r_" + local.text.substr(2), span_);
+        return TokenTree::make_ident("r_" + std::string(local.text.substr(2)), span_);
     }
     return local;
 }
@@ -253,7 +254,7 @@ void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool
 
 std::optional<std::size_t> Expansion::position_of(const Member& member) const {
     if (member.is_named()) {
-        auto found = position_by_name_.find(member.ident->text);
+        auto found = position_by_name_.find(std::string(member.ident->text));
         return found == position_by_name_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
     }
     auto found = position_by_index_.find(member.index);

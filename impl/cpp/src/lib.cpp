@@ -11,6 +11,7 @@
 #include "expand/expand.h"
 #include "syntax/item.h"
 #include "syntax/result.h"
+#include "syntax/token_pool.h"
 #include "syntax/wire.h"
 #include "target.h"
 
@@ -59,6 +60,10 @@ std::string too_deep_message() {
 
 int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Target& target,
            BrevaneOutput* output) {
+    // Every token of this call dies before it returns: their text needs no
+    // copy of its own, only this pool.
+    brevane::TokenPool text_pool;
+    brevane::TokenPool::Scope text_scope(text_pool);
     brevane::Decoded decoded = brevane::decode(input, input_len);
     brevane::TokenStream tokens;
     switch (decoded.kind) {

@@ -30,6 +30,7 @@
 #include "syntax/lexer.h"
 #include "syntax/literal.h"
 #include "syntax/token.h"
+#include "syntax/token_pool.h"
 
 namespace {
 
@@ -162,8 +163,9 @@ bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
         return false;
     }
     const TokenStream& message = out[i + 7].stream();
-    std::string text =
-        message.empty() ? "" : brevane::string_literal_value(message[0]).value_or(message[0].text);
+    std::string text = message.empty()
+                           ? ""
+                           : brevane::string_literal_value(message[0]).value_or(std::string(message[0].text));
     std::cout << "error: " << text << "\n  --> " << location(out[i].span) << "\n";
     ++errors;
     i += 8;
@@ -209,7 +211,7 @@ class Printer {
             } else if (t.is_punct()) {
                 punct(stream, i, arms);
             } else {
-                word(t.text, false);
+                word(std::string(t.text), false);
                 prev_ = Prev::Word;
                 prev_word_ = t.text;
                 last_was_angle_ = false;
@@ -297,6 +299,10 @@ class Printer {
 
 void Expander::expand(const TokenStream& declaration, brevane::Span at) {
     std::cout << "// expansion of the item at " << location(at) << "\n";
+    // The output of one item dies here: its pool returns the memory, which
+    // the next item reuses (the input file's tokens stay in the thread's).
+    brevane::TokenPool pool;
+    brevane::TokenPool::Scope scope(pool);
     TokenStream out = brevane::derive_error(declaration, brevane::Target{});
     if (raw_tokens) {
         std::string dump;

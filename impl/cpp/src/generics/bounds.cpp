@@ -5,6 +5,7 @@
 #include "syntax/cursor.h"
 #include "syntax/quote.h"
 #include "syntax/result.h"
+#include "syntax/token_pool.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -20,17 +21,25 @@ struct TraitBound {
 
 constexpr std::size_t known_traits = static_cast<std::size_t>(Trait::UpperExp) + 1;
 
-const TraitBound* trait_bound(Trait trait) {
-    static const std::array<TraitBound, known_traits> bounds = [] {
-        std::array<TraitBound, known_traits> made;
+// Made once per process, by whichever call first asks: the tokens' text goes
+// to a pool of their own, not to that call's pool.
+struct KnownBounds {
+    TokenPool pool;
+    std::array<TraitBound, known_traits> bounds;
+
+    KnownBounds() {
+        TokenPool::Scope scope(pool);
         for (std::size_t i = 0; i < known_traits; ++i) {
-            made[i].tokens = trait_tokens(static_cast<Trait>(i));
-            made[i].text = to_string(made[i].tokens);
+            bounds[i].tokens = trait_tokens(static_cast<Trait>(i));
+            bounds[i].text = to_string(bounds[i].tokens);
         }
-        return made;
-    }();
+    }
+};
+
+const TraitBound* trait_bound(Trait trait) {
+    static const KnownBounds known;
     auto index = static_cast<std::size_t>(trait);
-    return index < bounds.size() ? &bounds[index] : nullptr;
+    return index < known.bounds.size() ? &known.bounds[index] : nullptr;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ void crawl(const Type& written, const std::unordered_map<std::string, std::size_
     }
     if (!type.qself) {
         if (const TokenTree* ident = type.path.single_ident()) {
-            if (names.count(ident->text) != 0) {
+            if (names.count(std::string(ident->text)) != 0) {
                 found = true;
             }
         }
@@ -37,7 +37,7 @@ void crawl(const Type& written, const std::unordered_map<std::string, std::size_
 ParamsInScope::ParamsInScope(const Generics& generics) {
     for (const GenericParam& param : generics.params) {
         if (param.kind == GenericParam::Kind::Type) {
-            param_names_.emplace(param.ident.text, param_names_.size());
+            param_names_.emplace(std::string(param.ident.text), param_names_.size());
         }
     }
 }

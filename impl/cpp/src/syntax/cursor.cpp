@@ -441,9 +441,7 @@ Result<Parser> Parser::nested(const TokenTree& group) const {
         return Error::at(group.span, "nesting too deep");
     }
     Parser inner(group.stream(), group.span, depth_ + 1);
-    if (group.children) {
-        inner.owner_ = &group.children;
-    }
+    inner.owner_ = group.children;
     return inner;
 }
 
@@ -558,8 +556,8 @@ TokenStream Parser::tokens_since(const Parser& start) const {
 
 TokenSlice Parser::slice_since(const Parser& start) const {
     const Cursor& from = start.cursor_;
-    if (owner_ != nullptr && from.stream() == owner_->get() && from.range_in_same_stream(cursor_)) {
-        return TokenSlice(*owner_, from.position(), cursor_.position());
+    if (owner_ != nullptr && from.stream() == owner_ && from.range_in_same_stream(cursor_)) {
+        return TokenSlice(owner_, from.position(), cursor_.position());
     }
     return TokenSlice(tokens_since(start));
 }

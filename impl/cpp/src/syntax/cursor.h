@@ -167,9 +167,9 @@ class Parser {
     Cursor cursor_;
     Span end_span_;
     std::size_t depth_;
-    // The owner of the group's stream that `nested` entered; it outlives
-    // this parser, as the group does.
-    const std::shared_ptr<const TokenStream>* owner_ = nullptr;
+    // The stream of the group that `nested` entered, owned by the token
+    // pool; slices of it need no copy.
+    const TokenStream* owner_ = nullptr;
 };
 
 // The alternatives a parse accepts at one position: each `peek_*` records

@@ -9,7 +9,7 @@ namespace {
 bool is_restricted_visibility(const TokenTree& group) {
     const TokenStream& inner = group.stream();
     if (inner.size() == 1 && inner[0].is_ident()) {
-        const std::string& word = inner[0].text;
+        std::string_view word = inner[0].text;
         return word == "crate" || word == "self" || word == "super";
     }
     return !inner.empty() && inner[0].is_ident("in");

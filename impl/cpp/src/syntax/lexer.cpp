@@ -516,8 +516,8 @@ Status Lexer::literal() {
         return error(where, where + 1, std::move(problem.message));
     }
     std::string_view text = src_.substr(begin, length);
-    std::string owned = text.find('\r') == std::string_view::npos ? std::string(text) : without_crlf(text);
-    push(TokenTree::make_literal(std::move(owned), spans_.at(begin, begin + length)));
+    Text stored = text.find('\r') == std::string_view::npos ? make_text(text) : make_text(without_crlf(text));
+    push(TokenTree::make_literal(stored, spans_.at(begin, begin + length)));
     pos_ = begin + length;
     return success();
 }

@@ -705,7 +705,7 @@ bool is_string_literal(const TokenTree& tree) {
     if (!tree.is_literal() || tree.text.empty()) {
         return false;
     }
-    const std::string& text = tree.text;
+    std::string_view text = tree.text;
     return text[0] == '"' || (text[0] == 'r' && text.size() > 1 && (text[1] == '"' || text[1] == '#'));
 }
 

@@ -9,6 +9,7 @@
 
 #include "syntax/lexer.h"
 #include "syntax/result.h"
+#include "syntax/token_pool.h"
 
 namespace brevane {
 
@@ -38,6 +39,8 @@ struct TemplateNode {
 };
 
 struct CompiledTemplate {
+    // The text of the template's tokens; lives as long as the cache entry.
+    TokenPool pool;
     std::string text;
     std::vector<TemplateNode> nodes;
     std::vector<std::string> names;
@@ -67,7 +70,7 @@ class TemplateCompiler {
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& tree = stream[i];
             if (starts_placeholder(stream, i) && stream[i + 1].is_ident()) {
-                nodes.push_back(binding(stream[i + 1].text, names));
+                nodes.push_back(binding(std::string(stream[i + 1].text), names));
                 nodes.back().in_repetition = in_repetition;
                 ++i;
             } else if (starts_placeholder(stream, i)) {
@@ -153,12 +156,15 @@ void mark_sole_uses(std::vector<TemplateNode>& nodes,
 }
 
 std::shared_ptr<const CompiledTemplate> compile_template(std::string_view text) {
+    auto compiled = std::make_shared<CompiledTemplate>();
+    // The cache outlives the call that compiles a template: its tokens'
+    // text must not land in the call's pool.
+    TokenPool::Scope scope(compiled->pool);
     auto lexed = lex(text, call_site_span);
     if (!lexed.ok()) {
         throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
                             std::string(text));
     }
-    auto compiled = std::make_shared<CompiledTemplate>();
     compiled->text = std::string(text);
     compiled->nodes = TemplateCompiler(text).compile(*lexed, compiled->names, false);
     std::unordered_map<std::string, std::size_t> uses;

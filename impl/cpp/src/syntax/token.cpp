@@ -1,22 +1,31 @@
 #include "syntax/token.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace brevane {
+
+// Text and group contents live in the token pool, so that copying a token is
+// a plain copy and destroying one is nothing, on every path that drops one.
+static_assert(std::is_trivially_copyable_v<TokenTree> && std::is_trivially_destructible_v<TokenTree>);
 
 TokenTree TokenTree::make_group(Delimiter delimiter, TokenStream stream, Span span) {
     TokenTree tree;
     tree.kind = Kind::Group;
     tree.delimiter = delimiter;
     tree.span = span;
-    tree.children = std::make_shared<const TokenStream>(std::move(stream));
+    tree.children = stream.empty() ? nullptr : make_stream(std::move(stream));
     return tree;
 }
 
-TokenTree TokenTree::make_ident(std::string text, Span span) {
+TokenTree TokenTree::make_ident(std::string_view text, Span span) {
+    return make_ident(make_text(text), span);
+}
+
+TokenTree TokenTree::make_ident(Text text, Span span) {
     TokenTree tree;
     tree.kind = Kind::Ident;
-    tree.text = std::move(text);
+    tree.text = text;
     tree.span = span;
     return tree;
 }
@@ -30,10 +39,14 @@ TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
     return tree;
 }
 
-TokenTree TokenTree::make_literal(std::string text, Span span) {
+TokenTree TokenTree::make_literal(std::string_view text, Span span) {
+    return make_literal(make_text(text), span);
+}
+
+TokenTree TokenTree::make_literal(Text text, Span span) {
     TokenTree tree;
     tree.kind = Kind::Literal;
-    tree.text = std::move(text);
+    tree.text = text;
     tree.span = span;
     return tree;
 }

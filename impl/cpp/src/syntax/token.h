@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/text.h"
+
 namespace brevane {
 
 using Span = std::uint32_t;
@@ -61,15 +63,20 @@ struct TokenTree {
     // Group only.
     Delimiter delimiter = Delimiter::None;
     // Ident (including a leading "r#" for a raw identifier) or literal text,
-    // exactly as the compiler prints it.
-    std::string text;
-    // Group only; shared and immutable so that copying a group is cheap.
-    std::shared_ptr<const TokenStream> children;
+    // exactly as the compiler prints it; stored in a `TokenPool`.
+    Text text;
+    // Group only, null for an empty group; immutable, and owned by the
+    // same pool as the text (syntax/token_pool.h).
+    const TokenStream* children = nullptr;
 
     static TokenTree make_group(Delimiter delimiter, TokenStream stream, Span span);
-    static TokenTree make_ident(std::string text, Span span);
+    // These copy `text` into the thread's current pool; the `Text` forms
+    // reuse text that is already stored.
+    static TokenTree make_ident(std::string_view text, Span span);
+    static TokenTree make_ident(Text text, Span span);
     static TokenTree make_punct(char ch, Spacing spacing, Span span);
-    static TokenTree make_literal(std::string text, Span span);
+    static TokenTree make_literal(std::string_view text, Span span);
+    static TokenTree make_literal(Text text, Span span);
 
     bool is_group() const { return kind == Kind::Group; }
     bool is_ident() const { return kind == Kind::Ident; }
@@ -83,6 +90,9 @@ struct TokenTree {
     // The content of a group; empty for every other kind.
     const TokenStream& stream() const;
 };
+
+// `stream`, moved into the thread's current `TokenPool`.
+const TokenStream* make_stream(TokenStream&& stream);
 
 std::string to_string(const TokenTree& tree);
 std::string to_string(const TokenStream& stream);

@@ -1,12 +1,13 @@
 // The trees a parse consumed, kept as a range of the stream they lie in
 // instead of a copy: a declaration with many fields would otherwise copy
-// every field's tokens once per level of its type. The range holds the
-// stream's owner, so it stays valid however long the slice lives; a range
-// that crosses invisible groups is copied.
+// every field's tokens once per level of its type. The stream is a group's
+// content, owned by the token pool like the group itself, so the range stays
+// valid as long as the tokens; a range that crosses invisible groups is
+// copied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "syntax/token.h"
 
@@ -16,7 +17,7 @@ class TokenSlice {
  public:
     TokenSlice() = default;
     explicit TokenSlice(TokenStream copied);
-    TokenSlice(std::shared_ptr<const TokenStream> owner, std::size_t begin, std::size_t end);
+    TokenSlice(const TokenStream* owner, std::size_t begin, std::size_t end);
 
     // The trees as a stream; a part of a stream is copied out on the first
     // call (and the slice then holds the copy).
@@ -27,7 +28,7 @@ class TokenSlice {
     const TokenTree& back() const { return (*owner_)[end_ - 1]; }
 
  private:
-    mutable std::shared_ptr<const TokenStream> owner_;
+    mutable const TokenStream* owner_ = nullptr;
     mutable std::uint32_t begin_ = 0;
     mutable std::uint32_t end_ = 0;
 };

@@ -13,7 +13,7 @@ const TokenTree* Path::single_ident() const {
 
 namespace {
 
-bool is_path_keyword(const std::string& text) {
+bool is_path_keyword(std::string_view text) {
     return text == "self" || text == "super" || text == "crate" || text == "Self";
 }
 
@@ -382,7 +382,7 @@ bool starts_keyword_or_path_type(const TokenTree& t) {
     if (!t.is_ident()) {
         return false;
     }
-    const std::string& text = t.text;
+    std::string_view text = t.text;
     return !is_reserved_word(text) || is_path_keyword(text) || text == "_" || text == "dyn" ||
            text == "impl" || text == "for" || text == "fn" || text == "unsafe" || text == "extern";
 }

@@ -43,11 +43,11 @@ class WireReader {
         return true;
     }
 
-    bool text(std::size_t n, std::string& out) {
+    bool text(std::size_t n, std::string_view& out) {
         if (remaining() < n) {
             return false;
         }
-        out.assign(reinterpret_cast<const char*>(data_ + pos_), n);
+        out = std::string_view(reinterpret_cast<const char*>(data_ + pos_), n);
         pos_ += n;
         return true;
     }
@@ -193,9 +193,12 @@ class WireDecoder {
         if (TokenTree* tree = emplace()) {
             tree->kind = tag == tag_ident ? TokenTree::Kind::Ident : TokenTree::Kind::Literal;
             tree->span = span;
-            in_.text(len, tree->text);
+            std::string_view text;
+            in_.text(len, text);
+            // Copied: the caller's buffer need not outlive the tokens.
+            tree->text = make_text(text);
         } else {
-            std::string skipped;
+            std::string_view skipped;
             in_.text(len, skipped);
         }
         return true;

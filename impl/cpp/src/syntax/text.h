@@ -1,0 +1,53 @@
+// Token text as a cheap handle: identifier and literal text lives in a
+// `TokenPool` (syntax/token_pool.h) that outlives the tokens, and a token
+// holds only a pointer and a length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace brevane {
+
+class Text {
+ public:
+    Text() = default;
+
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    char operator[](std::size_t i) const { return data_[i]; }
+    std::string_view view() const { return std::string_view(data_, size_); }
+    operator std::string_view() const { return view(); }
+    std::string_view substr(std::size_t pos, std::size_t n = std::string_view::npos) const {
+        return view().substr(pos, n);
+    }
+
+    friend bool operator==(Text a, Text b) { return a.view() == b.view(); }
+    friend bool operator==(Text a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(std::string_view a, Text b) { return a == b.view(); }
+    friend bool operator!=(Text a, Text b) { return a.view() != b.view(); }
+    friend bool operator!=(Text a, std::string_view b) { return a.view() != b; }
+    friend bool operator!=(std::string_view a, Text b) { return a != b.view(); }
+    friend bool operator<(Text a, Text b) { return a.view() < b.view(); }
+
+    friend std::string operator+(const std::string& a, Text b);
+    friend std::string operator+(Text a, const std::string& b);
+    friend std::string operator+(const char* a, Text b);
+    friend std::string operator+(Text a, const char* b);
+    friend std::ostream& operator<<(std::ostream& out, Text text);
+
+ private:
+    friend class TokenPool;
+    Text(const char* data, std::uint32_t size) : data_(data), size_(size) {}
+
+    const char* data_ = "";
+    std::uint32_t size_ = 0;
+};
+
+// A copy of `text` in the thread's current `TokenPool`.
+Text make_text(std::string_view text);
+
+}  // namespace brevane
