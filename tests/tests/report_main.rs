@@ -5,7 +5,6 @@
 
 use std::env;
 use std::fs;
-use std::path::{Path, PathBuf};
 use std::process::Command;
 
 /// The derived errors every program shares: a chain of three.
@@ -79,22 +78,11 @@ fn main() -> Result<(), brevane::Report<StartError>> {
     },
 ];
 
-fn newest_rlib(dir: &Path, prefix: &str) -> Option<PathBuf> {
-    let entries = fs::read_dir(dir).ok()?;
-    let rlibs = entries.filter_map(Result::ok).filter(|entry| {
-        let name = entry.file_name().to_string_lossy().into_owned();
-        name.starts_with(prefix) && name.ends_with(".rlib")
-    });
-    let dated =
-        rlibs.filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())));
-    dated.max().map(|(_, path)| path)
-}
-
 #[test]
 fn main_returning_a_report_prints_the_chain_and_fails() {
     let exe = env::current_exe().expect("the test binary's path");
     let deps_dir = exe.parent().expect("target/<profile>/deps");
-    let rlib = newest_rlib(deps_dir, "libbrevane-")
+    let rlib = brevane_tests::newest_rlib(deps_dir, "libbrevane-")
         .unwrap_or_else(|| panic!("no libbrevane-*.rlib in {}", deps_dir.display()));
     let rustc = env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
     let work = env::temp_dir().join(format!("brevane-report-main-{}", std::process::id()));

@@ -34,7 +34,7 @@ impl Toolchain {
     fn find() -> Toolchain {
         let exe = env::current_exe().expect("the test binary's path");
         let deps_dir = exe.parent().expect("target/<profile>/deps").to_path_buf();
-        let brevane_rlib = newest_rlib(&deps_dir, "libbrevane-")
+        let brevane_rlib = brevane_tests::newest_rlib(&deps_dir, "libbrevane-")
             .unwrap_or_else(|| panic!("no libbrevane-*.rlib in {}", deps_dir.display()));
         let rustc = env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
         Toolchain {
@@ -43,19 +43,6 @@ impl Toolchain {
             deps_dir,
         }
     }
-}
-
-/// The most recently built rlib with this prefix: cargo rebuilt it (or found
-/// it fresh) for this very test run.
-fn newest_rlib(dir: &Path, prefix: &str) -> Option<PathBuf> {
-    let entries = fs::read_dir(dir).ok()?;
-    let rlibs = entries.filter_map(Result::ok).filter(|entry| {
-        let name = entry.file_name().to_string_lossy().into_owned();
-        name.starts_with(prefix) && name.ends_with(".rlib")
-    });
-    let dated =
-        rlibs.filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())));
-    dated.max().map(|(_, path)| path)
 }
 
 /// A case: `<ui dir>/<category>/<stem>.rs` and its expected stderr (beside
