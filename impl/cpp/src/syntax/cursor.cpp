@@ -12,6 +12,11 @@ struct Cursor::Frame {
 };
 
 Cursor::Cursor(const TokenStream* stream) : stream_(stream) {}
+Cursor::Cursor(const Cursor& other) = default;
+Cursor::Cursor(Cursor&& other) noexcept = default;
+Cursor& Cursor::operator=(const Cursor& other) = default;
+Cursor& Cursor::operator=(Cursor&& other) noexcept = default;
+Cursor::~Cursor() = default;
 
 Cursor::Cursor(const TokenStream* stream, std::size_t pos, std::shared_ptr<const Frame> parent)
     : stream_(stream), pos_(pos), parent_(std::move(parent)) {}

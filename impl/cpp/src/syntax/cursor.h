@@ -31,6 +31,14 @@ class Cursor {
  public:
     Cursor() = default;
     explicit Cursor(const TokenStream* stream);
+    // Out of line: a copy or destruction of the parent link is a reference
+    // count update, and parsers are forked and dropped all over the parse
+    // code, which would carry it inline at every site.
+    Cursor(const Cursor& other);
+    Cursor(Cursor&& other) noexcept;
+    Cursor& operator=(const Cursor& other);
+    Cursor& operator=(Cursor&& other) noexcept;
+    ~Cursor();
 
     // The next token tree as written, or null at the end; an invisible group is
     // returned whole.

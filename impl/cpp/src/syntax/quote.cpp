@@ -25,11 +25,6 @@ struct TemplateNode {
     TokenTree token;
     // Binding only.
     std::string name;
-    // Binding only: the template places this name nowhere else, so a bound
-    // temporary can be moved to the output (an element of a list, or a
-    // single binding outside repetitions).
-    bool sole_use = false;
-    bool in_repetition = false;
     // Group contents or repetition body.
     std::vector<TemplateNode> children;
     // Repetition only: the separator between two iterations, or 0 for none.
@@ -71,7 +66,6 @@ class TemplateCompiler {
             const TokenTree& tree = stream[i];
             if (starts_placeholder(stream, i) && stream[i + 1].is_ident()) {
                 nodes.push_back(binding(std::string(stream[i + 1].text), names));
-                nodes.back().in_repetition = in_repetition;
                 ++i;
             } else if (starts_placeholder(stream, i)) {
                 nodes.push_back(repetition(stream, i, names, in_repetition));
@@ -136,25 +130,6 @@ class TemplateCompiler {
     std::string_view text_;
 };
 
-void count_uses(const std::vector<TemplateNode>& nodes, std::unordered_map<std::string, std::size_t>& uses) {
-    for (const TemplateNode& node : nodes) {
-        if (node.kind == TemplateNode::Kind::Binding) {
-            ++uses[node.name];
-        }
-        count_uses(node.children, uses);
-    }
-}
-
-void mark_sole_uses(std::vector<TemplateNode>& nodes,
-                    const std::unordered_map<std::string, std::size_t>& uses) {
-    for (TemplateNode& node : nodes) {
-        if (node.kind == TemplateNode::Kind::Binding) {
-            node.sole_use = uses.at(node.name) == 1;
-        }
-        mark_sole_uses(node.children, uses);
-    }
-}
-
 std::shared_ptr<const CompiledTemplate> compile_template(std::string_view text) {
     auto compiled = std::make_shared<CompiledTemplate>();
     // The cache outlives the call that compiles a template: its tokens'
@@ -167,9 +142,6 @@ std::shared_ptr<const CompiledTemplate> compile_template(std::string_view text) 
     }
     compiled->text = std::string(text);
     compiled->nodes = TemplateCompiler(text).compile(*lexed, compiled->names, false);
-    std::unordered_map<std::string, std::size_t> uses;
-    count_uses(compiled->nodes, uses);
-    mark_sole_uses(compiled->nodes, uses);
     return compiled;
 }
 
@@ -260,14 +232,14 @@ class Instantiation {
         std::size_t count = no_iteration;
         for (const std::string& name : node.body_names) {
             const QuoteArg& arg = lookup(name);
-            if (!arg.is_list) {
+            if (arg.list == nullptr) {
                 continue;
             }
-            if (count != no_iteration && count != arg.list().size()) {
+            if (count != no_iteration && count != arg.list->size()) {
                 throw InternalError("quote repetition over lists of unequal length (#" + name +
                                     "): " + templ_.text);
             }
-            count = arg.list().size();
+            count = arg.list->size();
         }
         if (count == no_iteration) {
             throw InternalError("quote repetition names no list binding: " + templ_.text);
@@ -282,27 +254,14 @@ class Instantiation {
 
     void place_binding(const TemplateNode& node, std::size_t iteration, TokenStream& out) const {
         const QuoteArg& arg = lookup(node.name);
-        if (node.sole_use && !arg.is_list && !node.in_repetition && arg.borrowed == nullptr) {
-            append(out, std::move(arg.owned));
+        if (arg.list == nullptr) {
+            out.insert(out.end(), arg.trees, arg.trees + arg.size);
             return;
-        }
-        if (node.sole_use && arg.is_list && iteration != no_iteration && arg.borrowed_list == nullptr &&
-            iteration < arg.owned_list.size()) {
-            append(out, std::move(arg.owned_list[iteration]));
-            return;
-        }
-        append(out, bound_tokens(node.name, iteration));
-    }
-
-    const TokenStream& bound_tokens(const std::string& name, std::size_t iteration) const {
-        const QuoteArg& arg = lookup(name);
-        if (!arg.is_list) {
-            return arg.tokens();
         }
         if (iteration == no_iteration) {
-            throw InternalError("quote list #" + name + " used outside a repetition: " + templ_.text);
+            throw InternalError("quote list #" + node.name + " used outside a repetition: " + templ_.text);
         }
-        return arg.list()[iteration];
+        append(out, (*arg.list)[iteration]);
     }
 
     const QuoteArg& lookup(const std::string& name) const {

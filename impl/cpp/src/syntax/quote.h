@@ -14,40 +14,30 @@
 // over lists of unequal length is a broken invariant of the core.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "syntax/token.h"
 
 namespace brevane {
 
-// A binding lives only for the `quote` call it is written in: a stream the
-// caller holds is read in place, a temporary one is moved in.
+// A binding lives only for the `quote` call it is written in, and so does any
+// temporary it is made from (to the end of the full expression): it only
+// points at its tokens. Being trivially destructible, the argument lists that
+// every generation function builds cost no cleanup code at their call sites.
 struct QuoteArg {
-    QuoteArg(std::string_view name, const TokenStream& tokens) : name(name), borrowed(&tokens) {}
-    QuoteArg(std::string_view name, TokenStream&& tokens) : name(name), owned(std::move(tokens)) {}
-    QuoteArg(std::string_view name, const TokenTree& tree) : name(name), owned{tree} {}
+    QuoteArg(std::string_view name, const TokenStream& tokens)
+        : name(name), trees(tokens.data()), size(tokens.size()) {}
+    QuoteArg(std::string_view name, const TokenTree& tree) : name(name), trees(&tree), size(1) {}
     // A list binding, for use inside a repetition.
-    QuoteArg(std::string_view name, const std::vector<TokenStream>& list)
-        : name(name), borrowed_list(&list), is_list(true) {}
-    QuoteArg(std::string_view name, std::vector<TokenStream>&& list)
-        : name(name), owned_list(std::move(list)), is_list(true) {}
-
-    const TokenStream& tokens() const { return borrowed != nullptr ? *borrowed : owned; }
-    const std::vector<TokenStream>& list() const {
-        return borrowed_list != nullptr ? *borrowed_list : owned_list;
-    }
+    QuoteArg(std::string_view name, const std::vector<TokenStream>& list) : name(name), list(&list) {}
 
     std::string_view name;
-    const TokenStream* borrowed = nullptr;
-    // Mutable: a template that places the binding once moves it out (the
-    // arguments are an initializer list, whose elements are const).
-    mutable TokenStream owned;
-    const std::vector<TokenStream>* borrowed_list = nullptr;
-    mutable std::vector<TokenStream> owned_list;
-    bool is_list = false;
+    const TokenTree* trees = nullptr;
+    std::size_t size = 0;
+    const std::vector<TokenStream>* list = nullptr;
 };
 
 TokenStream quote(std::string_view templ, std::initializer_list<QuoteArg> args = {});

@@ -16,6 +16,19 @@ Span last_span(const TokenStream& tokens) {
 
 }  // namespace
 
+Error::Error() = default;
+Error::Error(std::string message, Span start, Span end)
+    : message(std::move(message)), start(start), end(end) {}
+Error::Error(const Error& other) = default;
+Error::Error(Error&& other) noexcept = default;
+Error& Error::operator=(const Error& other) = default;
+Error& Error::operator=(Error&& other) noexcept = default;
+Error::~Error() = default;
+
+Error Error::at(Span span, std::string message) {
+    return Error{std::move(message), span, span};
+}
+
 Error Error::spanned(const TokenStream& tokens, std::string message) {
     return Error{std::move(message), first_span(tokens), last_span(tokens)};
 }

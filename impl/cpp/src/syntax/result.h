@@ -14,12 +14,23 @@
 
 namespace brevane {
 
+// Its special members are out of line: every `Result<T>` of every `T`
+// copies, moves and destroys an `Error` on its failure path, and inline
+// string code there, with its cleanups, would swell each fallible call site.
 struct Error {
+    Error();
+    Error(std::string message, Span start, Span end);
+    Error(const Error& other);
+    Error(Error&& other) noexcept;
+    Error& operator=(const Error& other);
+    Error& operator=(Error&& other) noexcept;
+    ~Error();
+
     std::string message;
     Span start = call_site_span;
     Span end = call_site_span;
 
-    static Error at(Span span, std::string message) { return Error{std::move(message), span, span}; }
+    static Error at(Span span, std::string message);
     // From the first to the last token of `tokens`; the call site when empty.
     static Error spanned(const TokenStream& tokens, std::string message);
 };
@@ -45,8 +56,11 @@ struct InternalError : std::logic_error {
 template <class T>
 class [[nodiscard]] Result {
  public:
-    Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }           // NOLINT: implicit by design
-    Result(Error error) : ok_(false) { new (&error_) Error(std::move(error)); }  // NOLINT: implicit by design
+    Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }  // NOLINT: implicit by design
+    Result(Error&& error) : ok_(false) {
+        new (&error_) Error(std::move(error));
+    }                                                                        // NOLINT: implicit by design
+    Result(const Error& error) : ok_(false) { new (&error_) Error(error); }  // NOLINT: implicit by design
     Result(Result&& other) noexcept : ok_(other.ok_) { construct_from(std::move(other)); }
     Result(const Result& other) : ok_(other.ok_) { construct_from(other); }
     Result& operator=(Result&& other) noexcept {
