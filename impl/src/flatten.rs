@@ -16,21 +16,25 @@ struct Level {
 /// in the table).
 pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
     let mut writer = Writer::with_capacity(4096);
-    let mut levels: Vec<Level> = Vec::with_capacity(16);
-    levels.push(Level {
+    // The stream being walked is a local, its parents on a stack: at
+    // opt-level 0 a lookup of the top per tree is a call.
+    let mut parents: Vec<Level> = Vec::with_capacity(16);
+    let mut level = Level {
         trees: input.into_iter(),
         count_slot: writer.count_slot(),
         count: 0,
-    });
-    while let Some(level) = levels.last_mut() {
+    };
+    let mut id = u32::try_from(spans.len()).expect("a small span table");
+    loop {
         let Some(tree) = level.trees.next() else {
-            let (slot, count) = (level.count_slot, level.count);
-            writer.set_count(slot, count);
-            levels.pop();
+            writer.set_count(level.count_slot, level.count);
+            match parents.pop() {
+                Some(parent) => level = parent,
+                None => break,
+            }
             continue;
         };
         level.count += 1;
-        let id = u32::try_from(spans.len()).expect("more spans than the wire format can name");
         spans.push(tree.span());
         match tree {
             TokenTree::Group(group) => {
@@ -40,12 +44,12 @@ pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
                     Delimiter::Bracket => wire::Delimiter::Bracket,
                     Delimiter::None => wire::Delimiter::None,
                 };
-                let count_slot = writer.group(delimiter, id);
-                levels.push(Level {
+                let child = Level {
                     trees: group.stream().into_iter(),
-                    count_slot,
+                    count_slot: writer.group(delimiter, id),
                     count: 0,
-                });
+                };
+                parents.push(std::mem::replace(&mut level, child));
             }
             // Straight from `Display` into the buffer: no string per token.
             TokenTree::Ident(ident) => {
@@ -62,6 +66,9 @@ pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
                 writer.punct(id, punct.as_char(), punct.spacing() == Spacing::Joint)
             }
         }
+        id = id
+            .checked_add(1)
+            .expect("more spans than the wire format can name");
     }
     writer.out
 }

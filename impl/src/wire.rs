@@ -80,19 +80,22 @@ impl Writer {
 
     /// A group header; its child count goes in the returned slot.
     pub(crate) fn group(&mut self, delimiter: Delimiter, span: u32) -> usize {
-        self.out.push(TAG_GROUP);
-        self.out.push(delimiter as u8);
-        self.put_u32(span);
-        self.count_slot()
+        let [s0, s1, s2, s3] = span.to_le_bytes();
+        let at = self.out.len();
+        self.out
+            .extend_from_slice(&[TAG_GROUP, delimiter as u8, s0, s1, s2, s3, 0, 0, 0, 0]);
+        at + 6
     }
 
     /// Starts an identifier or literal whose text the caller appends to
     /// `out` (straight from `Display`, with no string in between); its length
     /// goes in the returned slot, see [`Writer::end_text`].
     pub(crate) fn begin_text(&mut self, tag: u8, span: u32) -> usize {
-        self.out.push(tag);
-        self.put_u32(span);
-        self.count_slot()
+        let [s0, s1, s2, s3] = span.to_le_bytes();
+        let at = self.out.len();
+        self.out
+            .extend_from_slice(&[tag, s0, s1, s2, s3, 0, 0, 0, 0]);
+        at + 5
     }
 
     pub(crate) fn end_text(&mut self, slot: usize) {
@@ -100,19 +103,15 @@ impl Writer {
         self.set_count(slot, len);
     }
 
+    /// One record per call: at opt-level 0 each `push` is a call.
     pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
         assert!(
             ch.is_ascii() && ch != '\0',
             "punctuation {ch:?} cannot cross the wire"
         );
-        self.out.push(TAG_PUNCT);
-        self.put_u32(span);
-        self.out.push(ch as u8);
-        self.out.push(u8::from(joint));
-    }
-
-    fn put_u32(&mut self, value: u32) {
-        self.out.extend_from_slice(&value.to_le_bytes());
+        let [s0, s1, s2, s3] = span.to_le_bytes();
+        self.out
+            .extend_from_slice(&[TAG_PUNCT, s0, s1, s2, s3, ch as u8, joint as u8]);
     }
 }
 
@@ -222,11 +221,12 @@ impl<T> Frame<T> {
     }
 }
 
-fn le_u32(bytes: &[u8], at: usize) -> u32 {
-    bytes[at] as u32
-        | (bytes[at + 1] as u32) << 8
-        | (bytes[at + 2] as u32) << 16
-        | (bytes[at + 3] as u32) << 24
+/// A little-endian `u32` from four bytes, as an expression: no call at
+/// opt-level 0.
+macro_rules! le_u32 {
+    ($b0:expr, $b1:expr, $b2:expr, $b3:expr) => {
+        $b0 as u32 | ($b1 as u32) << 8 | ($b2 as u32) << 16 | ($b3 as u32) << 24
+    };
 }
 
 /// One record as it lies in the buffer: a group's header (delimiter, span,
@@ -276,46 +276,73 @@ impl<'a> Reader<'a> {
 
     /// The next record; only called while some open count still owes a tree.
     ///
-    /// Proc macros are built at opt-level 0, so the common case is read with
-    /// plain indexing and no helpers; anything short or invalid takes the
+    /// Proc macros are built at opt-level 0, where every index, helper and
+    /// `?` is a call: the common case is matched with slice patterns, which
+    /// compile to plain loads, and anything short or invalid takes the
     /// careful path, which says what is wrong.
+    #[cfg(test)]
     pub(crate) fn record(&mut self) -> Result<Record<'a>, String> {
-        self.owed -= 1;
-        let bytes = self.bytes;
-        let p = self.pos;
-        let left = bytes.len() - p;
-        if left >= 7 && bytes[p] == TAG_PUNCT {
-            let (ch, joint) = (bytes[p + 5], bytes[p + 6]);
-            if ch != 0 && ch < 0x80 && joint <= 1 {
-                self.pos = p + 7;
-                return Ok(Record::Punct(le_u32(bytes, p + 1), ch as char, joint == 1));
-            }
-        } else if left >= 9 && (bytes[p] == TAG_IDENT || bytes[p] == TAG_LITERAL) {
-            let len = le_u32(bytes, p + 5) as usize;
-            if len > 0 && len <= left - 9 {
-                if let Ok(text) = std::str::from_utf8(&bytes[p + 9..p + 9 + len]) {
-                    self.pos = p + 9 + len;
-                    let span = le_u32(bytes, p + 1);
-                    return Ok(if bytes[p] == TAG_IDENT {
-                        Record::Ident(span, text)
-                    } else {
-                        Record::Literal(span, text)
-                    });
-                }
-            }
-        } else if left >= 10 && bytes[p] == TAG_GROUP && bytes[p + 1] < 4 {
-            let children = le_u32(bytes, p + 6);
-            self.pos = p + 10;
-            if self.owe(children).is_some() {
-                let delimiter = Delimiter::ALL[bytes[p + 1] as usize];
-                return Ok(Record::Open(delimiter, le_u32(bytes, p + 2), children));
-            }
-            self.pos = p;
+        match self.quick_record() {
+            Some(record) => Ok(record),
+            None => self.careful_record(),
         }
-        self.careful_record()
     }
 
-    fn careful_record(&mut self) -> Result<Record<'a>, String> {
+    /// A well-formed record read without helpers, or `None` (nothing
+    /// consumed) for the careful path to report.
+    pub(crate) fn quick_record(&mut self) -> Option<Record<'a>> {
+        let rest = &self.bytes[self.pos..];
+        match *rest {
+            [TAG_PUNCT, s0, s1, s2, s3, ch, joint, ..] if ch != 0 && ch < 0x80 && joint <= 1 => {
+                self.owed -= 1;
+                self.pos += 7;
+                Some(Record::Punct(
+                    le_u32!(s0, s1, s2, s3),
+                    ch as char,
+                    joint == 1,
+                ))
+            }
+            [tag @ (TAG_IDENT | TAG_LITERAL), s0, s1, s2, s3, l0, l1, l2, l3, ref text @ ..] => {
+                let len = le_u32!(l0, l1, l2, l3) as usize;
+                if len == 0 || len > text.len() {
+                    return None;
+                }
+                let text = std::str::from_utf8(&text[..len]).ok()?;
+                self.owed -= 1;
+                self.pos += 9 + len;
+                let span = le_u32!(s0, s1, s2, s3);
+                Some(if tag == TAG_IDENT {
+                    Record::Ident(span, text)
+                } else {
+                    Record::Literal(span, text)
+                })
+            }
+            [TAG_GROUP, delimiter @ 0..=3, s0, s1, s2, s3, c0, c1, c2, c3, ..] => {
+                let children = le_u32!(c0, c1, c2, c3);
+                // What the children owe is checked against the bytes after
+                // this header, and this tree no longer owes anything.
+                let owed = self.owed - 1 + u64::from(children);
+                if owed * MIN_TREE_SIZE > (rest.len() - 10) as u64 {
+                    return None;
+                }
+                self.owed = owed;
+                self.pos += 10;
+                let delimiter = match delimiter {
+                    0 => Delimiter::Parenthesis,
+                    1 => Delimiter::Brace,
+                    2 => Delimiter::Bracket,
+                    _ => Delimiter::None,
+                };
+                Some(Record::Open(delimiter, le_u32!(s0, s1, s2, s3), children))
+            }
+            _ => None,
+        }
+    }
+
+    /// The record that [`Reader::quick_record`] turned down, or what is
+    /// wrong with it.
+    pub(crate) fn careful_record(&mut self) -> Result<Record<'a>, String> {
+        self.owed -= 1;
         match self
             .u8()
             .ok_or_else(|| self.error("truncated tree record"))?

@@ -244,60 +244,83 @@ class WireDecoder {
 
 class WireEncoder {
  public:
+    // Two walks: the first sizes the buffer, the second writes each record
+    // through a cursor. A derive's output is a few hundred records, and
+    // growing the buffer record by record cost more than walking twice.
     std::vector<std::uint8_t> run(const TokenStream& stream) {
-        u32(checked_count(stream.size()));
-        std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&stream, 0}};
-        while (!stack.empty()) {
-            auto& [current, next] = stack.back();
-            if (next == current->size()) {
-                stack.pop_back();
-                continue;
-            }
-            const TokenTree& tree = (*current)[next++];
-            if (write_tree(tree)) {
-                // Invalidates `current` and `next`; the loop re-reads the top.
-                stack.emplace_back(&tree.stream(), 0);
-            }
-        }
-        return std::move(out_);
+        std::size_t size = 4;
+        walk(stream, [&size](const TokenTree& tree) { size += record_size(tree); });
+        std::vector<std::uint8_t> out(size);
+        at_ = out.data();
+        at_ = put_u32(at_, checked_count(stream.size()));
+        walk(stream, [this](const TokenTree& tree) { write_tree(tree); });
+        return out;
     }
 
  private:
-    // Writes one record; true for a non-empty group, whose children follow.
-    // A record is written whole into room made at the end of the buffer:
-    // the output of a large derive has millions of bytes.
-    bool write_tree(const TokenTree& tree) {
+    // Visits every tree in pre-order with an explicit stack.
+    template <typename Visit>
+    static void walk(const TokenStream& stream, Visit visit) {
+        std::vector<std::pair<const TokenTree*, const TokenTree*>> stack;
+        stack.reserve(16);
+        stack.emplace_back(stream.data(), stream.data() + stream.size());
+        while (!stack.empty()) {
+            auto& [next, end] = stack.back();
+            if (next == end) {
+                stack.pop_back();
+                continue;
+            }
+            const TokenTree& tree = *next++;
+            visit(tree);
+            if (tree.kind == TokenTree::Kind::Group && !tree.stream().empty()) {
+                // Invalidates `next` and `end`; the loop re-reads the top.
+                const TokenStream& children = tree.stream();
+                stack.emplace_back(children.data(), children.data() + children.size());
+            }
+        }
+    }
+
+    static std::size_t record_size(const TokenTree& tree) {
         switch (tree.kind) {
-            case TokenTree::Kind::Group: {
-                std::uint8_t* at = room(2 + 4 + 4);
+            case TokenTree::Kind::Group:
+                return 2 + 4 + 4;
+            case TokenTree::Kind::Ident:
+            case TokenTree::Kind::Literal:
+                return 1 + 4 + 4 + tree.text.size();
+            case TokenTree::Kind::Punct:
+                return 1 + 4 + 2;
+        }
+        throw InternalError("token tree of unknown kind in the output");
+    }
+
+    void write_tree(const TokenTree& tree) {
+        std::uint8_t* at = at_;
+        switch (tree.kind) {
+            case TokenTree::Kind::Group:
                 at = put_u8(at, tag_group);
                 at = put_u8(at, static_cast<std::uint8_t>(tree.delimiter));
                 at = put_u32(at, tree.span);
-                put_u32(at, checked_count(tree.stream().size()));
-                return !tree.stream().empty();
-            }
+                at = put_u32(at, checked_count(tree.stream().size()));
+                break;
             case TokenTree::Kind::Ident:
-            case TokenTree::Kind::Literal: {
-                std::uint8_t* at = room(1 + 4 + 4 + tree.text.size());
+            case TokenTree::Kind::Literal:
                 at = put_u8(at, tree.is_ident() ? tag_ident : tag_literal);
                 at = put_u32(at, tree.span);
                 at = put_u32(at, checked_count(tree.text.size()));
                 std::memcpy(at, tree.text.data(), tree.text.size());
-                return false;
-            }
-            case TokenTree::Kind::Punct: {
+                at += tree.text.size();
+                break;
+            case TokenTree::Kind::Punct:
                 if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
                     throw InternalError("punctuation character outside ASCII in the output");
                 }
-                std::uint8_t* at = room(1 + 4 + 2);
                 at = put_u8(at, tag_punct);
                 at = put_u32(at, tree.span);
                 at = put_u8(at, static_cast<std::uint8_t>(tree.ch));
-                put_u8(at, tree.joint() ? 1 : 0);
-                return false;
-            }
+                at = put_u8(at, tree.joint() ? 1 : 0);
+                break;
         }
-        throw InternalError("token tree of unknown kind in the output");
+        at_ = at;
     }
 
     static std::uint32_t checked_count(std::size_t n) {
@@ -307,28 +330,21 @@ class WireEncoder {
         return static_cast<std::uint32_t>(n);
     }
 
-    // `n` more bytes at the end of the output, to be filled by the caller.
-    std::uint8_t* room(std::size_t n) {
-        std::size_t at = out_.size();
-        out_.resize(at + n);
-        return out_.data() + at;
-    }
-
     static std::uint8_t* put_u8(std::uint8_t* at, std::uint8_t value) {
         *at = value;
         return at + 1;
     }
 
     static std::uint8_t* put_u32(std::uint8_t* at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-        }
+        at[0] = static_cast<std::uint8_t>(value);
+        at[1] = static_cast<std::uint8_t>(value >> 8);
+        at[2] = static_cast<std::uint8_t>(value >> 16);
+        at[3] = static_cast<std::uint8_t>(value >> 24);
         return at + 4;
     }
 
-    void u32(std::uint32_t value) { put_u32(room(4), value); }
-
-    std::vector<std::uint8_t> out_;
+    // Where the next record goes, in the buffer sized by the first walk.
+    std::uint8_t* at_ = nullptr;
 };
 
 }  // namespace
