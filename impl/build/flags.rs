@@ -18,22 +18,22 @@ impl CoreFlags {
             werror: Vec::new(),
             msvc_werror: Vec::new(),
         };
-        for line in text.lines().map(str::trim) {
+        for line in text.lines() {
+            let line = line.trim();
             if line.is_empty() || line.starts_with('#') {
                 continue;
             }
-            let Some((key, value)) = line.split_once(':') else {
+            let Some(colon) = line.find(':') else {
                 return Err(format!("not a `key: value` line: {line}"));
             };
-            let value = value.trim();
-            let words = || value.split_whitespace().map(String::from).collect();
-            match key.trim() {
+            let value = line[colon + 1..].trim();
+            match line[..colon].trim() {
                 "standard" => flags.standard = value.to_owned(),
                 "optimize" => flags.optimize = value.to_owned(),
-                "warnings" => flags.warnings = words(),
-                "msvc-warnings" => flags.msvc_warnings = words(),
-                "werror" => flags.werror = words(),
-                "msvc-werror" => flags.msvc_werror = words(),
+                "warnings" => flags.warnings = words(value),
+                "msvc-warnings" => flags.msvc_warnings = words(value),
+                "werror" => flags.werror = words(value),
+                "msvc-werror" => flags.msvc_werror = words(value),
                 other => return Err(format!("unknown key `{other}`")),
             }
         }
@@ -42,4 +42,15 @@ impl CoreFlags {
         }
         Ok(flags)
     }
+}
+
+/// The whitespace-separated words of `text`. A plain loop rather than
+/// `split_whitespace().map().collect()`: the build script is compiled in
+/// debug before every clean build, and each iterator chain costs code.
+pub fn words(text: &str) -> Vec<String> {
+    let mut words = Vec::new();
+    for word in text.split_whitespace() {
+        words.push(word.to_owned());
+    }
+    words
 }
