@@ -51,7 +51,7 @@ pub(crate) fn start(out_dir: &Path) -> Option<Child> {
     } else {
         &rustc
     });
-    for arg in [
+    for arg in &[
         "--edition=2021",
         "--crate-type=lib",
         "--crate-name=probe_member_access",

@@ -113,11 +113,10 @@ fn compiler_name(cxx: &Tool) -> String {
 /// `cl` for `C:\LLVM\bin\CL.exe`: the last path component, lower case,
 /// without `.exe`.
 fn file_stem(path: &str) -> String {
-    let mut start = 0;
-    for (at, byte) in path.bytes().enumerate() {
-        if byte == b'/' || byte == b'\\' {
-            start = at + 1;
-        }
+    let bytes = path.as_bytes();
+    let mut start = bytes.len();
+    while start > 0 && bytes[start - 1] != b'/' && bytes[start - 1] != b'\\' {
+        start -= 1;
     }
     let name = path[start..].to_ascii_lowercase();
     match name.strip_suffix(".exe") {
@@ -126,18 +125,18 @@ fn file_stem(path: &str) -> String {
     }
 }
 
-/// `text` with every `from` replaced by `to`: a loop over the characters
-/// instead of `str::replace`, whose pattern machinery is a large part of a
+/// `text` with every `from` replaced by `to`: a loop over `find` (whose
+/// searcher the script uses anyway) instead of `str::replace`, whose pattern machinery is a large part of a
 /// debug build script.
 pub fn replace_char(text: &str, from: char, to: &str) -> String {
     let mut replaced = String::with_capacity(text.len());
-    for c in text.chars() {
-        if c == from {
-            replaced.push_str(to);
-        } else {
-            replaced.push(c);
-        }
+    let mut rest = text;
+    while let Some(at) = rest.find(from) {
+        replaced.push_str(&rest[..at]);
+        replaced.push_str(to);
+        rest = &rest[at + from.len_utf8()..];
     }
+    replaced.push_str(rest);
     replaced
 }
 
@@ -299,7 +298,7 @@ impl Toolchain {
 /// Every variable `toolchain` reads, for `cargo:rerun-if-env-changed`.
 pub fn watched_vars(env: &BuildEnv) -> Vec<String> {
     let mut names = Vec::new();
-    for base in ["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"] {
+    for base in &["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"] {
         names.extend_from_slice(&candidates(base, env));
     }
     names
