@@ -14,6 +14,8 @@ mod flags;
 mod jobs;
 #[path = "build/probe.rs"]
 mod probe;
+#[path = "build/text.rs"]
+mod text;
 #[path = "build/toolchain.rs"]
 mod toolchain;
 #[path = "build/unity.rs"]
@@ -296,7 +298,7 @@ fn unity_units(
 fn chunk_unit(files: &[PathBuf], index: usize, src_dir: &Path, obj_dir: &Path, ext: &str) -> Unit {
     if let [file] = files {
         let name = relative_name(file, src_dir);
-        let flat = toolchain::replace_char(&name, '/', "_");
+        let flat = text::replace_byte(&name, b'/', "_");
         let object = obj_dir.join(Path::new(&flat).with_extension(ext));
         return Unit {
             name,
@@ -336,7 +338,7 @@ fn relative_name(file: &Path, src_dir: &Path) -> String {
         Ok(relative) => relative,
         Err(_) => file,
     };
-    toolchain::replace_char(&path_text(relative), '\\', "/")
+    text::replace_byte(&path_text(relative), b'\\', "/")
 }
 
 /// One round of compiles, as the job pool's work.
@@ -409,9 +411,10 @@ impl jobs::Work for Build<'_> {
             }
         };
         if status.success() {
-            for line in stderr.lines() {
-                if !line.trim().is_empty() {
-                    self.warn(line);
+            let mut rest = stderr.as_str();
+            while let Some(line) = text::next_piece(&mut rest, b'\n') {
+                if !text::is_blank(line) {
+                    self.warn(line.trim_ascii_end());
                 }
             }
             return true;
@@ -489,17 +492,17 @@ fn archive(tools: &Toolchain, library: &Path, objects: &[String]) {
 /// What a failed tool said: gcc and clang write to stderr, cl.exe and
 /// lib.exe to stdout.
 fn diagnostics(stderr: &str, stdout: &str, status: ExitStatus) -> String {
-    let mut text = stderr.trim_end().to_owned();
-    if !stdout.trim().is_empty() {
-        if !text.is_empty() {
-            text.push('\n');
+    let mut said = stderr.trim_ascii_end().to_owned();
+    if !text::is_blank(stdout) {
+        if !said.is_empty() {
+            said.push('\n');
         }
-        text.push_str(stdout.trim_end());
+        said.push_str(stdout.trim_ascii_end());
     }
-    if text.is_empty() {
-        text = format!("(no output; {status})");
+    if said.is_empty() {
+        said = format!("(no output; {status})");
     }
-    text
+    said
 }
 
 /// Ends the build with one message and no build-script backtrace.

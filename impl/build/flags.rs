@@ -1,3 +1,5 @@
+use super::text;
+
 /// The shared flag file `cpp/flags.txt`: `key: value` lines, `#` comments.
 pub struct CoreFlags {
     pub standard: String,
@@ -18,16 +20,18 @@ impl CoreFlags {
             werror: Vec::new(),
             msvc_werror: Vec::new(),
         };
-        for line in text.lines() {
-            let line = line.trim();
-            if line.is_empty() || line.starts_with('#') {
+        let mut rest = text;
+        while let Some(line) = text::next_piece(&mut rest, b'\n') {
+            let line = line.trim_ascii();
+            if line.is_empty() || line.as_bytes()[0] == b'#' {
                 continue;
             }
-            let Some(colon) = line.find(':') else {
+            let Some((key, value)) = text::split_once(line, b':') else {
                 return Err(format!("not a `key: value` line: {line}"));
             };
-            let value = line[colon + 1..].trim();
-            match line[..colon].trim() {
+            let value = value.trim_ascii();
+            let words = text::words;
+            match key.trim_ascii() {
                 "standard" => flags.standard = value.to_owned(),
                 "optimize" => flags.optimize = value.to_owned(),
                 "warnings" => flags.warnings = words(value),
@@ -42,15 +46,4 @@ impl CoreFlags {
         }
         Ok(flags)
     }
-}
-
-/// The whitespace-separated words of `text`. A plain loop rather than
-/// `split_whitespace().map().collect()`: the build script is compiled in
-/// debug before every clean build, and each iterator chain costs code.
-pub fn words(text: &str) -> Vec<String> {
-    let mut words = Vec::new();
-    for word in text.split_whitespace() {
-        words.push(word.to_owned());
-    }
-    words
 }

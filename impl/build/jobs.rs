@@ -13,8 +13,10 @@ use std::process::{Child, ExitStatus};
 use std::thread;
 use std::time::Duration;
 
+use super::text;
+
 /// Where the jobserver's tokens are, as `CARGO_MAKEFLAGS` says.
-#[derive(Debug, PartialEq, Eq)]
+#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
 pub enum Auth {
     Fifo(String),
     Fds(usize, usize),
@@ -23,15 +25,15 @@ pub enum Auth {
 /// The last `--jobserver-auth=` / `--jobserver-fds=` argument wins, as in make.
 pub fn parse_makeflags(makeflags: &str) -> Option<Auth> {
     let mut auth = None;
-    for word in makeflags.split_whitespace() {
-        let value = match word.strip_prefix("--jobserver-auth=") {
+    for word in &text::words(makeflags) {
+        let value = match text::strip_prefix(word, "--jobserver-auth=") {
             Some(value) => value,
-            None => match word.strip_prefix("--jobserver-fds=") {
+            None => match text::strip_prefix(word, "--jobserver-fds=") {
                 Some(value) => value,
                 None => continue,
             },
         };
-        auth = match value.strip_prefix("fifo:") {
+        auth = match text::strip_prefix(value, "fifo:") {
             Some(path) => Some(Auth::Fifo(path.to_owned())),
             None => parse_fds(value),
         };
@@ -41,10 +43,8 @@ pub fn parse_makeflags(makeflags: &str) -> Option<Auth> {
 
 /// `6,7`: the read and write descriptors.
 fn parse_fds(value: &str) -> Option<Auth> {
-    let comma = value.find(',')?;
-    let read = parse_count(&value[..comma])?;
-    let write = parse_count(&value[comma + 1..])?;
-    Some(Auth::Fds(read, write))
+    let (read, write) = text::split_once(value, b',')?;
+    Some(Auth::Fds(parse_count(read)?, parse_count(write)?))
 }
 
 /// A decimal number of digits only (descriptors, `NUM_JOBS`). By hand, as

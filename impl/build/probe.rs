@@ -15,6 +15,8 @@ use std::fs;
 use std::path::Path;
 use std::process::{Child, Command, Stdio};
 
+use super::text;
+
 const PROBE: &str = r#"
 #![feature(error_generic_member_access)]
 use std::error::{Error, Request};
@@ -67,7 +69,8 @@ pub(crate) fn start(out_dir: &Path) -> Option<Child> {
     }
     // The flags cargo gives rustc, separated by 0x1f.
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
-        for flag in flags.split('\x1f') {
+        let mut rest = flags.as_str();
+        while let Some(flag) = text::next_piece(&mut rest, 0x1f) {
             if !flag.is_empty() {
                 command.arg(flag);
             }

@@ -4,7 +4,8 @@
 //! the environment comes in as a lookup function, so every toolchain family
 //! can be tested on any machine.
 
-use super::flags::{words, CoreFlags};
+use super::flags::CoreFlags;
+use super::text::{self, contains, words};
 
 /// What the build script reads from its environment.
 pub struct BuildEnv<'a> {
@@ -13,7 +14,9 @@ pub struct BuildEnv<'a> {
     pub var: &'a dyn Fn(&str) -> Option<String>,
 }
 
-#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+// The derives are for the tests only: each one is more code for rustc to
+// check in the build script, which is compiled before every clean build.
+#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
 pub enum Style {
     /// gcc, clang, MinGW: `-c x.cpp -o x.o`, `ar crs`.
     Gnu,
@@ -23,14 +26,14 @@ pub enum Style {
 
 /// A program and its leading arguments, and the variable it came from
 /// (`None` for the platform default), for error messages.
-#[derive(Debug, PartialEq, Eq)]
+#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
 pub struct Tool {
     pub program: String,
     pub args: Vec<String>,
     pub from: Option<String>,
 }
 
-#[derive(Debug)]
+#[cfg_attr(test, derive(Debug))]
 pub struct Toolchain {
     pub cxx: Tool,
     pub style: Style,
@@ -58,7 +61,7 @@ pub fn candidates(base: &str, env: &BuildEnv) -> Vec<String> {
     };
     vec![
         format!("{base}_{}", env.target),
-        format!("{base}_{}", replace_char(env.target, '-', "_")),
+        format!("{base}_{}", text::replace_byte(env.target, b'-', "_")),
         format!("{kind}_{base}"),
         base.to_owned(),
     ]
@@ -69,7 +72,7 @@ pub fn candidates(base: &str, env: &BuildEnv) -> Vec<String> {
 fn lookup(base: &str, env: &BuildEnv, allow_empty: bool) -> Option<(String, String)> {
     for name in candidates(base, env) {
         if let Some(value) = (env.var)(&name) {
-            if allow_empty || !value.trim().is_empty() {
+            if allow_empty || !text::is_blank(&value) {
                 return Some((name, value));
             }
         }
@@ -119,45 +122,17 @@ fn file_stem(path: &str) -> String {
         start -= 1;
     }
     let name = path[start..].to_ascii_lowercase();
-    match name.strip_suffix(".exe") {
-        Some(stem) => stem.to_owned(),
-        None => name,
+    if text::ends_with(&name, ".exe") {
+        name[..name.len() - 4].to_owned()
+    } else {
+        name
     }
-}
-
-/// `text` with every `from` replaced by `to`: a loop over `find` (whose
-/// searcher the script uses anyway) instead of `str::replace`, whose pattern machinery is a large part of a
-/// debug build script.
-pub fn replace_char(text: &str, from: char, to: &str) -> String {
-    let mut replaced = String::with_capacity(text.len());
-    let mut rest = text;
-    while let Some(at) = rest.find(from) {
-        replaced.push_str(&rest[..at]);
-        replaced.push_str(to);
-        rest = &rest[at + from.len_utf8()..];
-    }
-    replaced.push_str(rest);
-    replaced
-}
-
-/// Whether `needle` occurs in `text`, for the few short words looked for in
-/// a target triple (no substring-search machinery needed).
-fn contains(text: &str, needle: &str) -> bool {
-    let (text, needle) = (text.as_bytes(), needle.as_bytes());
-    let mut at = 0;
-    while at + needle.len() <= text.len() {
-        if &text[at..at + needle.len()] == needle {
-            return true;
-        }
-        at += 1;
-    }
-    false
 }
 
 /// Everything needed to compile and archive the core for `env`; `werror`
 /// turns warnings into errors (the project's CI, never a user's build).
 pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
-    let msvc_target = env.target.ends_with("-msvc");
+    let msvc_target = text::ends_with(env.target, "-msvc");
     let windows = contains(env.target, "-windows");
     let default_cxx = if msvc_target {
         "cl.exe"
@@ -176,7 +151,7 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
     let ar = tool(
         "AR",
         env,
-        if style == Style::Msvc {
+        if matches!(style, Style::Msvc) {
             "lib.exe"
         } else {
             "ar"
@@ -218,8 +193,8 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
     }
 
     let stdlib = match lookup("CXXSTDLIB", env, true) {
-        Some((_, value)) if value.trim().is_empty() => None,
-        Some((_, value)) => Some(value.trim().to_owned()),
+        Some((_, value)) if text::is_blank(&value) => None,
+        Some((_, value)) => Some(value.trim_ascii().to_owned()),
         None if msvc_target => None,
         None if contains(env.target, "apple")
             || contains(env.target, "freebsd")

@@ -6,6 +6,8 @@
 mod flags;
 #[path = "../build/jobs.rs"]
 mod jobs;
+#[path = "../build/text.rs"]
+mod text;
 #[path = "../build/toolchain.rs"]
 mod toolchain;
 #[path = "../build/unity.rs"]
@@ -414,6 +416,76 @@ fn unity_plan_balances_and_keeps_every_file_once() {
         unity::chunk_source(&["C:\\src\\a.cpp".into()]),
         "#include \"C:\\\\src\\\\a.cpp\"\n"
     );
+}
+
+/// The byte-level helpers against the `str` methods they stand in for, on
+/// ASCII text (all the build script feeds them).
+#[test]
+fn text_helpers_agree_with_the_str_methods() {
+    let inputs = [
+        "",
+        " ",
+        "a",
+        "  -O2\t-g  -march=native\r\n",
+        "key: value: more",
+        "a\x1f\x1fb\x1f",
+        "C:\\LLVM\\bin\\clang-cl.exe",
+        "x86_64-pc-windows-msvc",
+        "--jobserver-auth=fifo:/tmp/x",
+    ];
+    for input in inputs {
+        let expected: Vec<String> = input.split_whitespace().map(String::from).collect();
+        assert_eq!(text::words(input), expected, "{input:?}");
+        assert_eq!(text::is_blank(input), input.trim().is_empty(), "{input:?}");
+        for byte in [b':', b'\x1f', b'\\', b'-'] {
+            let sep = byte as char;
+            assert_eq!(
+                text::split_once(input, byte),
+                input.split_once(sep),
+                "{input:?}"
+            );
+            let mut pieces = Vec::new();
+            let mut rest = input;
+            while let Some(piece) = text::next_piece(&mut rest, byte) {
+                pieces.push(piece);
+            }
+            // `split` without the empty piece after a trailing separator.
+            let mut expected: Vec<&str> = input.split(sep).collect();
+            if expected.last() == Some(&"") {
+                expected.pop();
+            }
+            assert_eq!(pieces, expected, "{input:?} split at {sep:?}");
+            assert_eq!(
+                text::replace_byte(input, byte, "<>"),
+                input.replace(sep, "<>"),
+                "{input:?}"
+            );
+        }
+        for affix in [
+            "",
+            "--jobserver-auth=",
+            "-msvc",
+            ".exe",
+            "windows",
+            "x86_64-pc-windows-msvc!",
+        ] {
+            assert_eq!(
+                text::strip_prefix(input, affix),
+                input.strip_prefix(affix),
+                "{input:?} {affix:?}"
+            );
+            assert_eq!(
+                text::ends_with(input, affix),
+                input.ends_with(affix),
+                "{input:?} {affix:?}"
+            );
+            assert_eq!(
+                text::contains(input, affix),
+                input.contains(affix),
+                "{input:?} {affix:?}"
+            );
+        }
+    }
 }
 
 /// A FIFO jobserver holding `tokens` tokens, as make 4.4 creates one.
