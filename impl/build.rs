@@ -91,7 +91,6 @@ fn main() {
         tools: &tools,
         includes: &includes,
         units: Vec::new(),
-        failed: Vec::new(),
         first_error: None,
         warnings: String::new(),
     };
@@ -134,15 +133,14 @@ fn compile_in_parts(
     let mut first_round = true;
     build.units = units;
     while !build.units.is_empty() {
-        build.failed = vec![false; build.units.len()];
         jobs::run(build.units.len(), jobs, build);
         if build.first_error.is_some() {
             break;
         }
         let round = std::mem::take(&mut build.units);
         let mut next = Vec::new();
-        for (index, unit) in round.iter().enumerate() {
-            if !build.failed[index] {
+        for unit in &round {
+            if !unit.failed {
                 objects.push(path_text(&unit.object));
                 continue;
             }
@@ -266,6 +264,8 @@ struct Unit {
     source: PathBuf,
     object: PathBuf,
     files: Vec<PathBuf>,
+    /// Set when the compiler rejected it.
+    failed: bool,
 }
 
 fn unity_units(
@@ -305,6 +305,7 @@ fn chunk_unit(files: &[PathBuf], index: usize, src_dir: &Path, obj_dir: &Path, e
             source: file.clone(),
             object,
             files: files.to_vec(),
+            failed: false,
         };
     }
     let mut paths = Vec::new();
@@ -329,6 +330,7 @@ fn chunk_unit(files: &[PathBuf], index: usize, src_dir: &Path, obj_dir: &Path, e
         source,
         object,
         files: files.to_vec(),
+        failed: false,
     }
 }
 
@@ -346,8 +348,6 @@ struct Build<'a> {
     tools: &'a Toolchain,
     includes: &'a [String],
     units: Vec<Unit>,
-    /// Which of `units` the compiler rejected.
-    failed: Vec<bool>,
     /// The one error the build ends with; later failures are not reported.
     first_error: Option<String>,
     warnings: String,
@@ -419,7 +419,8 @@ impl jobs::Work for Build<'_> {
             }
             return true;
         }
-        self.failed[index] = true;
+        self.units[index].failed = true;
+        let unit = &self.units[index];
         if unit.files.len() > 1 {
             return true;
         }
