@@ -11,7 +11,7 @@ pub struct CoreFlags {
 }
 
 impl CoreFlags {
-    pub fn parse(text: &str) -> Result<CoreFlags, String> {
+    pub fn parse(file: &str) -> Result<CoreFlags, String> {
         let mut flags = CoreFlags {
             standard: String::new(),
             optimize: String::new(),
@@ -20,7 +20,7 @@ impl CoreFlags {
             werror: Vec::new(),
             msvc_werror: Vec::new(),
         };
-        let mut rest = text;
+        let mut rest = file;
         while let Some(line) = text::next_piece(&mut rest, b'\n') {
             let line = line.trim_ascii();
             if line.is_empty() || line.as_bytes()[0] == b'#' {
@@ -30,14 +30,13 @@ impl CoreFlags {
                 return Err(format!("not a `key: value` line: {line}"));
             };
             let value = value.trim_ascii();
-            let words = text::words;
             match key.trim_ascii() {
                 "standard" => flags.standard = value.to_owned(),
                 "optimize" => flags.optimize = value.to_owned(),
-                "warnings" => flags.warnings = words(value),
-                "msvc-warnings" => flags.msvc_warnings = words(value),
-                "werror" => flags.werror = words(value),
-                "msvc-werror" => flags.msvc_werror = words(value),
+                "warnings" => flags.warnings = text::words(value),
+                "msvc-warnings" => flags.msvc_warnings = text::words(value),
+                "werror" => flags.werror = text::words(value),
+                "msvc-werror" => flags.msvc_werror = text::words(value),
                 other => return Err(format!("unknown key `{other}`")),
             }
         }
