@@ -77,14 +77,13 @@ fn main() {
     if let Err(e) = fs::create_dir_all(&obj_dir) {
         fail(&format!("cannot create {}: {e}", obj_dir.display()));
     }
-    let chunk_count = num_jobs().min(MAX_CHUNKS);
-    let units = unity_units(
-        &sources,
-        chunk_count,
-        &src_dir,
-        &obj_dir,
-        tools.object_extension,
-    );
+    let layout = Layout {
+        sources: &sources,
+        src_dir: &src_dir,
+        obj_dir: &obj_dir,
+        object_extension: tools.object_extension,
+    };
+    let units = unity_units(&layout, num_jobs().min(MAX_CHUNKS));
     let member_access_probe = probe::start(&out_dir);
     let jobs = job_budget();
     let mut build = Build {
@@ -94,7 +93,7 @@ fn main() {
         first_error: None,
         warnings: String::new(),
     };
-    let objects = compile_in_parts(&mut build, units, &jobs, &src_dir, &obj_dir);
+    let objects = compile_in_parts(&mut build, units, &jobs, &layout);
     if let Some(message) = &build.first_error {
         fail(message);
     }
@@ -123,10 +122,8 @@ fn compile_in_parts(
     build: &mut Build,
     units: Vec<Unit>,
     jobs: &Jobs,
-    src_dir: &Path,
-    obj_dir: &Path,
+    layout: &Layout,
 ) -> Vec<String> {
-    let ext = build.tools.object_extension;
     let mut objects = Vec::new();
     let mut split_files = Vec::new();
     let mut next_chunk = units.len();
@@ -145,13 +142,13 @@ fn compile_in_parts(
                 continue;
             }
             if first_round {
-                for file in &unit.files {
-                    split_files.push(relative_name(file, src_dir));
+                for &file in &unit.files {
+                    split_files.push(relative_name(&layout.sources[file], layout.src_dir));
                 }
             }
             let (left, right) = unit.files.split_at(unit.files.len() / 2);
-            next.push(chunk_unit(left, next_chunk, src_dir, obj_dir, ext));
-            next.push(chunk_unit(right, next_chunk + 1, src_dir, obj_dir, ext));
+            next.push(chunk_unit(layout, left, next_chunk));
+            next.push(chunk_unit(layout, right, next_chunk + 1));
             next_chunk += 2;
         }
         build.units = next;
@@ -258,25 +255,29 @@ fn sort_paths(paths: &mut [PathBuf]) {
     }
 }
 
+/// Where the sources are and where their objects go.
+struct Layout<'a> {
+    /// Every `.cpp` file, sorted; units name them by index.
+    sources: &'a [PathBuf],
+    src_dir: &'a Path,
+    obj_dir: &'a Path,
+    object_extension: &'a str,
+}
+
 /// One translation unit: a source, or a generated chunk including several.
 struct Unit {
     name: String,
     source: PathBuf,
     object: PathBuf,
-    files: Vec<PathBuf>,
+    /// Indices into the layout's sources.
+    files: Vec<usize>,
     /// Set when the compiler rejected it.
     failed: bool,
 }
 
-fn unity_units(
-    sources: &[PathBuf],
-    chunks: usize,
-    src_dir: &Path,
-    obj_dir: &Path,
-    ext: &str,
-) -> Vec<Unit> {
+fn unity_units(layout: &Layout, chunks: usize) -> Vec<Unit> {
     let mut sizes = Vec::new();
-    for source in sources {
+    for source in layout.sources {
         sizes.push(match fs::metadata(source) {
             Ok(meta) => meta.len(),
             Err(_) => 0,
@@ -284,33 +285,31 @@ fn unity_units(
     }
     let mut units = Vec::new();
     for group in unity::plan(&sizes, chunks) {
-        let mut files = Vec::new();
-        for &file in &group {
-            files.push(sources[file].clone());
-        }
-        units.push(chunk_unit(&files, units.len(), src_dir, obj_dir, ext));
+        units.push(chunk_unit(layout, &group, units.len()));
     }
     units
 }
 
 /// The unit for `files`: the source itself for one file, else a generated
 /// chunk `unity<index>.cpp` that includes them.
-fn chunk_unit(files: &[PathBuf], index: usize, src_dir: &Path, obj_dir: &Path, ext: &str) -> Unit {
+fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
+    let (obj_dir, ext) = (layout.obj_dir, layout.object_extension);
     if let [file] = files {
-        let name = relative_name(file, src_dir);
+        let source = &layout.sources[*file];
+        let name = relative_name(source, layout.src_dir);
         let flat = text::replace_byte(&name, b'/', "_");
         let object = obj_dir.join(Path::new(&flat).with_extension(ext));
         return Unit {
             name,
-            source: file.clone(),
+            source: source.clone(),
             object,
             files: files.to_vec(),
             failed: false,
         };
     }
     let mut paths = Vec::new();
-    for file in files {
-        paths.push(path_text(file));
+    for &file in files {
+        paths.push(path_text(&layout.sources[file]));
     }
     let source = obj_dir.join(format!("unity{index}.cpp"));
     let text = unity::chunk_source(&paths);
