@@ -84,7 +84,6 @@ fn main() {
         object_extension: tools.object_extension,
     };
     let units = unity_units(&layout, num_jobs().min(MAX_CHUNKS));
-    let member_access_probe = probe::start(&out_dir);
     let jobs = job_budget();
     let mut build = Build {
         tools: &tools,
@@ -92,18 +91,22 @@ fn main() {
         units: Vec::new(),
         first_error: None,
         warnings: String::new(),
+        out_dir: &out_dir,
+        probe: None,
+        probe_started: false,
     };
     let objects = compile_in_parts(&mut build, units, &jobs, &layout);
     if let Some(message) = &build.first_error {
         fail(message);
     }
+    build.start_probe();
 
     let library = out_dir.join(&tools.library_file);
     archive(&tools, &library, &objects);
 
     // The probe's answer is printed after the core is built, so that a
     // compiler error stays the first message.
-    probe::finish(member_access_probe);
+    probe::finish(build.probe.take());
 
     print!("{rerun}");
     print!("{}", build.warnings);
@@ -350,6 +353,10 @@ struct Build<'a> {
     /// The one error the build ends with; later failures are not reported.
     first_error: Option<String>,
     warnings: String,
+    out_dir: &'a Path,
+    /// The rustc probe, started once the first compiler has exited.
+    probe: Option<Child>,
+    probe_started: bool,
 }
 
 /// Where a unit's compiler writes: files rather than pipes, so that the
@@ -399,6 +406,10 @@ impl jobs::Work for Build<'_> {
     }
 
     fn finish(&mut self, index: usize, status: io::Result<ExitStatus>) -> bool {
+        // A compiler has exited, so its CPU is free: the probe runs there,
+        // next to the compilers still running, rather than taking CPU time
+        // from all of them from the start.
+        self.start_probe();
         let unit = &self.units[index];
         let stderr = read_log(&log_path(unit, ".stderr"));
         let status = match status {
@@ -436,6 +447,13 @@ impl jobs::Work for Build<'_> {
 }
 
 impl Build<'_> {
+    fn start_probe(&mut self) {
+        if !self.probe_started {
+            self.probe_started = true;
+            self.probe = probe::start(self.out_dir);
+        }
+    }
+
     fn record_error(&mut self, message: String) {
         if self.first_error.is_none() {
             self.first_error = Some(message);
