@@ -6,6 +6,7 @@
 //! crate builds without them.
 
 use std::env;
+use std::ffi::OsStr;
 use std::fs;
 use std::path::PathBuf;
 use std::process::{Command, Stdio};
@@ -36,40 +37,59 @@ pub fn request(error: &dyn Error) -> Option<&String> {
 "#;
 
 fn main() {
-    println!("cargo:rerun-if-changed=build.rs");
-    for var in ["RUSTC_BOOTSTRAP", "RUSTFLAGS", "CARGO_ENCODED_RUSTFLAGS"] {
-        println!("cargo:rerun-if-env-changed={var}");
-    }
-    println!("cargo:rustc-check-cfg=cfg(brevane_provide)");
+    // One print: each `println!` is more code in a script compiled before
+    // every clean build.
+    print!(
+        "cargo:rerun-if-changed=build.rs\n\
+         cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
+         cargo:rerun-if-env-changed=RUSTFLAGS\n\
+         cargo:rerun-if-env-changed=CARGO_ENCODED_RUSTFLAGS\n\
+         cargo:rustc-check-cfg=cfg(brevane_provide)\n"
+    );
     if probe_member_access() {
         println!("cargo:rustc-cfg=brevane_provide");
     }
 }
 
 fn probe_member_access() -> bool {
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let Some(out_dir) = env::var_os("OUT_DIR") else {
+        return false;
+    };
+    let out_dir = PathBuf::from(out_dir);
     let source = out_dir.join("probe_member_access.rs");
     if fs::write(&source, PROBE).is_err() {
         return false;
     }
-    let rustc = env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
-    let mut command = Command::new(rustc);
-    command
-        .args([
-            "--edition=2021",
-            "--crate-type=lib",
-            "--crate-name=probe_member_access",
-            "--emit=metadata",
-        ])
-        .arg("-o")
-        .arg(out_dir.join("libprobe_member_access.rmeta"))
-        .arg(&source);
+    let rustc = env::var_os("RUSTC").unwrap_or_default();
+    let mut command = Command::new(if rustc.is_empty() {
+        OsStr::new("rustc")
+    } else {
+        &rustc
+    });
+    for arg in [
+        "--edition=2021",
+        "--crate-type=lib",
+        "--crate-name=probe_member_access",
+        "--emit=metadata",
+        "-o",
+    ] {
+        command.arg(arg);
+    }
+    command.arg(out_dir.join("libprobe_member_access.rmeta"));
+    command.arg(&source);
     if let Ok(target) = env::var("TARGET") {
         command.arg(format!("--target={target}"));
     }
+    // The flags cargo gives rustc, separated by 0x1f.
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
-        command.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
+        for flag in flags.split('\x1f') {
+            if !flag.is_empty() {
+                command.arg(flag);
+            }
+        }
     }
-    let status = command.stdout(Stdio::null()).stderr(Stdio::null()).status();
-    status.is_ok_and(|status| status.success())
+    match command.stdout(Stdio::null()).stderr(Stdio::null()).status() {
+        Ok(status) => status.success(),
+        Err(_) => false,
+    }
 }

@@ -14,16 +14,18 @@ mod flags;
 mod jobs;
 #[path = "build/probe.rs"]
 mod probe;
+#[path = "build/text.rs"]
+mod text;
 #[path = "build/toolchain.rs"]
 mod toolchain;
 #[path = "build/unity.rs"]
 mod unity;
 
 use std::env;
-use std::fs;
+use std::fs::{self, File};
+use std::io;
 use std::path::{Path, PathBuf};
-use std::process::{Command, Output};
-use std::sync::Mutex;
+use std::process::{Child, Command, ExitStatus};
 
 use jobs::{Jobs, Jobserver};
 use toolchain::{BuildEnv, Toolchain};
@@ -37,11 +39,10 @@ fn main() {
     let out_dir = PathBuf::from(env_var("OUT_DIR"));
     let target = env_var("TARGET");
     let host = env_var("HOST");
-    let var = |name: &str| env::var(name).ok();
     let build_env = BuildEnv {
         target: &target,
         host: &host,
-        var: &var,
+        var: &env_value,
     };
 
     // cargo prints a failed script's stdout before its stderr: rerun lines
@@ -54,61 +55,61 @@ fn main() {
 
     let src_dir = manifest_dir.join("cpp").join("src");
     let include_dir = manifest_dir.join("cpp").join("include");
+    watch(&mut rerun, &src_dir);
+    watch(&mut rerun, &include_dir);
     let mut sources = Vec::new();
-    let mut watched = vec![src_dir.clone(), include_dir.clone()];
-    collect_files(&src_dir, &mut sources, &mut watched);
-    collect_files(&include_dir, &mut Vec::new(), &mut watched);
-    sources.sort_unstable();
-    for path in &watched {
-        rerun.push_str(&format!("cargo:rerun-if-changed={}\n", path.display()));
-    }
+    collect_files(&src_dir, Some(&mut sources), &mut rerun);
+    collect_files(&include_dir, None, &mut rerun);
+    sort_paths(&mut sources);
     if sources.is_empty() {
         fail(&format!("no C++ sources under {}", src_dir.display()));
     }
 
-    let core_flags = flags::CoreFlags::parse(include_str!("cpp/flags.txt"))
-        .unwrap_or_else(|e| fail(&format!("cpp/flags.txt: {e}")));
-    let werror = env::var("BREVANE_WERROR").is_ok_and(|v| v == "1");
+    let core_flags = match flags::CoreFlags::parse(include_str!("cpp/flags.txt")) {
+        Ok(flags) => flags,
+        Err(e) => fail(&format!("cpp/flags.txt: {e}")),
+    };
+    let werror = env_value("BREVANE_WERROR").as_deref() == Some("1");
     let tools = toolchain::toolchain(&build_env, &core_flags, werror);
     let includes = [path_text(&src_dir), path_text(&include_dir)];
 
-    let member_access_probe = probe::start(&out_dir);
-    let jobs = job_budget();
-    let chunk_count = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse().ok())
-        .unwrap_or(1);
     let obj_dir = out_dir.join("obj");
-    fs::create_dir_all(&obj_dir)
-        .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    let units = unity_units(
-        &sources,
-        chunk_count.min(MAX_CHUNKS),
-        &src_dir,
-        &obj_dir,
-        tools.object_extension,
-    );
-    let build = Build {
+    if let Err(e) = fs::create_dir_all(&obj_dir) {
+        fail(&format!("cannot create {}: {e}", obj_dir.display()));
+    }
+    let layout = Layout {
+        sources: &sources,
+        src_dir: &src_dir,
+        obj_dir: &obj_dir,
+        object_extension: tools.object_extension,
+    };
+    let units = unity_units(&layout, num_jobs().min(MAX_CHUNKS));
+    let jobs = job_budget();
+    let mut build = Build {
         tools: &tools,
         includes: &includes,
-        first_error: Mutex::new(None),
-        warnings: Mutex::new(String::new()),
+        units: Vec::new(),
+        first_error: None,
+        warnings: String::new(),
+        out_dir: &out_dir,
+        probe: None,
+        probe_started: false,
     };
-
-    let objects = compile_in_parts(&build, units, &jobs, &src_dir, &obj_dir);
-    if let Some(message) = build.first_error.lock().unwrap().take() {
-        fail(&message);
+    let objects = compile_in_parts(&mut build, units, &jobs, &layout);
+    if let Some(message) = &build.first_error {
+        fail(message);
     }
+    build.start_probe();
 
     let library = out_dir.join(&tools.library_file);
     archive(&tools, &library, &objects);
 
     // The probe's answer is printed after the core is built, so that a
     // compiler error stays the first message.
-    probe::finish(member_access_probe);
+    probe::finish(build.probe.take());
 
     print!("{rerun}");
-    print!("{}", build.warnings.lock().unwrap());
+    print!("{}", build.warnings);
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={}", toolchain::LIBRARY);
     if let Some(stdlib) = &tools.stdlib {
@@ -121,42 +122,42 @@ fn main() {
 /// included together still build, and a real error is reported for the
 /// file it is in.
 fn compile_in_parts(
-    build: &Build,
+    build: &mut Build,
     units: Vec<Unit>,
     jobs: &Jobs,
-    src_dir: &Path,
-    obj_dir: &Path,
-) -> Vec<PathBuf> {
-    let ext = build.tools.object_extension;
+    layout: &Layout,
+) -> Vec<String> {
     let mut objects = Vec::new();
     let mut split_files = Vec::new();
-    let mut round = units;
-    let mut next_chunk = round.len();
+    let mut next_chunk = units.len();
     let mut first_round = true;
-    while !round.is_empty() {
-        let failed = build.compile_all(&round, jobs);
-        if build.first_error.lock().unwrap().is_some() {
+    build.units = units;
+    while !build.units.is_empty() {
+        jobs::run(build.units.len(), jobs, build);
+        if build.first_error.is_some() {
             break;
         }
+        let round = std::mem::take(&mut build.units);
         let mut next = Vec::new();
-        for (index, unit) in round.into_iter().enumerate() {
-            if !failed.contains(&index) {
-                objects.push(unit.object);
+        for unit in &round {
+            if !unit.failed {
+                objects.push(path_text(&unit.object));
                 continue;
             }
             if first_round {
-                split_files.extend(unit.files.iter().map(|f| relative_name(f, src_dir)));
+                for &file in &unit.files {
+                    split_files.push(relative_name(&layout.sources[file], layout.src_dir));
+                }
             }
             let (left, right) = unit.files.split_at(unit.files.len() / 2);
-            for half in [left, right] {
-                next.push(chunk_unit(half, next_chunk, src_dir, obj_dir, ext));
-                next_chunk += 1;
-            }
+            next.push(chunk_unit(layout, left, next_chunk));
+            next.push(chunk_unit(layout, right, next_chunk + 1));
+            next_chunk += 2;
         }
-        round = next;
+        build.units = next;
         first_round = false;
     }
-    if !split_files.is_empty() && build.first_error.lock().unwrap().is_none() {
+    if !split_files.is_empty() && build.first_error.is_none() {
         build.warn(&format!(
             "these sources do not compile as one unit, built in parts: {}",
             comma_list(&split_files)
@@ -166,7 +167,24 @@ fn compile_in_parts(
 }
 
 fn env_var(name: &str) -> String {
-    env::var(name).unwrap_or_else(|_| fail(&format!("cargo did not set {name}")))
+    match env::var(name) {
+        Ok(value) => value,
+        Err(_) => fail(&format!("cargo did not set {name}")),
+    }
+}
+
+/// The environment as the toolchain lookup sees it: unset and non-Unicode
+/// values alike are `None`.
+fn env_value(name: &str) -> Option<String> {
+    env::var(name).ok()
+}
+
+/// `NUM_JOBS`, the job count cargo was given; 1 when unset or not a number.
+fn num_jobs() -> usize {
+    match env_value("NUM_JOBS") {
+        Some(text) => jobs::parse_count(&text).unwrap_or(1),
+        None => 1,
+    }
 }
 
 /// `a, b, c`, without `join`'s generic machinery: this script is compiled
@@ -186,42 +204,67 @@ fn path_text(path: &Path) -> String {
     path.to_string_lossy().into_owned()
 }
 
-/// Cargo's jobserver if there is a usable one, else `NUM_JOBS` threads.
+/// Cargo's jobserver if there is a usable one, else `NUM_JOBS` processes.
 fn job_budget() -> Jobs {
-    let makeflags = env::var("CARGO_MAKEFLAGS").unwrap_or_default();
-    if let Some(auth) = jobs::parse_makeflags(&makeflags) {
-        // A jobserver we cannot share without blocking: only the implicit token.
-        return Jobserver::open(&auth).map_or(Jobs::Threads(1), Jobs::Server);
+    let makeflags = env_value("CARGO_MAKEFLAGS").unwrap_or_default();
+    match jobs::parse_makeflags(&makeflags) {
+        Some(auth) => match Jobserver::open(&auth) {
+            Some(server) => Jobs::Server(server),
+            // A jobserver we cannot share without blocking: only the
+            // implicit token.
+            None => Jobs::Processes(1),
+        },
+        None => Jobs::Processes(num_jobs().max(1)),
     }
-    Jobs::Threads(
-        env::var("NUM_JOBS")
-            .ok()
-            .and_then(|n| n.parse().ok())
-            .unwrap_or(1)
-            .max(1),
-    )
 }
 
-/// Every `.cpp` file below `dir` into `sources`, every file and directory
-/// into `watched` (a new file in a directory must rerun the script).
-fn collect_files(dir: &Path, sources: &mut Vec<PathBuf>, watched: &mut Vec<PathBuf>) {
+fn watch(rerun: &mut String, path: &Path) {
+    rerun.push_str(&format!("cargo:rerun-if-changed={}\n", path.display()));
+}
+
+/// Every `.cpp` file below `dir` into `sources`, and every file and
+/// directory watched (a new file in a directory must rerun the script).
+fn collect_files(dir: &Path, mut sources: Option<&mut Vec<PathBuf>>, rerun: &mut String) {
     let mut pending = vec![dir.to_path_buf()];
     while let Some(dir) = pending.pop() {
-        let entries = fs::read_dir(&dir)
-            .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
-        for entry in entries.flatten() {
+        let entries = match fs::read_dir(&dir) {
+            Ok(entries) => entries,
+            Err(e) => fail(&format!("cannot read {}: {e}", dir.display())),
+        };
+        for entry in entries {
+            let Ok(entry) = entry else { continue };
             let path = entry.path();
+            watch(rerun, &path);
             if path.is_dir() {
-                watched.push(path.clone());
                 pending.push(path);
-            } else {
-                if path.extension().is_some_and(|e| e == "cpp") {
-                    sources.push(path.clone());
+            } else if let Some(sources) = &mut sources {
+                if path.extension() == Some("cpp".as_ref()) {
+                    sources.push(path);
                 }
-                watched.push(path);
             }
         }
     }
+}
+
+/// Sorts a few dozen paths by insertion: one small function instead of the
+/// standard sort's dozens of generic ones.
+fn sort_paths(paths: &mut [PathBuf]) {
+    for end in 1..paths.len() {
+        let mut at = end;
+        while at > 0 && paths[at] < paths[at - 1] {
+            paths.swap(at, at - 1);
+            at -= 1;
+        }
+    }
+}
+
+/// Where the sources are and where their objects go.
+struct Layout<'a> {
+    /// Every `.cpp` file, sorted; units name them by index.
+    sources: &'a [PathBuf],
+    src_dir: &'a Path,
+    obj_dir: &'a Path,
+    object_extension: &'a str,
 }
 
 /// One translation unit: a source, or a generated chunk including several.
@@ -229,48 +272,59 @@ struct Unit {
     name: String,
     source: PathBuf,
     object: PathBuf,
-    files: Vec<PathBuf>,
+    /// Indices into the layout's sources.
+    files: Vec<usize>,
+    /// Set when the compiler rejected it.
+    failed: bool,
 }
 
-fn unity_units(
-    sources: &[PathBuf],
-    chunks: usize,
-    src_dir: &Path,
-    obj_dir: &Path,
-    ext: &str,
-) -> Vec<Unit> {
-    let sizes: Vec<u64> = sources
-        .iter()
-        .map(|s| fs::metadata(s).map_or(0, |m| m.len()))
-        .collect();
+fn unity_units(layout: &Layout, chunks: usize) -> Vec<Unit> {
+    let mut sizes = Vec::new();
+    for source in layout.sources {
+        sizes.push(match fs::metadata(source) {
+            Ok(meta) => meta.len(),
+            Err(_) => 0,
+        });
+    }
     let mut units = Vec::new();
-    for (index, group) in unity::plan(&sizes, chunks).into_iter().enumerate() {
-        let files: Vec<PathBuf> = group.iter().map(|&i| sources[i].clone()).collect();
-        units.push(chunk_unit(&files, index, src_dir, obj_dir, ext));
+    for group in unity::plan(&sizes, chunks) {
+        units.push(chunk_unit(layout, &group, units.len()));
     }
     units
 }
 
 /// The unit for `files`: the source itself for one file, else a generated
 /// chunk `unity<index>.cpp` that includes them.
-fn chunk_unit(files: &[PathBuf], index: usize, src_dir: &Path, obj_dir: &Path, ext: &str) -> Unit {
+fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
+    let (obj_dir, ext) = (layout.obj_dir, layout.object_extension);
     if let [file] = files {
-        let name = relative_name(file, src_dir);
-        let object = obj_dir.join(Path::new(&name.replace('/', "_")).with_extension(ext));
+        let source = &layout.sources[*file];
+        let name = relative_name(source, layout.src_dir);
+        let flat = text::replace_byte(&name, b'/', "_");
+        let object = obj_dir.join(Path::new(&flat).with_extension(ext));
         return Unit {
             name,
-            source: file.clone(),
+            source: source.clone(),
             object,
             files: files.to_vec(),
+            failed: false,
         };
     }
-    let paths: Vec<String> = files.iter().map(|f| path_text(f)).collect();
+    let mut paths = Vec::new();
+    for &file in files {
+        paths.push(path_text(&layout.sources[file]));
+    }
     let source = obj_dir.join(format!("unity{index}.cpp"));
     let text = unity::chunk_source(&paths);
     // Left alone when unchanged, so its timestamp stays as it was.
-    if fs::read_to_string(&source).ok().as_deref() != Some(text.as_str()) {
-        fs::write(&source, text)
-            .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", source.display())));
+    let unchanged = match fs::read_to_string(&source) {
+        Ok(old) => old == text,
+        Err(_) => false,
+    };
+    if !unchanged {
+        if let Err(e) = fs::write(&source, text) {
+            fail(&format!("cannot write {}: {e}", source.display()));
+        }
     }
     let object = obj_dir.join(format!("unity{index}.{ext}"));
     Unit {
@@ -278,136 +332,195 @@ fn chunk_unit(files: &[PathBuf], index: usize, src_dir: &Path, obj_dir: &Path, e
         source,
         object,
         files: files.to_vec(),
+        failed: false,
     }
 }
 
 /// `syntax/lexer.cpp` for a file below the sources' directory.
 fn relative_name(file: &Path, src_dir: &Path) -> String {
-    path_text(file.strip_prefix(src_dir).unwrap_or(file)).replace('\\', "/")
+    let relative = match file.strip_prefix(src_dir) {
+        Ok(relative) => relative,
+        Err(_) => file,
+    };
+    text::replace_byte(&path_text(relative), b'\\', "/")
 }
 
+/// One round of compiles, as the job pool's work.
 struct Build<'a> {
     tools: &'a Toolchain,
     includes: &'a [String],
+    units: Vec<Unit>,
     /// The one error the build ends with; later failures are not reported.
-    first_error: Mutex<Option<String>>,
-    warnings: Mutex<String>,
+    first_error: Option<String>,
+    warnings: String,
+    out_dir: &'a Path,
+    /// The rustc probe, started once the first compiler has exited.
+    probe: Option<Child>,
+    probe_started: bool,
 }
 
-impl Build<'_> {
-    /// Compiles the units within the job budget; the indices of those that
-    /// the compiler rejected. A compiler that cannot run stops everything.
-    fn compile_all(&self, units: &[Unit], jobs: &Jobs) -> Vec<usize> {
-        let failed = Mutex::new(Vec::new());
-        jobs::run(units.len(), jobs, &|index| {
-            let unit = &units[index];
-            match self.compile(unit) {
-                Ok(output) if output.status.success() => {
-                    for line in String::from_utf8_lossy(&output.stderr)
-                        .lines()
-                        .filter(|l| !l.trim().is_empty())
-                    {
-                        self.warn(line);
-                    }
-                    true
-                }
-                Ok(output) => {
-                    let mut failed = failed.lock().unwrap();
-                    failed.push(index);
-                    if unit.files.len() == 1 {
-                        self.record_error(format!(
-                            "the C++ core failed to compile ({}, with `{}`):\n{}",
-                            unit.name,
-                            self.tools.cxx.program,
-                            diagnostics(&output)
-                        ));
-                        return false;
-                    }
-                    true
-                }
-                Err(error) => {
-                    let cxx = &self.tools.cxx;
-                    let from = cxx
-                        .from
-                        .as_deref()
-                        .map_or("the platform default".to_owned(), |v| format!("from {v}"));
-                    self.record_error(format!(
-                        "cannot run the C++ compiler `{}` ({from}): {error}. {}",
-                        cxx.program,
-                        self.tools.cxx_hint()
-                    ));
-                    false
-                }
-            }
-        });
-        failed.into_inner().unwrap()
-    }
+/// Where a unit's compiler writes: files rather than pipes, so that the
+/// pool only has to poll for exits and a chatty compiler never blocks on a
+/// full pipe. gcc and clang write to stderr, cl.exe to stdout.
+fn log_path(unit: &Unit, stream: &str) -> PathBuf {
+    let mut name = unit.object.clone().into_os_string();
+    name.push(stream);
+    PathBuf::from(name)
+}
 
-    fn compile(&self, unit: &Unit) -> std::io::Result<Output> {
-        let includes: Vec<&str> = self.includes.iter().map(String::as_str).collect();
+impl jobs::Work for Build<'_> {
+    fn start(&mut self, index: usize) -> Option<Child> {
+        let unit = &self.units[index];
         let args = self.tools.compile_args(
-            &includes,
+            self.includes,
             &path_text(&unit.source),
             &path_text(&unit.object),
         );
-        Command::new(&self.tools.cxx.program).args(args).output()
+        let mut command = Command::new(&self.tools.cxx.program);
+        for arg in &args {
+            command.arg(arg);
+        }
+        let spawned = match (
+            File::create(log_path(unit, ".stdout")),
+            File::create(log_path(unit, ".stderr")),
+        ) {
+            (Ok(stdout), Ok(stderr)) => command.stdout(stdout).stderr(stderr).spawn(),
+            (Err(e), _) | (_, Err(e)) => Err(e),
+        };
+        match spawned {
+            Ok(child) => Some(child),
+            Err(error) => {
+                let cxx = &self.tools.cxx;
+                let from = match &cxx.from {
+                    Some(name) => format!("from {name}"),
+                    None => "the platform default".to_owned(),
+                };
+                self.record_error(format!(
+                    "cannot run the C++ compiler `{}` ({from}): {error}. {}",
+                    cxx.program,
+                    self.tools.cxx_hint()
+                ));
+                None
+            }
+        }
     }
 
-    fn record_error(&self, message: String) {
-        self.first_error.lock().unwrap().get_or_insert(message);
-    }
-
-    fn warn(&self, line: &str) {
-        let mut warnings = self.warnings.lock().unwrap();
-        warnings.push_str("cargo:warning=");
-        warnings.push_str(line);
-        warnings.push('\n');
+    fn finish(&mut self, index: usize, status: io::Result<ExitStatus>) -> bool {
+        // A compiler has exited, so its CPU is free: the probe runs there,
+        // next to the compilers still running, rather than taking CPU time
+        // from all of them from the start.
+        self.start_probe();
+        let unit = &self.units[index];
+        let stderr = read_log(&log_path(unit, ".stderr"));
+        let status = match status {
+            Ok(status) => status,
+            Err(error) => {
+                let message = format!("lost the C++ compiler on {}: {error}", unit.name);
+                self.record_error(message);
+                return false;
+            }
+        };
+        if status.success() {
+            let mut rest = stderr.as_str();
+            while let Some(line) = text::next_piece(&mut rest, b'\n') {
+                if !text::is_blank(line) {
+                    self.warn(line.trim_ascii_end());
+                }
+            }
+            return true;
+        }
+        self.units[index].failed = true;
+        let unit = &self.units[index];
+        if unit.files.len() > 1 {
+            return true;
+        }
+        let stdout = read_log(&log_path(unit, ".stdout"));
+        let message = format!(
+            "the C++ core failed to compile ({}, with `{}`):\n{}",
+            unit.name,
+            self.tools.cxx.program,
+            diagnostics(&stderr, &stdout, status)
+        );
+        self.record_error(message);
+        false
     }
 }
 
-fn archive(tools: &Toolchain, library: &Path, objects: &[PathBuf]) {
+impl Build<'_> {
+    fn start_probe(&mut self) {
+        if !self.probe_started {
+            self.probe_started = true;
+            self.probe = probe::start(self.out_dir);
+        }
+    }
+
+    fn record_error(&mut self, message: String) {
+        if self.first_error.is_none() {
+            self.first_error = Some(message);
+        }
+    }
+
+    fn warn(&mut self, line: &str) {
+        self.warnings.push_str("cargo:warning=");
+        self.warnings.push_str(line);
+        self.warnings.push('\n');
+    }
+}
+
+fn read_log(path: &Path) -> String {
+    match fs::read(path) {
+        Ok(bytes) => String::from_utf8_lossy(&bytes).into_owned(),
+        Err(_) => String::new(),
+    }
+}
+
+fn archive(tools: &Toolchain, library: &Path, objects: &[String]) {
     // `ar crs` adds to an existing archive; start afresh so removed sources go.
     let _ = fs::remove_file(library);
-    let objects: Vec<String> = objects.iter().map(|o| path_text(o)).collect();
     let ar = &tools.ar;
-    match Command::new(&ar.program)
-        .args(tools.archive_args(&path_text(library), &objects))
-        .output()
-    {
+    let mut command = Command::new(&ar.program);
+    for arg in &tools.archive_args(&path_text(library), objects) {
+        command.arg(arg);
+    }
+    match command.output() {
         Ok(output) if output.status.success() => {}
         Ok(output) => fail(&format!(
             "`{}` failed to archive the core ({}):\n{}",
             ar.program,
             output.status,
-            diagnostics(&output)
+            diagnostics(
+                &String::from_utf8_lossy(&output.stderr),
+                &String::from_utf8_lossy(&output.stdout),
+                output.status
+            )
         )),
-        Err(error) => fail(&format!(
-            "cannot run the archiver `{}` ({}): {error}. Set AR (or AR_<target>, HOST_AR)",
-            ar.program,
-            ar.from
-                .as_deref()
-                .map_or("the platform default".to_owned(), |v| format!("from {v}"))
-        )),
+        Err(error) => {
+            let from = match &ar.from {
+                Some(name) => format!("from {name}"),
+                None => "the platform default".to_owned(),
+            };
+            fail(&format!(
+                "cannot run the archiver `{}` ({from}): {error}. Set AR (or AR_<target>, HOST_AR)",
+                ar.program
+            ))
+        }
     }
 }
 
 /// What a failed tool said: gcc and clang write to stderr, cl.exe and
 /// lib.exe to stdout.
-fn diagnostics(output: &Output) -> String {
-    let mut text = String::from_utf8_lossy(&output.stderr)
-        .trim_end()
-        .to_owned();
-    let stdout = String::from_utf8_lossy(&output.stdout);
-    if !stdout.trim().is_empty() {
-        if !text.is_empty() {
-            text.push('\n');
+fn diagnostics(stderr: &str, stdout: &str, status: ExitStatus) -> String {
+    let mut said = stderr.trim_ascii_end().to_owned();
+    if !text::is_blank(stdout) {
+        if !said.is_empty() {
+            said.push('\n');
         }
-        text.push_str(stdout.trim_end());
+        said.push_str(stdout.trim_ascii_end());
     }
-    if text.is_empty() {
-        text = format!("(no output; {})", output.status);
+    if said.is_empty() {
+        said = format!("(no output; {status})");
     }
-    text
+    said
 }
 
 /// Ends the build with one message and no build-script backtrace.

@@ -1,3 +1,5 @@
+use super::text;
+
 /// The shared flag file `cpp/flags.txt`: `key: value` lines, `#` comments.
 pub struct CoreFlags {
     pub standard: String,
@@ -9,7 +11,7 @@ pub struct CoreFlags {
 }
 
 impl CoreFlags {
-    pub fn parse(text: &str) -> Result<CoreFlags, String> {
+    pub fn parse(file: &str) -> Result<CoreFlags, String> {
         let mut flags = CoreFlags {
             standard: String::new(),
             optimize: String::new(),
@@ -18,22 +20,23 @@ impl CoreFlags {
             werror: Vec::new(),
             msvc_werror: Vec::new(),
         };
-        for line in text.lines().map(str::trim) {
-            if line.is_empty() || line.starts_with('#') {
+        let mut rest = file;
+        while let Some(line) = text::next_piece(&mut rest, b'\n') {
+            let line = line.trim_ascii();
+            if line.is_empty() || line.as_bytes()[0] == b'#' {
                 continue;
             }
-            let Some((key, value)) = line.split_once(':') else {
+            let Some((key, value)) = text::split_once(line, b':') else {
                 return Err(format!("not a `key: value` line: {line}"));
             };
-            let value = value.trim();
-            let words = || value.split_whitespace().map(String::from).collect();
-            match key.trim() {
+            let value = value.trim_ascii();
+            match key.trim_ascii() {
                 "standard" => flags.standard = value.to_owned(),
                 "optimize" => flags.optimize = value.to_owned(),
-                "warnings" => flags.warnings = words(),
-                "msvc-warnings" => flags.msvc_warnings = words(),
-                "werror" => flags.werror = words(),
-                "msvc-werror" => flags.msvc_werror = words(),
+                "warnings" => flags.warnings = text::words(value),
+                "msvc-warnings" => flags.msvc_warnings = text::words(value),
+                "werror" => flags.werror = text::words(value),
+                "msvc-werror" => flags.msvc_werror = text::words(value),
                 other => return Err(format!("unknown key `{other}`")),
             }
         }

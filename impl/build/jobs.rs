@@ -1,42 +1,72 @@
 //! Parallel work within cargo's job budget. Cargo hands its build scripts a
 //! jobserver (`CARGO_MAKEFLAGS`): the script holds one implicit token, and
 //! every further process it runs at once needs a token read from the
-//! jobserver and written back afterwards. Without one, `NUM_JOBS` threads.
+//! jobserver and written back afterwards. Without one, `NUM_JOBS` processes.
+//!
+//! The work is child processes, so no threads are needed: the pool starts
+//! processes while it has tokens and polls them until they exit. (Threads
+//! would cost the build script more compile time than it runs.)
 
 use std::fs::File;
-use std::io::{ErrorKind, Read, Write};
-use std::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
+use std::io::{self, Read, Write};
+use std::process::{Child, ExitStatus};
 use std::thread;
 use std::time::Duration;
 
+use super::text;
+
 /// Where the jobserver's tokens are, as `CARGO_MAKEFLAGS` says.
-#[derive(Debug, PartialEq, Eq)]
+#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
 pub enum Auth {
     Fifo(String),
-    Fds(i32, i32),
+    Fds(usize, usize),
 }
 
 /// The last `--jobserver-auth=` / `--jobserver-fds=` argument wins, as in make.
 pub fn parse_makeflags(makeflags: &str) -> Option<Auth> {
     let mut auth = None;
-    for word in makeflags.split_whitespace() {
-        let value = word
-            .strip_prefix("--jobserver-auth=")
-            .or_else(|| word.strip_prefix("--jobserver-fds="));
-        let Some(value) = value else { continue };
-        auth = if let Some(path) = value.strip_prefix("fifo:") {
-            Some(Auth::Fifo(path.to_owned()))
-        } else {
-            value
-                .split_once(',')
-                .and_then(|(r, w)| Some(Auth::Fds(r.parse().ok()?, w.parse().ok()?)))
+    for word in &text::words(makeflags) {
+        let value = match text::strip_prefix(word, "--jobserver-auth=") {
+            Some(value) => value,
+            None => match text::strip_prefix(word, "--jobserver-fds=") {
+                Some(value) => value,
+                None => continue,
+            },
+        };
+        auth = match text::strip_prefix(value, "fifo:") {
+            Some(path) => Some(Auth::Fifo(path.to_owned())),
+            None => parse_fds(value),
         };
     }
     auth
 }
 
-/// A jobserver whose read end does not block, so that a worker waiting for a
-/// token can notice that the work ran out.
+/// `6,7`: the read and write descriptors.
+fn parse_fds(value: &str) -> Option<Auth> {
+    let (read, write) = text::split_once(value, b',')?;
+    Some(Auth::Fds(parse_count(read)?, parse_count(write)?))
+}
+
+/// A decimal number of digits only (descriptors, `NUM_JOBS`). By hand, as
+/// `str::parse` brings the whole radix machinery into the build script.
+pub fn parse_count(text: &str) -> Option<usize> {
+    if text.is_empty() {
+        return None;
+    }
+    let mut value: usize = 0;
+    for byte in text.bytes() {
+        if !byte.is_ascii_digit() {
+            return None;
+        }
+        value = value
+            .checked_mul(10)?
+            .checked_add(usize::from(byte - b'0'))?;
+    }
+    Some(value)
+}
+
+/// A jobserver whose read end does not block, so that the pool can poll it
+/// for a token while its processes run.
 pub struct Jobserver {
     read: File,
     write: File,
@@ -70,7 +100,7 @@ impl Jobserver {
     #[cfg(unix)]
     pub fn open(auth: &Auth) -> Option<Jobserver> {
         use std::fs::OpenOptions;
-        use std::os::unix::fs::{FileTypeExt, OpenOptionsExt};
+        use std::os::unix::fs::OpenOptionsExt;
         let (read_path, write_path) = match auth {
             Auth::Fifo(path) => (path.clone(), path.clone()),
             // Reopening the inherited pipe through /proc gives a file
@@ -81,7 +111,6 @@ impl Jobserver {
             }
             Auth::Fds(..) => return None,
         };
-        let is_pipe = |path: &str| std::fs::metadata(path).is_ok_and(|m| m.file_type().is_fifo());
         if !is_pipe(&read_path) || !is_pipe(&write_path) {
             return None;
         }
@@ -99,68 +128,113 @@ impl Jobserver {
         None
     }
 
-    /// A token if one is free now; `Err` once the jobserver is unusable.
-    pub fn try_acquire(&self) -> Result<Option<Token<'_>>, ()> {
+    /// A token if one is free now. A jobserver that fails to read is treated
+    /// as one with no token free: the implicit token still does the work.
+    pub fn try_acquire(&self) -> Option<Token<'_>> {
         let mut byte = [0u8];
         match (&self.read).read(&mut byte) {
-            Ok(1) => Ok(Some(Token {
+            Ok(1) => Some(Token {
                 server: self,
                 byte: byte[0],
-            })),
-            Ok(_) => Err(()),
-            Err(e) if matches!(e.kind(), ErrorKind::WouldBlock | ErrorKind::Interrupted) => {
-                Ok(None)
-            }
-            Err(_) => Err(()),
+            }),
+            _ => None,
         }
+    }
+}
+
+#[cfg(unix)]
+fn is_pipe(path: &str) -> bool {
+    use std::os::unix::fs::FileTypeExt;
+    match std::fs::metadata(path) {
+        Ok(meta) => meta.file_type().is_fifo(),
+        Err(_) => false,
     }
 }
 
 pub enum Jobs {
     Server(Jobserver),
-    /// A fixed number of threads, the implicit token's included.
-    Threads(usize),
+    /// A fixed number of processes, the implicit token's included.
+    Processes(usize),
 }
 
-const TOKEN_POLL: Duration = Duration::from_millis(5);
+/// The processes the pool runs, one per index.
+pub trait Work {
+    /// Starts the process of `index`; `None` when it cannot start, which
+    /// stops the pool (the work keeps its own error).
+    fn start(&mut self, index: usize) -> Option<Child>;
+    /// The process of `index` exited (or could not be waited for); `false`
+    /// stops the pool from starting more (those running are still waited
+    /// for and finished).
+    fn finish(&mut self, index: usize, status: io::Result<ExitStatus>) -> bool;
+}
 
-/// Runs `work(i)` for every `i < count`, at most one at a time per token,
-/// and stops handing out work once `work` returns false.
-pub fn run(count: usize, jobs: &Jobs, work: &(dyn Fn(usize) -> bool + Sync)) {
-    let next = AtomicUsize::new(0);
-    let stop = AtomicBool::new(false);
-    let take = || {
-        let index = next.fetch_add(1, Ordering::SeqCst);
-        (index < count && !stop.load(Ordering::SeqCst)).then_some(index)
-    };
-    let drain = || {
-        while let Some(index) = take() {
-            if !work(index) {
-                stop.store(true, Ordering::SeqCst);
+/// How often the pool looks for exited processes and free tokens. Compiles
+/// take a second or more, so a few milliseconds late is nothing.
+const POLL: Duration = Duration::from_millis(5);
+
+struct Running<'a> {
+    index: usize,
+    child: Child,
+    /// `None` for the implicit token.
+    token: Option<Token<'a>>,
+}
+
+/// Runs the processes of `0..count`, at most one at a time per token.
+pub fn run(count: usize, jobs: &Jobs, work: &mut dyn Work) {
+    let mut running: Vec<Running> = Vec::new();
+    let mut next = 0;
+    let mut stop = false;
+    loop {
+        while !stop && next < count {
+            // The implicit token is free when no running process holds it.
+            let mut implicit_free = true;
+            for process in &running {
+                if process.token.is_none() {
+                    implicit_free = false;
+                }
+            }
+            let token = if implicit_free {
+                None
+            } else {
+                match jobs {
+                    Jobs::Processes(limit) if running.len() < *limit => None,
+                    Jobs::Processes(_) => break,
+                    Jobs::Server(server) => match server.try_acquire() {
+                        Some(token) => Some(token),
+                        None => break,
+                    },
+                }
+            };
+            match work.start(next) {
+                Some(child) => running.push(Running {
+                    index: next,
+                    child,
+                    token,
+                }),
+                None => stop = true,
+            }
+            next += 1;
+        }
+        if running.is_empty() {
+            return;
+        }
+        thread::sleep(POLL);
+        let mut at = 0;
+        while at < running.len() {
+            let status = match running[at].child.try_wait() {
+                Ok(Some(status)) => Ok(status),
+                Ok(None) => {
+                    at += 1;
+                    continue;
+                }
+                Err(error) => Err(error),
+            };
+            // The token goes back before `finish`, which may take a while.
+            let done = running.swap_remove(at);
+            drop(done.token);
+            if !work.finish(done.index, status) {
+                stop = true;
             }
         }
-    };
-    let pending = || next.load(Ordering::SeqCst) < count && !stop.load(Ordering::SeqCst);
-    let helpers = match jobs {
-        Jobs::Server(_) => count.saturating_sub(1),
-        Jobs::Threads(n) => n.min(&count).saturating_sub(1),
-    };
-    thread::scope(|scope| {
-        for _ in 0..helpers {
-            scope.spawn(|| match jobs {
-                Jobs::Threads(_) => drain(),
-                Jobs::Server(server) => {
-                    while pending() {
-                        match server.try_acquire() {
-                            Ok(Some(_token)) => return drain(),
-                            Ok(None) => thread::sleep(TOKEN_POLL),
-                            Err(()) => return,
-                        }
-                    }
-                }
-            });
-        }
-        // The implicit token: this thread always works.
-        drain();
-    });
+    }
 }

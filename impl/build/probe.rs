@@ -10,9 +10,12 @@
 //! waits for it and prints the cfg.
 
 use std::env;
+use std::ffi::OsStr;
 use std::fs;
 use std::path::Path;
 use std::process::{Child, Command, Stdio};
+
+use super::text;
 
 const PROBE: &str = r#"
 #![feature(error_generic_member_access)]
@@ -41,40 +44,56 @@ pub fn request(error: &dyn Error) -> Option<&String> {
 
 pub(crate) fn start(out_dir: &Path) -> Option<Child> {
     let source = out_dir.join("probe_member_access.rs");
-    fs::write(&source, PROBE).ok()?;
-    let rustc = env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
-    let mut command = Command::new(rustc);
-    command
-        .args([
-            "--edition=2021",
-            "--crate-type=lib",
-            "--crate-name=probe_member_access",
-            "--emit=metadata",
-        ])
-        .arg("-o")
-        .arg(out_dir.join("libprobe_member_access.rmeta"))
-        .arg(&source);
+    if fs::write(&source, PROBE).is_err() {
+        return None;
+    }
+    let rustc = env::var_os("RUSTC").unwrap_or_default();
+    let mut command = Command::new(if rustc.is_empty() {
+        OsStr::new("rustc")
+    } else {
+        &rustc
+    });
+    for arg in &[
+        "--edition=2021",
+        "--crate-type=lib",
+        "--crate-name=probe_member_access",
+        "--emit=metadata",
+        "-o",
+    ] {
+        command.arg(arg);
+    }
+    command.arg(out_dir.join("libprobe_member_access.rmeta"));
+    command.arg(&source);
     if let Ok(target) = env::var("TARGET") {
         command.arg(format!("--target={target}"));
     }
+    // The flags cargo gives rustc, separated by 0x1f.
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
-        command.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
+        let mut rest = flags.as_str();
+        while let Some(flag) = text::next_piece(&mut rest, 0x1f) {
+            if !flag.is_empty() {
+                command.arg(flag);
+            }
+        }
     }
-    command
-        .stdout(Stdio::null())
-        .stderr(Stdio::null())
-        .spawn()
-        .ok()
+    command.stdout(Stdio::null()).stderr(Stdio::null());
+    command.spawn().ok()
 }
 
 pub(crate) fn finish(probe: Option<Child>) {
-    for var in ["RUSTC_BOOTSTRAP", "RUSTFLAGS", "CARGO_ENCODED_RUSTFLAGS"] {
-        println!("cargo:rerun-if-env-changed={var}");
-    }
-    println!("cargo:rustc-check-cfg=cfg(brevane_provide)");
-    let passed = probe
-        .and_then(|mut child| child.wait().ok())
-        .is_some_and(|status| status.success());
+    print!(
+        "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
+         cargo:rerun-if-env-changed=RUSTFLAGS\n\
+         cargo:rerun-if-env-changed=CARGO_ENCODED_RUSTFLAGS\n\
+         cargo:rustc-check-cfg=cfg(brevane_provide)\n"
+    );
+    let passed = match probe {
+        Some(mut child) => match child.wait() {
+            Ok(status) => status.success(),
+            Err(_) => false,
+        },
+        None => false,
+    };
     if passed {
         println!("cargo:rustc-cfg=brevane_provide");
     }

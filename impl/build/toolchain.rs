@@ -5,6 +5,7 @@
 //! can be tested on any machine.
 
 use super::flags::CoreFlags;
+use super::text::{self, contains, words};
 
 /// What the build script reads from its environment.
 pub struct BuildEnv<'a> {
@@ -13,7 +14,9 @@ pub struct BuildEnv<'a> {
     pub var: &'a dyn Fn(&str) -> Option<String>,
 }
 
-#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+// The derives are for the tests only: each one is more code for rustc to
+// check in the build script, which is compiled before every clean build.
+#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
 pub enum Style {
     /// gcc, clang, MinGW: `-c x.cpp -o x.o`, `ar crs`.
     Gnu,
@@ -23,14 +26,14 @@ pub enum Style {
 
 /// A program and its leading arguments, and the variable it came from
 /// (`None` for the platform default), for error messages.
-#[derive(Debug, PartialEq, Eq)]
+#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
 pub struct Tool {
     pub program: String,
     pub args: Vec<String>,
     pub from: Option<String>,
 }
 
-#[derive(Debug)]
+#[cfg_attr(test, derive(Debug))]
 pub struct Toolchain {
     pub cxx: Tool,
     pub style: Style,
@@ -58,7 +61,7 @@ pub fn candidates(base: &str, env: &BuildEnv) -> Vec<String> {
     };
     vec![
         format!("{base}_{}", env.target),
-        format!("{base}_{}", env.target.replace('-', "_")),
+        format!("{base}_{}", text::replace_byte(env.target, b'-', "_")),
         format!("{kind}_{base}"),
         base.to_owned(),
     ]
@@ -67,20 +70,24 @@ pub fn candidates(base: &str, env: &BuildEnv) -> Vec<String> {
 /// The first candidate that is set, with its name. `CXXSTDLIB` may be set to
 /// the empty string on purpose, the others count only when not blank.
 fn lookup(base: &str, env: &BuildEnv, allow_empty: bool) -> Option<(String, String)> {
-    candidates(base, env).into_iter().find_map(|name| {
-        let value = (env.var)(&name)?;
-        (allow_empty || !value.trim().is_empty()).then_some((name, value))
-    })
+    for name in candidates(base, env) {
+        if let Some(value) = (env.var)(&name) {
+            if allow_empty || !text::is_blank(&value) {
+                return Some((name, value));
+            }
+        }
+    }
+    None
 }
 
 fn tool(base: &str, env: &BuildEnv, default: &str) -> Tool {
     match lookup(base, env, false) {
         Some((name, value)) => {
-            let mut words = value.split_whitespace().map(String::from);
-            let program = words.next().unwrap_or_default();
+            let mut args = words(&value);
+            let program = args.remove(0);
             Tool {
                 program,
-                args: words.collect(),
+                args,
                 from: Some(name),
             }
         }
@@ -94,24 +101,39 @@ fn tool(base: &str, env: &BuildEnv, default: &str) -> Tool {
 
 /// The compiler's own name, past any launcher: `ccache g++` is `g++`.
 fn compiler_name(cxx: &Tool) -> String {
-    let words = std::iter::once(&cxx.program).chain(&cxx.args);
-    words
-        .map(|w| file_stem(w))
-        .find(|stem| !LAUNCHERS.contains(&stem.as_str()))
-        .unwrap_or_default()
+    let mut stem = file_stem(&cxx.program);
+    let mut next = 0;
+    while LAUNCHERS.contains(&stem.as_str()) {
+        let Some(word) = cxx.args.get(next) else {
+            return String::new();
+        };
+        stem = file_stem(word);
+        next += 1;
+    }
+    stem
 }
 
+/// `cl` for `C:\LLVM\bin\CL.exe`: the last path component, lower case,
+/// without `.exe`.
 fn file_stem(path: &str) -> String {
-    let name = path.rsplit(['/', '\\']).next().unwrap_or(path);
-    let name = name.to_ascii_lowercase();
-    name.strip_suffix(".exe").map(String::from).unwrap_or(name)
+    let bytes = path.as_bytes();
+    let mut start = bytes.len();
+    while start > 0 && bytes[start - 1] != b'/' && bytes[start - 1] != b'\\' {
+        start -= 1;
+    }
+    let name = path[start..].to_ascii_lowercase();
+    if text::ends_with(&name, ".exe") {
+        name[..name.len() - 4].to_owned()
+    } else {
+        name
+    }
 }
 
 /// Everything needed to compile and archive the core for `env`; `werror`
 /// turns warnings into errors (the project's CI, never a user's build).
 pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
-    let msvc_target = env.target.ends_with("-msvc");
-    let windows = env.target.contains("-windows");
+    let msvc_target = text::ends_with(env.target, "-msvc");
+    let windows = contains(env.target, "-windows");
     let default_cxx = if msvc_target {
         "cl.exe"
     } else if windows {
@@ -129,14 +151,14 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
     let ar = tool(
         "AR",
         env,
-        if style == Style::Msvc {
+        if matches!(style, Style::Msvc) {
             "lib.exe"
         } else {
             "ar"
         },
     );
 
-    let mut flags: Vec<String> = cxx.args.clone();
+    let mut flags = cxx.args.clone();
     match style {
         Style::Gnu => {
             flags.push(format!("-std={}", core.standard));
@@ -147,9 +169,9 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
             if !windows {
                 flags.push("-fPIC".to_owned());
             }
-            flags.extend(core.warnings.iter().cloned());
+            flags.extend_from_slice(&core.warnings);
             if werror {
-                flags.extend(core.werror.iter().cloned());
+                flags.extend_from_slice(&core.werror);
             }
         }
         Style::Msvc => {
@@ -159,23 +181,24 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
             // Rust links the dynamic C runtime; cl's default is the static one.
             flags.push("/MD".to_owned());
             flags.push(if core.optimize == "0" { "/Od" } else { "/O2" }.to_owned());
-            flags.extend(core.msvc_warnings.iter().cloned());
+            flags.extend_from_slice(&core.msvc_warnings);
             if werror {
-                flags.extend(core.msvc_werror.iter().cloned());
+                flags.extend_from_slice(&core.msvc_werror);
             }
         }
     }
     // Last, so that a user's flags win over ours.
     if let Some((_, value)) = lookup("CXXFLAGS", env, false) {
-        flags.extend(value.split_whitespace().map(String::from));
+        flags.extend_from_slice(&words(&value));
     }
 
     let stdlib = match lookup("CXXSTDLIB", env, true) {
-        Some((_, value)) => Some(value.trim().to_owned()).filter(|v| !v.is_empty()),
+        Some((_, value)) if text::is_blank(&value) => None,
+        Some((_, value)) => Some(value.trim_ascii().to_owned()),
         None if msvc_target => None,
-        None if ["apple", "freebsd", "openbsd"]
-            .iter()
-            .any(|os| env.target.contains(os)) =>
+        None if contains(env.target, "apple")
+            || contains(env.target, "freebsd")
+            || contains(env.target, "openbsd") =>
         {
             Some("c++".to_owned())
         }
@@ -199,23 +222,26 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
 
 impl Toolchain {
     /// Arguments after the compiler program for one translation unit.
-    pub fn compile_args(&self, includes: &[&str], source: &str, object: &str) -> Vec<String> {
-        let mut args = Vec::with_capacity(self.flags.len() + includes.len() + 4);
+    pub fn compile_args(&self, includes: &[String], source: &str, object: &str) -> Vec<String> {
+        let mut args = self.flags.clone();
+        let include = match self.style {
+            Style::Gnu => "-I",
+            Style::Msvc => "/I",
+        };
+        for dir in includes {
+            args.push(format!("{include}{dir}"));
+        }
         match self.style {
             Style::Gnu => {
-                args.extend(self.flags.iter().cloned());
-                args.extend(includes.iter().map(|dir| format!("-I{dir}")));
-                args.extend([
-                    "-c".to_owned(),
-                    source.to_owned(),
-                    "-o".to_owned(),
-                    object.to_owned(),
-                ]);
+                args.push("-c".to_owned());
+                args.push(source.to_owned());
+                args.push("-o".to_owned());
+                args.push(object.to_owned());
             }
             Style::Msvc => {
-                args.extend(self.flags.iter().cloned());
-                args.extend(includes.iter().map(|dir| format!("/I{dir}")));
-                args.extend(["/c".to_owned(), source.to_owned(), format!("/Fo{object}")]);
+                args.push("/c".to_owned());
+                args.push(source.to_owned());
+                args.push(format!("/Fo{object}"));
             }
         }
         args
@@ -225,10 +251,16 @@ impl Toolchain {
     pub fn archive_args(&self, library: &str, objects: &[String]) -> Vec<String> {
         let mut args = self.ar.args.clone();
         match self.style {
-            Style::Gnu => args.extend(["crs".to_owned(), library.to_owned()]),
-            Style::Msvc => args.extend(["/nologo".to_owned(), format!("/OUT:{library}")]),
+            Style::Gnu => {
+                args.push("crs".to_owned());
+                args.push(library.to_owned());
+            }
+            Style::Msvc => {
+                args.push("/nologo".to_owned());
+                args.push(format!("/OUT:{library}"));
+            }
         }
-        args.extend(objects.iter().cloned());
+        args.extend_from_slice(objects);
         args
     }
 
@@ -241,8 +273,8 @@ impl Toolchain {
 /// Every variable `toolchain` reads, for `cargo:rerun-if-env-changed`.
 pub fn watched_vars(env: &BuildEnv) -> Vec<String> {
     let mut names = Vec::new();
-    for base in ["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"] {
-        names.extend(candidates(base, env));
+    for base in &["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"] {
+        names.extend_from_slice(&candidates(base, env));
     }
     names
 }

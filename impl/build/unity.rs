@@ -34,7 +34,7 @@ pub fn chunk_source(paths: &[String]) -> String {
     let mut text = String::new();
     for path in paths {
         text.push_str("#include \"");
-        text.push_str(&path.replace('\\', "\\\\"));
+        text.push_str(&super::text::replace_byte(path, b'\\', "\\\\"));
         text.push_str("\"\n");
     }
     text

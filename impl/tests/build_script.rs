@@ -6,6 +6,8 @@
 mod flags;
 #[path = "../build/jobs.rs"]
 mod jobs;
+#[path = "../build/text.rs"]
+mod text;
 #[path = "../build/toolchain.rs"]
 mod toolchain;
 #[path = "../build/unity.rs"]
@@ -14,9 +16,6 @@ mod unity;
 use std::collections::HashMap;
 use std::path::Path;
 use std::process::Command;
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::Mutex;
-use std::time::Duration;
 
 use flags::CoreFlags;
 use toolchain::{BuildEnv, Style, Toolchain};
@@ -113,7 +112,7 @@ fn compiler_variable_may_carry_a_launcher_and_arguments() {
     let tools = on(LINUX, &[("CXX", "ccache g++ -m64")]);
     assert_eq!(tools.cxx.program, "ccache");
     assert_eq!(tools.style, Style::Gnu);
-    let args = tools.compile_args(&["inc"], "a.cpp", "a.o");
+    let args = tools.compile_args(&["inc".to_owned()], "a.cpp", "a.o");
     assert_eq!(args[..3], ["g++", "-m64", "-std=c++17"]);
     // A launcher in front of cl still means cl's flags.
     assert_eq!(
@@ -279,7 +278,7 @@ fn commands_for_each_toolchain_family() {
     for case in &cases {
         let tools = on(case.target, case.vars);
         let mut compile = vec![tools.cxx.program.clone()];
-        compile.extend(tools.compile_args(&["src"], "a.cpp", "a.o"));
+        compile.extend(tools.compile_args(&["src".to_owned()], "a.cpp", "a.o"));
         assert_eq!(compile, case.compile, "{} {:?}", case.target, case.vars);
         let mut archive = vec![tools.ar.program.clone()];
         archive.extend(tools.archive_args(&tools.library_file, &["a.o".to_owned()]));
@@ -363,9 +362,26 @@ fn jobserver_flags_in_every_form() {
         ("-j4", None),
         ("", None),
         ("--jobserver-auth=garbage", None),
+        ("--jobserver-auth=3,", None),
+        ("--jobserver-auth=-1,4", None),
+        ("--jobserver-auth=3,4x", None),
     ];
     for (flags, expected) in cases {
         assert_eq!(&jobs::parse_makeflags(flags), expected, "{flags:?}");
+    }
+    // Descriptors and NUM_JOBS: plain decimal digits, nothing else.
+    let counts: &[(&str, Option<usize>)] = &[
+        ("0", Some(0)),
+        ("16", Some(16)),
+        ("007", Some(7)),
+        ("", None),
+        ("+4", None),
+        (" 4", None),
+        ("4.0", None),
+        ("99999999999999999999999", None),
+    ];
+    for &(text, expected) in counts {
+        assert_eq!(jobs::parse_count(text), expected, "{text:?}");
     }
 }
 
@@ -402,6 +418,76 @@ fn unity_plan_balances_and_keeps_every_file_once() {
     );
 }
 
+/// The byte-level helpers against the `str` methods they stand in for, on
+/// ASCII text (all the build script feeds them).
+#[test]
+fn text_helpers_agree_with_the_str_methods() {
+    let inputs = [
+        "",
+        " ",
+        "a",
+        "  -O2\t-g  -march=native\r\n",
+        "key: value: more",
+        "a\x1f\x1fb\x1f",
+        "C:\\LLVM\\bin\\clang-cl.exe",
+        "x86_64-pc-windows-msvc",
+        "--jobserver-auth=fifo:/tmp/x",
+    ];
+    for input in inputs {
+        let expected: Vec<String> = input.split_whitespace().map(String::from).collect();
+        assert_eq!(text::words(input), expected, "{input:?}");
+        assert_eq!(text::is_blank(input), input.trim().is_empty(), "{input:?}");
+        for byte in [b':', b'\x1f', b'\\', b'-'] {
+            let sep = byte as char;
+            assert_eq!(
+                text::split_once(input, byte),
+                input.split_once(sep),
+                "{input:?}"
+            );
+            let mut pieces = Vec::new();
+            let mut rest = input;
+            while let Some(piece) = text::next_piece(&mut rest, byte) {
+                pieces.push(piece);
+            }
+            // `split` without the empty piece after a trailing separator.
+            let mut expected: Vec<&str> = input.split(sep).collect();
+            if expected.last() == Some(&"") {
+                expected.pop();
+            }
+            assert_eq!(pieces, expected, "{input:?} split at {sep:?}");
+            assert_eq!(
+                text::replace_byte(input, byte, "<>"),
+                input.replace(sep, "<>"),
+                "{input:?}"
+            );
+        }
+        for affix in [
+            "",
+            "--jobserver-auth=",
+            "-msvc",
+            ".exe",
+            "windows",
+            "x86_64-pc-windows-msvc!",
+        ] {
+            assert_eq!(
+                text::strip_prefix(input, affix),
+                input.strip_prefix(affix),
+                "{input:?} {affix:?}"
+            );
+            assert_eq!(
+                text::ends_with(input, affix),
+                input.ends_with(affix),
+                "{input:?} {affix:?}"
+            );
+            assert_eq!(
+                text::contains(input, affix),
+                input.contains(affix),
+                "{input:?} {affix:?}"
+            );
+        }
+    }
+}
+
 /// A FIFO jobserver holding `tokens` tokens, as make 4.4 creates one.
 #[cfg(target_os = "linux")]
 fn fifo_jobserver(name: &str, tokens: usize) -> (tempdir::Dir, std::fs::File) {
@@ -436,6 +522,54 @@ fn tokens_left(dir: &tempdir::Dir) -> usize {
     reader.read(&mut buffer).unwrap_or(0)
 }
 
+/// Work for the pool: `sleep` processes (index 0 fails when `fail_first`),
+/// counting how many the pool has running at once.
+#[cfg(unix)]
+struct Sleepers {
+    seconds: &'static str,
+    fail_first: bool,
+    running: usize,
+    peak: usize,
+    started: Vec<usize>,
+    finished: usize,
+}
+
+#[cfg(unix)]
+impl Sleepers {
+    fn new(seconds: &'static str, fail_first: bool) -> Sleepers {
+        Sleepers {
+            seconds,
+            fail_first,
+            running: 0,
+            peak: 0,
+            started: Vec::new(),
+            finished: 0,
+        }
+    }
+}
+
+#[cfg(unix)]
+impl jobs::Work for Sleepers {
+    fn start(&mut self, index: usize) -> Option<std::process::Child> {
+        let script = if self.fail_first && index == 0 {
+            format!("sleep {}; exit 1", self.seconds)
+        } else {
+            format!("sleep {}", self.seconds)
+        };
+        let child = Command::new("sh").args(["-c", &script]).spawn().ok()?;
+        self.running += 1;
+        self.peak = self.peak.max(self.running);
+        self.started.push(index);
+        Some(child)
+    }
+
+    fn finish(&mut self, _index: usize, status: std::io::Result<std::process::ExitStatus>) -> bool {
+        self.running -= 1;
+        self.finished += 1;
+        status.expect("waited for").success()
+    }
+}
+
 #[cfg(target_os = "linux")]
 #[test]
 fn pool_never_exceeds_the_tokens_and_returns_them() {
@@ -445,26 +579,14 @@ fn pool_never_exceeds_the_tokens_and_returns_them() {
         let server =
             jobs::Jobserver::open(&jobs::Auth::Fifo(path)).expect("a FIFO jobserver opens");
         let pool = jobs::Jobs::Server(server);
-        let (running, peak, done) = (
-            AtomicUsize::new(0),
-            AtomicUsize::new(0),
-            AtomicUsize::new(0),
-        );
-        jobs::run(8, &pool, &|_| {
-            let now = running.fetch_add(1, Ordering::SeqCst) + 1;
-            peak.fetch_max(now, Ordering::SeqCst);
-            std::thread::sleep(Duration::from_millis(40));
-            running.fetch_sub(1, Ordering::SeqCst);
-            done.fetch_add(1, Ordering::SeqCst);
-            true
-        });
-        assert_eq!(done.load(Ordering::SeqCst), 8);
+        let mut work = Sleepers::new("0.04", false);
+        jobs::run(8, &pool, &mut work);
+        assert_eq!(work.finished, 8);
+        let mut started = work.started.clone();
+        started.sort_unstable();
+        assert_eq!(started, (0..8).collect::<Vec<_>>(), "each index once");
         // The implicit token plus every jobserver token, and no more.
-        assert_eq!(
-            peak.load(Ordering::SeqCst),
-            tokens + 1,
-            "with {tokens} tokens"
-        );
+        assert_eq!(work.peak, tokens + 1, "with {tokens} tokens");
         drop(pool);
         assert_eq!(tokens_left(&dir), tokens, "every token is written back");
     }
@@ -494,14 +616,10 @@ fn pool_shares_an_inherited_pipe_jobserver() {
     ))
     .expect("flags parse");
     let pool = jobs::Jobs::Server(jobs::Jobserver::open(&auth).expect("inherited pipes open"));
-    let (running, peak) = (AtomicUsize::new(0), AtomicUsize::new(0));
-    jobs::run(9, &pool, &|_| {
-        peak.fetch_max(running.fetch_add(1, Ordering::SeqCst) + 1, Ordering::SeqCst);
-        std::thread::sleep(Duration::from_millis(40));
-        running.fetch_sub(1, Ordering::SeqCst);
-        true
-    });
-    assert_eq!(peak.load(Ordering::SeqCst), 3);
+    let mut work = Sleepers::new("0.04", false);
+    jobs::run(9, &pool, &mut work);
+    assert_eq!(work.peak, 3);
+    assert_eq!(work.finished, 9);
     drop(pool);
     drop(write_end);
     let mut left = Vec::new();
@@ -516,30 +634,46 @@ fn pool_stops_on_failure_and_still_returns_tokens() {
     let (dir, _fifo) = fifo_jobserver("jobserver-stop", 2);
     let path = dir.path().join("fifo").to_string_lossy().into_owned();
     let pool = jobs::Jobs::Server(jobs::Jobserver::open(&jobs::Auth::Fifo(path)).expect("opens"));
-    let started = Mutex::new(Vec::new());
-    jobs::run(50, &pool, &|index| {
-        started.lock().unwrap().push(index);
-        std::thread::sleep(Duration::from_millis(20));
-        index != 0
-    });
-    assert!(
-        started.lock().unwrap().len() < 10,
-        "work stops soon after a failure"
+    let mut work = Sleepers::new("0.02", true);
+    jobs::run(50, &pool, &mut work);
+    assert!(work.started.len() < 10, "work stops soon after a failure");
+    assert_eq!(
+        work.finished,
+        work.started.len(),
+        "every started one is waited for"
     );
     drop(pool);
     assert_eq!(tokens_left(&dir), 2);
 }
 
+/// A process that cannot start stops the pool at once.
+#[cfg(unix)]
 #[test]
-fn pool_without_jobserver_uses_the_thread_count() {
-    let (running, peak) = (AtomicUsize::new(0), AtomicUsize::new(0));
-    jobs::run(6, &jobs::Jobs::Threads(2), &|_| {
-        peak.fetch_max(running.fetch_add(1, Ordering::SeqCst) + 1, Ordering::SeqCst);
-        std::thread::sleep(Duration::from_millis(30));
-        running.fetch_sub(1, Ordering::SeqCst);
-        true
-    });
-    assert_eq!(peak.load(Ordering::SeqCst), 2);
+fn pool_stops_when_a_process_cannot_start() {
+    struct NoStart(usize);
+    impl jobs::Work for NoStart {
+        fn start(&mut self, _index: usize) -> Option<std::process::Child> {
+            self.0 += 1;
+            None
+        }
+        fn finish(&mut self, _: usize, _: std::io::Result<std::process::ExitStatus>) -> bool {
+            unreachable!("nothing was started")
+        }
+    }
+    let mut work = NoStart(0);
+    jobs::run(5, &jobs::Jobs::Processes(3), &mut work);
+    assert_eq!(work.0, 1);
+}
+
+#[cfg(unix)]
+#[test]
+fn pool_without_jobserver_uses_the_process_count() {
+    for limit in [1, 2, 4] {
+        let mut work = Sleepers::new("0.03", false);
+        jobs::run(6, &jobs::Jobs::Processes(limit), &mut work);
+        assert_eq!(work.peak, limit, "at most {limit} at once");
+        assert_eq!(work.finished, 6);
+    }
 }
 
 /// `cargo build -p brevane-impl` with the given compiler; its stderr.
