@@ -286,6 +286,16 @@ Status parse_path_into(Parser& input, PathStyle style, Path& path) {
     return success();
 }
 
+// A path that is checked and not kept (a bound's trait): its segments are
+// not stored.
+Status skip_path(Parser& input, PathStyle style) {
+    if (peek_path_sep(input)) {
+        BREVANE_TRY(input.skip_punct_seq("::"));
+    }
+    SegmentList segments;
+    return parse_path_segments(input, style, segments);
+}
+
 Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_plus) {
     Type* type = new_type(Type::Kind::Path);
     BREVANE_TRY(parse_path_into(input, PathStyle::Type, type->path));
@@ -648,8 +658,7 @@ Status parse_one_bound(Parser& input) {
     if (input.peek_ident("for")) {
         BREVANE_TRY(parse_bound_lifetimes(input));
     }
-    BREVANE_TRY(parse_path(input, PathStyle::Type));
-    return success();
+    return skip_path(input, PathStyle::Type);
 }
 
 }  // namespace
@@ -711,17 +720,14 @@ Status parse_expr_path(Parser& input) {
         BREVANE_TRY(parse_type(input));
         if (input.peek_ident("as")) {
             BREVANE_TRY(input.skip_ident());
-            BREVANE_TRY(parse_path(input, PathStyle::Type));
+            BREVANE_TRY(skip_path(input, PathStyle::Type));
         }
         BREVANE_TRY(input.skip_punct('>'));
         BREVANE_TRY(input.skip_punct_seq("::"));
-    } else if (peek_path_sep(input)) {
-        BREVANE_TRY(input.skip_punct_seq("::"));
+        SegmentList segments;
+        return parse_path_segments(input, PathStyle::Expr, segments);
     }
-    // Checked, not kept.
-    SegmentList segments;
-    BREVANE_TRY(parse_path_segments(input, PathStyle::Expr, segments));
-    return success();
+    return skip_path(input, PathStyle::Expr);
 }
 
 const Type& ungroup(const Type& type) {
