@@ -63,10 +63,16 @@ bool peek_single_eq(const Parser& input) {
            !is_joint_pair(input, t, '=', '>');
 }
 
+thread_local TokenPool* type_node_pool = nullptr;
+
+void* type_node_storage(std::size_t size, std::size_t align) {
+    return type_node_pool != nullptr ? type_node_pool->allocate(size, align) : pool_allocate(size, align);
+}
+
 // Types are built in place in their pool node: moving a finished node
 // into one cost as much as building it.
 Type* new_type(Type::Kind kind) {
-    Type* type = new (pool_allocate(sizeof(Type), alignof(Type))) Type();
+    Type* type = new (type_node_storage(sizeof(Type), alignof(Type))) Type();
     type->kind = kind;
     return type;
 }
@@ -109,7 +115,7 @@ class ListBuilder {
         if (size_ == 0) {
             return NodeList<T>();
         }
-        void* stored = pool_allocate(size_ * sizeof(T), alignof(T));
+        void* stored = type_node_storage(size_ * sizeof(T), alignof(T));
         std::memcpy(stored, data(), size_ * sizeof(T));
         return NodeList<T>(static_cast<const T*>(stored), size_);
     }
@@ -728,6 +734,14 @@ Status parse_expr_path(Parser& input) {
         return parse_path_segments(input, PathStyle::Expr, segments);
     }
     return skip_path(input, PathStyle::Expr);
+}
+
+TypeNodeScope::TypeNodeScope(TokenPool& pool) : previous_(type_node_pool) {
+    type_node_pool = &pool;
+}
+
+TypeNodeScope::~TypeNodeScope() {
+    type_node_pool = previous_;
 }
 
 const Type& ungroup(const Type& type) {

@@ -21,18 +21,19 @@
 #include "syntax/result.h"
 #include "syntax/text.h"
 #include "syntax/token.h"
+#include "syntax/token_pool.h"
 #include "syntax/token_slice.h"
 
 namespace brevane {
 
 struct Type;
-// Type nodes, their path segments and generic arguments live in the token
-// pool that is current when they are parsed, beside the tokens they point
-// into: a field's type costs no heap allocation and no reference count, and
-// all of them die with the pool at once.
+// Type nodes, their path segments and generic arguments live in a pool
+// (the declaration's, see `TypeNodeScope`, else the token pool that is
+// current when they are parsed): a field's type costs no heap allocation and
+// no reference count, and all of them die with the pool at once.
 using TypePtr = const Type*;
 
-// A fixed list of nodes stored in the current token pool.
+// A fixed list of nodes stored in a pool.
 template <typename T>
 class NodeList {
  public:
@@ -146,5 +147,20 @@ Status parse_expr_path(Parser& input);
 // The type inside any invisible groups around it: a `$t:ty` fragment of a
 // `macro_rules!` macro arrives so wrapped.
 const Type& ungroup(const Type& type);
+
+// While one is active on the thread, parsed type nodes go to `pool` instead
+// of the current token pool. A declaration keeps its types in a pool of its
+// own: they die with it, before the call's output is encoded, and that memory
+// serves the rest of the call instead of waiting for the call's end.
+class TypeNodeScope {
+ public:
+    explicit TypeNodeScope(TokenPool& pool);
+    ~TypeNodeScope();
+    TypeNodeScope(const TypeNodeScope&) = delete;
+    TypeNodeScope& operator=(const TypeNodeScope&) = delete;
+
+ private:
+    TokenPool* previous_;
+};
 
 }  // namespace brevane
