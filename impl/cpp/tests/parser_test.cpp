@@ -194,6 +194,40 @@ TEST(Parser, LongListsKeepEveryElementInOrder) {
     }
 }
 
+// A type that is only checked is parsed like any other: it accepts and
+// rejects the same input and stops at the same place, with the same error.
+TEST(Parser, CheckingATypeAgreesWithParsingIt) {
+    struct Case {
+        const char* source;
+        bool allow_plus;
+    };
+    const Case cases[] = {
+        {"Vec<Option<T>> , rest", true},
+        {"fn(a: u8, fn(&str) -> bool) -> u8 ; rest", true},
+        {"<T as a::Trait<U>>::Out<'a> = x", true},
+        {"dyn A + B + 'a > rest", true},
+        {"A + B", false},
+        {"&'a mut [(u8, T); 4]", true},
+        {"Vec<", true},
+        {"fn(u8) -> ", true},
+        {"'a", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TokenStream tokens = lex_or_die(c.source);
+        Parser parsed(tokens);
+        Parser checked(tokens);
+        auto type = parse_type(parsed, c.allow_plus);
+        Status status = check_type(checked, c.allow_plus);
+        ASSERT_EQ(status.ok(), type.ok());
+        if (type.ok()) {
+            EXPECT_EQ(to_string(checked.parse_rest()), to_string(parsed.parse_rest()));
+        } else {
+            EXPECT_EQ(status.error().message, type.error().message);
+        }
+    }
+}
+
 // Type nodes live in the token pool beside the tokens: a later parse that
 // needs more of the pool must leave earlier types as they were.
 TEST(Parser, TypesStayIntactAsThePoolGrows) {

@@ -158,7 +158,7 @@ Status parse_return_type(Parser& input) {
         Descent descent(input);
         BREVANE_TRY(descent.enter());
         BREVANE_TRY(input.skip_punct_seq("->"));
-        BREVANE_TRY(parse_type(input, false));
+        BREVANE_TRY(check_type(input, false));
     }
     return success();
 }
@@ -167,7 +167,7 @@ Result<PathArguments> parse_parenthesized(Parser& input) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     while (!inner.is_empty()) {
-        BREVANE_TRY(parse_type(inner));
+        BREVANE_TRY(check_type(inner));
         if (inner.is_empty()) {
             break;
         }
@@ -241,7 +241,7 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
                 BREVANE_TRY(inner.skip_ident());
                 BREVANE_TRY(inner.skip_punct(':'));
             }
-            BREVANE_TRY(parse_type(inner));
+            BREVANE_TRY(check_type(inner));
         }
         if (inner.is_empty()) {
             break;
@@ -673,6 +673,13 @@ Result<TypePtr> parse_type(Parser& input, bool allow_plus) {
     return parse_type_inner(input, allow_plus);
 }
 
+Status check_type(Parser& input, bool allow_plus) {
+    TokenPool scratch;
+    TypeNodeScope scope(scratch);
+    BREVANE_TRY(parse_type_inner(input, allow_plus));
+    return success();
+}
+
 Result<Path> parse_path(Parser& input, PathStyle style) {
     Path path;
     BREVANE_TRY(parse_path_into(input, style, path));
@@ -723,7 +730,7 @@ Status parse_bound_lifetimes(Parser& input) {
 Status parse_expr_path(Parser& input) {
     if (input.peek_punct('<')) {
         BREVANE_TRY(input.skip_punct('<'));
-        BREVANE_TRY(parse_type(input));
+        BREVANE_TRY(check_type(input));
         if (input.peek_ident("as")) {
             BREVANE_TRY(input.skip_ident());
             BREVANE_TRY(skip_path(input, PathStyle::Type));

@@ -131,6 +131,10 @@ enum class PathStyle {
 
 // A type; with `allow_plus` false a top-level `+` ends the type.
 Result<TypePtr> parse_type(Parser& input, bool allow_plus = true);
+// A type that is checked and not kept (a where predicate's bounded type, a
+// function pointer's parameters): its nodes go to a pool that dies on
+// return, so their memory serves the next one.
+Status check_type(Parser& input, bool allow_plus = true);
 Result<Path> parse_path(Parser& input, PathStyle style);
 // `<...>` generic arguments (the `::` of a turbofish already consumed).
 Result<PathArguments> parse_angle_bracketed(Parser& input);
