@@ -508,7 +508,7 @@ Result<bool> eval_optional_turbofish(Parser& input) {
 }
 
 Result<bool> eval_type_no_plus(Parser& input) {
-    BREVANE_TRY(parse_type(input, false));
+    BREVANE_TRY(check_type(input, false));
     return true;
 }
 

@@ -21,7 +21,7 @@ const Type* type_parameter_of_option(const Type& type) {
         return nullptr;
     }
     const GenericArgument& arg = last->arguments.args.front();
-    return arg.kind == GenericArgument::Kind::Type ? arg.type.get() : nullptr;
+    return arg.kind == GenericArgument::Kind::Type ? arg.type : nullptr;
 }
 
 bool type_is_option(const Type& type) {

@@ -3,12 +3,15 @@
 // what an impl needs, and bad or deeply nested input is an error, not a crash.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support.h"
 #include "syntax/cursor.h"
 #include "syntax/item.h"
+#include "syntax/token_pool.h"
 #include "syntax/ty.h"
 
 namespace brevane {
@@ -93,7 +96,8 @@ TEST(Parser, KeepsStructureOfTypes) {
     auto type = parse_type_tokens(lex_or_die("&'a mut Vec<Option<T>>"));
     ASSERT_TRUE(type.ok());
     EXPECT_EQ((*type)->kind, Type::Kind::Reference);
-    EXPECT_EQ((*type)->lifetime.value_or(""), "a");
+    ASSERT_TRUE((*type)->lifetime.has_value());
+    EXPECT_EQ(*(*type)->lifetime, "a");
     const Type& vec = *(*type)->elem;
     ASSERT_EQ(vec.kind, Type::Kind::Path);
     ASSERT_EQ(vec.path.segments.size(), 1u);
@@ -131,6 +135,127 @@ TEST(Parser, KeepsStructureOfTypes) {
         auto parsed = parse_type_tokens(lex_or_die(c.source));
         ASSERT_TRUE(parsed.ok()) << parsed.error().message;
         EXPECT_EQ((*parsed)->kind, c.kind);
+    }
+}
+
+// Segment, argument and element lists are collected a few in place and the
+// rest elsewhere before they are stored: lists past that point must keep
+// every element, in order.
+TEST(Parser, LongListsKeepEveryElementInOrder) {
+    // Each segment's name, then its argument count.
+    auto segments_of = [](const Type& type) {
+        std::string text;
+        for (const PathSegment& segment : type.path.segments) {
+            text += std::string(segment.ident.text) + std::to_string(segment.arguments.args.size()) + " ";
+        }
+        return text;
+    };
+    struct PathCase {
+        const char* source;
+        const char* segments;
+    };
+    const PathCase paths[] = {
+        {"a::b::c::d::e::f::g", "a0 b0 c0 d0 e0 f0 g0 "},
+        {"a::b<X>::c::d::e<Y, Z>", "a0 b1 c0 d0 e2 "},
+        {"<T as a::b::c>::d::e::f", "a0 b0 c0 d0 e0 f0 "},
+    };
+    for (const PathCase& c : paths) {
+        SCOPED_TRACE(c.source);
+        auto parsed = parse_type_tokens(lex_or_die(c.source));
+        ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+        EXPECT_EQ(segments_of(**parsed), c.segments);
+    }
+    auto qualified = parse_type_tokens(lex_or_die("<T as a::b::c>::d::e::f"));
+    ASSERT_TRUE(qualified.ok());
+    EXPECT_EQ((*qualified)->qself->position, 3u);
+    EXPECT_EQ(to_string((*qualified)->qself->type->tokens.stream()), "T");
+
+    using Arg = GenericArgument::Kind;
+    auto args = parse_type_tokens(lex_or_die("F<'a, A, 3, Item = B, N = 4, C: Clone, D, 'static>"));
+    ASSERT_TRUE(args.ok()) << args.error().message;
+    const NodeList<GenericArgument>& list = (*args)->path.segments[0].arguments.args;
+    const Arg kinds[] = {Arg::Lifetime,   Arg::Type,       Arg::Const, Arg::AssocType,
+                         Arg::AssocConst, Arg::Constraint, Arg::Type,  Arg::Lifetime};
+    ASSERT_EQ(list.size(), std::size(kinds));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].kind, kinds[i]) << "argument " << i;
+    }
+    EXPECT_EQ(list[0].lifetime, "a");
+    EXPECT_EQ(to_string(list[1].type->tokens.stream()), "A");
+    EXPECT_EQ(to_string(list[3].type->tokens.stream()), "B");
+    EXPECT_EQ(to_string(list[6].type->tokens.stream()), "D");
+    EXPECT_EQ(list[7].lifetime, "static");
+
+    auto tuple = parse_type_tokens(lex_or_die("(T0, T1, T2, T3, T4, T5, T6, T7, T8, T9, T10,)"));
+    ASSERT_TRUE(tuple.ok()) << tuple.error().message;
+    ASSERT_EQ((*tuple)->elems.size(), 11u);
+    for (std::size_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(to_string((*tuple)->elems[i]->tokens.stream()), "T" + std::to_string(i));
+    }
+}
+
+// A type that is only checked is parsed like any other: it accepts and
+// rejects the same input and stops at the same place, with the same error.
+TEST(Parser, CheckingATypeAgreesWithParsingIt) {
+    struct Case {
+        const char* source;
+        bool allow_plus;
+    };
+    const Case cases[] = {
+        {"Vec<Option<T>> , rest", true},
+        {"fn(a: u8, fn(&str) -> bool) -> u8 ; rest", true},
+        {"<T as a::Trait<U>>::Out<'a> = x", true},
+        {"dyn A + B + 'a > rest", true},
+        {"A + B", false},
+        {"&'a mut [(u8, T); 4]", true},
+        {"Vec<", true},
+        {"fn(u8) -> ", true},
+        {"'a", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TokenStream tokens = lex_or_die(c.source);
+        Parser parsed(tokens);
+        Parser checked(tokens);
+        auto type = parse_type(parsed, c.allow_plus);
+        Status status = check_type(checked, c.allow_plus);
+        ASSERT_EQ(status.ok(), type.ok());
+        if (type.ok()) {
+            EXPECT_EQ(to_string(checked.parse_rest()), to_string(parsed.parse_rest()));
+        } else {
+            EXPECT_EQ(status.error().message, type.error().message);
+        }
+    }
+}
+
+// Type nodes live in the token pool beside the tokens: a later parse that
+// needs more of the pool must leave earlier types as they were.
+TEST(Parser, TypesStayIntactAsThePoolGrows) {
+    TokenPool pool;
+    TokenPool::Scope scope(pool);
+    std::vector<TypePtr> types;
+    for (int i = 0; i < 3000; ++i) {
+        std::string n = std::to_string(i);
+        auto parsed =
+            parse_type_tokens(lex_or_die("&'l" + n + " a::Vec<Option<T" + n + ">, (u" + n + ", B)>"));
+        ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+        types.push_back(*parsed);
+    }
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string n = std::to_string(i);
+        const Type& reference = *types[i];
+        ASSERT_TRUE(reference.lifetime.has_value());
+        EXPECT_EQ(*reference.lifetime, "l" + n);
+        const Type& vec = *reference.elem;
+        ASSERT_EQ(vec.path.segments.size(), 2u);
+        EXPECT_EQ(vec.path.segments[1].ident.text, "Vec");
+        const NodeList<GenericArgument>& args = vec.path.segments[1].arguments.args;
+        ASSERT_EQ(args.size(), 2u);
+        const Type& option = *args[0].type;
+        EXPECT_EQ(to_string(option.path.segments[0].arguments.args[0].type->tokens.stream()), "T" + n);
+        ASSERT_EQ(args[1].type->elems.size(), 2u);
+        EXPECT_EQ(to_string(args[1].type->elems[0]->tokens.stream()), "u" + n);
     }
 }
 

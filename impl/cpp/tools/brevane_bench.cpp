@@ -8,7 +8,10 @@
 // decoding the bridge's byte buffer, parsing the declaration, the whole derive
 // (model, validation, generation), and encoding the output. Each figure is the
 // best of several runs, in milliseconds, with the time per field beside it so
-// that linear growth shows as a constant column.
+// that linear growth shows as a constant column. Each timed run has a token
+// pool of its own, made and freed inside the run, as each call of the C entry
+// does: with one pool for all runs, the pool would grow across them and every
+// run would pay for fresh memory that no call pays for.
 //
 // `--scaling` generates each shape of declaration that can grow (many fields,
 // placeholders, arguments, generic parameters, predicates, variants,
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@
 #include "lib.h"
 #include "syntax/item.h"
 #include "syntax/lexer.h"
+#include "syntax/token_pool.h"
 #include "syntax/wire.h"
 
 namespace {
@@ -52,6 +57,13 @@ double best_ms(int runs, const std::function<void()>& work) {
         best = std::min(best, elapsed.count());
     }
     return best;
+}
+
+// `work` in a token pool of its own, made and freed within the run.
+void in_own_pool(const std::function<void()>& work) {
+    brevane::TokenPool pool;
+    brevane::TokenPool::Scope scope(pool);
+    work();
 }
 
 // `prefix + piece(0) + separator + piece(1) ... + suffix`.
@@ -245,15 +257,31 @@ int main(int argc, char** argv) {
         }
         std::vector<std::uint8_t> bytes = brevane::encode(*lexed);
         int runs = fields >= 100000 ? 3 : 10;
+        // The input and output the stages after them read, kept in pools that
+        // outlive the timed runs.
+        brevane::TokenPool input_pool;
+        brevane::TokenPool output_pool;
         brevane::TokenStream tokens;
-        double decode = best_ms(runs, [&] { tokens = brevane::decode(bytes.data(), bytes.size()).tokens; });
-        double parse = best_ms(runs, [&] {
-            if (!brevane::parse_declaration(tokens).ok()) {
-                std::abort();
-            }
-        });
         brevane::TokenStream output;
-        double derive = best_ms(runs, [&] { output = brevane::derive_error(tokens, brevane::Target{}); });
+        double decode =
+            best_ms(runs, [&] { in_own_pool([&] { brevane::decode(bytes.data(), bytes.size()); }); });
+        {
+            brevane::TokenPool::Scope scope(input_pool);
+            tokens = brevane::decode(bytes.data(), bytes.size()).tokens;
+        }
+        double parse = best_ms(runs, [&] {
+            in_own_pool([&] {
+                if (!brevane::parse_declaration(tokens).ok()) {
+                    std::abort();
+                }
+            });
+        });
+        double derive =
+            best_ms(runs, [&] { in_own_pool([&] { brevane::derive_error(tokens, brevane::Target{}); }); });
+        {
+            brevane::TokenPool::Scope scope(output_pool);
+            output = brevane::derive_error(tokens, brevane::Target{});
+        }
         double encode = best_ms(runs, [&] { bytes = brevane::encode(output); });
         double total = decode + derive + encode;
         std::printf("%10zu %12.2f %12.2f %12.2f %12.2f %12.2f %14.3f\n", fields, decode, parse, derive,

@@ -69,7 +69,7 @@ Status parse_const_param(Parser& input, GenericParam& param) {
     param.name.push_back(std::move(ident));
     Parser start = input.fork();
     BREVANE_TRY(input.parse_punct(':'));
-    BREVANE_TRY(parse_type(input));
+    BREVANE_TRY(check_type(input));
     param.colon_and_bounds = input.tokens_since(start);
     if (input.peek_punct('=')) {
         Parser default_start = input.fork();
@@ -95,7 +95,7 @@ Status parse_type_param(Parser& input, GenericParam& param) {
     if (input.peek_punct('=')) {
         Parser start = input.fork();
         BREVANE_TRY(input.parse_punct('='));
-        BREVANE_TRY(parse_type(input));
+        BREVANE_TRY(check_type(input));
         param.eq_and_default = input.tokens_since(start);
     }
     return success();
@@ -219,7 +219,7 @@ Result<TokenStream> parse_where_predicate(Parser& input) {
     if (input.peek_ident("for")) {
         BREVANE_TRY(parse_bound_lifetimes(input));
     }
-    BREVANE_TRY(parse_type(input));
+    BREVANE_TRY(check_type(input));
     BREVANE_TRY(input.parse_punct(':'));
     BREVANE_TRY(parse_bounds(input));
     return input.tokens_since(start);

@@ -1,5 +1,6 @@
 #include "syntax/item.h"
 
+#include <memory>
 #include <utility>
 
 namespace brevane {
@@ -189,6 +190,8 @@ Status parse_union_body(Parser& input, Declaration& decl) {
 Result<Declaration> parse_declaration(const TokenStream& tokens) {
     Parser input(tokens);
     Declaration decl;
+    decl.type_nodes = std::make_unique<TokenPool>();
+    TypeNodeScope type_nodes(*decl.type_nodes);
     decl.tokens = tokens;
     BREVANE_TRY_ASSIGN(attrs, parse_outer_attributes(input));
     decl.attrs = std::move(attrs);

@@ -4,6 +4,7 @@
 // token), which is what errors about a field or a variant span.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "syntax/generic_params.h"
 #include "syntax/result.h"
 #include "syntax/token.h"
+#include "syntax/token_pool.h"
 #include "syntax/token_slice.h"
 #include "syntax/ty.h"
 
@@ -46,6 +48,10 @@ struct VariantSyntax {
 
 struct Declaration {
     enum class Body { Struct, Enum, Union };
+
+    // The nodes of every type below (syntax/ty.h); first, so that it dies
+    // last.
+    std::unique_ptr<TokenPool> type_nodes;
 
     std::vector<Attribute> attrs;
     TokenSlice vis;

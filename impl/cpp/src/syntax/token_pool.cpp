@@ -1,5 +1,6 @@
 #include "syntax/token_pool.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -23,21 +24,35 @@ TokenPool& current() {
 
 }  // namespace
 
+void* TokenPool::allocate(std::size_t size, std::size_t align) {
+    // `align` is a power of two.
+    std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(free_)) & (align - 1);
+    if (free_ == nullptr || padding + size > left_) {
+        // A large request gets a block of its own, so the current block's
+        // rest stays usable.
+        std::size_t block_bytes = size > block_size / 4 ? size : block_size;
+        char* block = new_block(block_bytes);
+        if (block_bytes != block_size) {
+            return block;
+        }
+        free_ = block;
+        left_ = block_bytes;
+        padding = 0;
+    }
+    char* at = free_ + padding;
+    free_ = at + size;
+    left_ -= padding + size;
+    return at;
+}
+
 Text TokenPool::store(std::string_view text) {
     if (text.empty()) {
         return Text();
     }
     if (text.size() > left_) {
-        // A long text gets a block of its own, so the current block's rest
-        // stays usable.
-        std::size_t size = text.size() > block_size / 4 ? text.size() : block_size;
-        char* block = new_block(size);
-        if (size != block_size) {
-            std::memcpy(block, text.data(), text.size());
-            return Text(block, static_cast<std::uint32_t>(text.size()));
-        }
-        free_ = block;
-        left_ = size;
+        char* block = static_cast<char*>(allocate(text.size(), 1));
+        std::memcpy(block, text.data(), text.size());
+        return Text(block, static_cast<std::uint32_t>(text.size()));
     }
     char* at = free_;
     std::memcpy(at, text.data(), text.size());
@@ -105,6 +120,10 @@ Text make_text(std::string_view text) {
 
 const TokenStream* make_stream(TokenStream&& stream) {
     return current().store(std::move(stream));
+}
+
+void* pool_allocate(std::size_t size, std::size_t align) {
+    return current().allocate(size, align);
 }
 
 }  // namespace brevane

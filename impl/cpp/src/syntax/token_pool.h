@@ -27,6 +27,9 @@ class TokenPool {
 
     Text store(std::string_view text);
     const TokenStream* store(TokenStream&& stream);
+    // Storage for nodes that need no destructor (type nodes): they die with
+    // the pool, all at once, instead of one free each.
+    void* allocate(std::size_t size, std::size_t align);
 
     // Makes `pool` current on this thread until the scope ends.
     class Scope {
@@ -42,7 +45,7 @@ class TokenPool {
 
  private:
     // Each block starts with the pointer to the one made before it.
-    struct Block {
+    struct alignas(alignof(std::max_align_t)) Block {
         Block* previous;
     };
     char* new_block(std::size_t size);
@@ -54,5 +57,8 @@ class TokenPool {
     char* free_ = nullptr;
     std::size_t left_ = 0;
 };
+
+// `size` bytes aligned to `align` in the thread's current `TokenPool`.
+void* pool_allocate(std::size_t size, std::size_t align);
 
 }  // namespace brevane

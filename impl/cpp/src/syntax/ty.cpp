@@ -1,6 +1,11 @@
 #include "syntax/ty.h"
 
+#include <cstring>
+#include <new>
 #include <utility>
+#include <vector>
+
+#include "syntax/token_pool.h"
 
 namespace brevane {
 
@@ -58,18 +63,74 @@ bool peek_single_eq(const Parser& input) {
            !is_joint_pair(input, t, '=', '>');
 }
 
-// Types are built in place in their shared node: moving a finished node
+thread_local TokenPool* type_node_pool = nullptr;
+
+void* type_node_storage(std::size_t size, std::size_t align) {
+    return type_node_pool != nullptr ? type_node_pool->allocate(size, align) : pool_allocate(size, align);
+}
+
+// Types are built in place in their pool node: moving a finished node
 // into one cost as much as building it.
-std::shared_ptr<Type> new_type(Type::Kind kind) {
-    auto type = std::make_shared<Type>();
+Type* new_type(Type::Kind kind) {
+    Type* type = new (type_node_storage(sizeof(Type), alignof(Type))) Type();
     type->kind = kind;
     return type;
 }
 
-TypePtr finish_type(std::shared_ptr<Type> type, const Parser& input, const Parser& start) {
+TypePtr finish_type(Type* type, const Parser& input, const Parser& start) {
     type->tokens = input.slice_since(start);
     return type;
 }
+
+// The elements of a node list while it is parsed: the first few in place
+// (most paths have one segment, most argument lists one or two arguments),
+// more on the heap; `finish` copies them to the pool once their number is
+// known.
+template <typename T, std::size_t Inline>
+class ListBuilder {
+ public:
+    ListBuilder() = default;
+    ListBuilder(const ListBuilder&) = delete;
+    ListBuilder& operator=(const ListBuilder&) = delete;
+
+    // Valid until the next element is added.
+    T& emplace_back() {
+        if (spilled_.empty()) {
+            if (size_ < Inline) {
+                return *new (inline_ + size_++ * sizeof(T)) T();
+            }
+            spilled_.assign(data(), data() + size_);
+        }
+        ++size_;
+        return spilled_.emplace_back();
+    }
+
+    void append(NodeList<T> list) {
+        for (const T& element : list) {
+            emplace_back() = element;
+        }
+    }
+
+    NodeList<T> finish() const {
+        if (size_ == 0) {
+            return NodeList<T>();
+        }
+        void* stored = type_node_storage(size_ * sizeof(T), alignof(T));
+        std::memcpy(stored, data(), size_ * sizeof(T));
+        return NodeList<T>(static_cast<const T*>(stored), size_);
+    }
+
+ private:
+    const T* data() const {
+        return spilled_.empty() ? std::launder(reinterpret_cast<const T*>(inline_)) : spilled_.data();
+    }
+
+    alignas(T) unsigned char inline_[Inline * sizeof(T)];
+    std::size_t size_ = 0;
+    std::vector<T> spilled_;
+};
+
+using SegmentList = ListBuilder<PathSegment, 4>;
 
 // One level of nesting that passes through no group: generic arguments
 // (`Box<Box<...>>`), `&T`, `*const T`, `-> T` and `<T as Trait>`. Every other
@@ -97,7 +158,7 @@ Status parse_return_type(Parser& input) {
         Descent descent(input);
         BREVANE_TRY(descent.enter());
         BREVANE_TRY(input.skip_punct_seq("->"));
-        BREVANE_TRY(parse_type(input, false));
+        BREVANE_TRY(check_type(input, false));
     }
     return success();
 }
@@ -106,7 +167,7 @@ Result<PathArguments> parse_parenthesized(Parser& input) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     while (!inner.is_empty()) {
-        BREVANE_TRY(parse_type(inner));
+        BREVANE_TRY(check_type(inner));
         if (inner.is_empty()) {
             break;
         }
@@ -120,14 +181,14 @@ Result<PathArguments> parse_parenthesized(Parser& input) {
 
 Status parse_angle_bracketed_into(Parser& input, PathArguments& args);
 
-Status parse_path_segments(Parser& input, PathStyle style, Path& path) {
+Status parse_path_segments(Parser& input, PathStyle style, SegmentList& segments) {
     while (true) {
         const TokenTree* ident = input.peek();
         if (!is_path_segment(ident)) {
             return input.error("expected identifier");
         }
         // Filled where it lies: a segment holds a token and its arguments.
-        PathSegment& segment = path.segments.emplace_back();
+        PathSegment& segment = segments.emplace_back();
         segment.ident = *ident;
         BREVANE_TRY(input.skip_ident());
         // What follows the name decides its arguments; asked once.
@@ -141,7 +202,7 @@ Status parse_path_segments(Parser& input, PathStyle style, Path& path) {
             BREVANE_TRY(parse_angle_bracketed_into(input, segment.arguments));
         } else if (style == PathStyle::Type && next != nullptr && next->is_group(Delimiter::Parenthesis)) {
             BREVANE_TRY_ASSIGN(args, parse_parenthesized(input));
-            segment.arguments = std::move(args);
+            segment.arguments = args;
         }
         if (!is_joint_pair(input, input.peek(), ':', ':') || !peek_path_segment_after_sep(input)) {
             return success();
@@ -180,7 +241,7 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
                 BREVANE_TRY(inner.skip_ident());
                 BREVANE_TRY(inner.skip_punct(':'));
             }
-            BREVANE_TRY(parse_type(inner));
+            BREVANE_TRY(check_type(inner));
         }
         if (inner.is_empty()) {
             break;
@@ -188,36 +249,36 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
         BREVANE_TRY(inner.skip_punct(','));
     }
     BREVANE_TRY(parse_return_type(input));
-    auto type = new_type(Type::Kind::BareFn);
-    return finish_type(std::move(type), input, start);
+    return finish_type(new_type(Type::Kind::BareFn), input, start);
 }
 
 Result<TypePtr> parse_trait_object(Parser& input, const Parser& start, Type::Kind kind, bool allow_plus) {
     BREVANE_TRY(parse_bounds(input, allow_plus));
-    auto type = new_type(kind);
-    return finish_type(std::move(type), input, start);
+    return finish_type(new_type(kind), input, start);
 }
 
 Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
     Descent descent(input);
     BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.skip_punct('<'));
-    auto type = new_type(Type::Kind::Path);
+    Type* type = new_type(Type::Kind::Path);
     QSelf qself;
     BREVANE_TRY_ASSIGN(self_type, parse_type(input));
-    qself.type = std::move(self_type);
+    qself.type = self_type;
+    SegmentList segments;
     if (input.peek_ident("as")) {
         BREVANE_TRY(input.skip_ident());
         BREVANE_TRY_ASSIGN(trait_path, parse_path(input, PathStyle::Type));
         qself.position = trait_path.segments.size();
         type->path.leading_colon = trait_path.leading_colon;
-        type->path.segments = std::move(trait_path.segments);
+        segments.append(trait_path.segments);
     }
     BREVANE_TRY(input.skip_punct('>'));
     BREVANE_TRY(input.skip_punct_seq("::"));
-    BREVANE_TRY(parse_path_segments(input, PathStyle::Type, type->path));
-    type->qself = std::move(qself);
-    return finish_type(std::move(type), input, start);
+    BREVANE_TRY(parse_path_segments(input, PathStyle::Type, segments));
+    type->path.segments = segments.finish();
+    type->qself = qself;
+    return finish_type(type, input, start);
 }
 
 Status parse_path_into(Parser& input, PathStyle style, Path& path) {
@@ -225,11 +286,24 @@ Status parse_path_into(Parser& input, PathStyle style, Path& path) {
         BREVANE_TRY(input.skip_punct_seq("::"));
         path.leading_colon = true;
     }
-    return parse_path_segments(input, style, path);
+    SegmentList segments;
+    BREVANE_TRY(parse_path_segments(input, style, segments));
+    path.segments = segments.finish();
+    return success();
+}
+
+// A path that is checked and not kept (a bound's trait): its segments are
+// not stored.
+Status skip_path(Parser& input, PathStyle style) {
+    if (peek_path_sep(input)) {
+        BREVANE_TRY(input.skip_punct_seq("::"));
+    }
+    SegmentList segments;
+    return parse_path_segments(input, style, segments);
 }
 
 Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_plus) {
-    auto type = new_type(Type::Kind::Path);
+    Type* type = new_type(Type::Kind::Path);
     BREVANE_TRY(parse_path_into(input, PathStyle::Type, type->path));
     if (input.peek_punct('!') && !input.peek_punct_seq("!=")) {
         BREVANE_TRY(input.skip_punct('!'));
@@ -239,14 +313,14 @@ Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_p
         }
         BREVANE_TRY(input.skip_token_tree());
         type->kind = Type::Kind::Macro;
-        return finish_type(std::move(type), input, start);
+        return finish_type(type, input, start);
     }
     if (allow_plus && input.peek_punct('+')) {
         // `Trait + Send`: the bounds as a trait object, the path not kept.
         BREVANE_TRY(input.skip_punct('+'));
         return parse_trait_object(input, start, Type::Kind::TraitObject, true);
     }
-    return finish_type(std::move(type), input, start);
+    return finish_type(type, input, start);
 }
 
 Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
@@ -254,17 +328,17 @@ Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     BREVANE_TRY_ASSIGN(elem, parse_type(inner));
     BREVANE_TRY(inner.expect_end());
-    auto type = new_type(Type::Kind::Group);
-    type->elem = std::move(elem);
-    return finish_type(std::move(type), input, start);
+    Type* type = new_type(Type::Kind::Group);
+    type->elem = elem;
+    return finish_type(type, input, start);
 }
 
 Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_plus) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
-    auto type = new_type(Type::Kind::Tuple);
+    Type* type = new_type(Type::Kind::Tuple);
     if (inner.is_empty()) {
-        return finish_type(std::move(type), input, start);
+        return finish_type(type, input, start);
     }
     BREVANE_TRY_ASSIGN(first, parse_type(inner));
     if (inner.is_empty()) {
@@ -273,30 +347,32 @@ Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_
             return parse_trait_object(input, start, Type::Kind::TraitObject, true);
         }
         type->kind = Type::Kind::Paren;
-        type->elem = std::move(first);
-        return finish_type(std::move(type), input, start);
+        type->elem = first;
+        return finish_type(type, input, start);
     }
-    type->elems.push_back(std::move(first));
+    ListBuilder<TypePtr, 8> elems;
+    elems.emplace_back() = first;
     while (!inner.is_empty()) {
         BREVANE_TRY(inner.skip_punct(','));
         if (inner.is_empty()) {
             break;
         }
         BREVANE_TRY_ASSIGN(elem, parse_type(inner));
-        type->elems.push_back(std::move(elem));
+        elems.emplace_back() = elem;
     }
-    return finish_type(std::move(type), input, start);
+    type->elems = elems.finish();
+    return finish_type(type, input, start);
 }
 
 Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Bracket));
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     BREVANE_TRY_ASSIGN(elem, parse_type(inner));
-    auto type = new_type(Type::Kind::Path);
-    type->elem = std::move(elem);
+    Type* type = new_type(Type::Kind::Path);
+    type->elem = elem;
     if (inner.is_empty()) {
         type->kind = Type::Kind::Slice;
-        return finish_type(std::move(type), input, start);
+        return finish_type(type, input, start);
     }
     BREVANE_TRY(inner.skip_punct(';'));
     if (inner.is_empty()) {
@@ -304,19 +380,19 @@ Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
     }
     inner.parse_rest();
     type->kind = Type::Kind::Array;
-    return finish_type(std::move(type), input, start);
+    return finish_type(type, input, start);
 }
 
 Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
     Descent descent(input);
     BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.skip_punct('&'));
-    auto type = new_type(Type::Kind::Reference);
+    Type* type = new_type(Type::Kind::Reference);
     if (input.peek_punct('&')) {
         // `&&T` is a reference to a reference.
         BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
-        type->elem = std::move(elem);
-        return finish_type(std::move(type), input, start);
+        type->elem = elem;
+        return finish_type(type, input, start);
     }
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
@@ -326,8 +402,8 @@ Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
         BREVANE_TRY(input.skip_ident());
     }
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
-    type->elem = std::move(elem);
-    return finish_type(std::move(type), input, start);
+    type->elem = elem;
+    return finish_type(type, input, start);
 }
 
 Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
@@ -340,9 +416,9 @@ Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
     }
     BREVANE_TRY(input.skip_ident());
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
-    auto type = new_type(Type::Kind::Ptr);
-    type->elem = std::move(elem);
-    return finish_type(std::move(type), input, start);
+    Type* type = new_type(Type::Kind::Ptr);
+    type->elem = elem;
+    return finish_type(type, input, start);
 }
 
 Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allow_plus) {
@@ -353,8 +429,8 @@ Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allo
     }
     if (input.peek_ident("_")) {
         BREVANE_TRY(input.skip_ident());
-        auto type = new_type(Type::Kind::Infer);
-        return finish_type(std::move(type), input, start);
+        Type* type = new_type(Type::Kind::Infer);
+        return finish_type(type, input, start);
     }
     if (input.peek_ident("dyn") || input.peek_ident("impl")) {
         Type::Kind kind = input.peek_ident("dyn") ? Type::Kind::TraitObject : Type::Kind::ImplTrait;
@@ -404,8 +480,8 @@ Result<TypePtr> parse_type_inner(Parser& input, bool allow_plus) {
     }
     if (t->is_punct('!')) {
         BREVANE_TRY(input.skip_punct('!'));
-        auto type = new_type(Type::Kind::Never);
-        return finish_type(std::move(type), input, start);
+        Type* type = new_type(Type::Kind::Never);
+        return finish_type(type, input, start);
     }
     if (t->is_punct('&')) {
         return parse_reference_type(input, start);
@@ -469,7 +545,7 @@ Status parse_binding_value(Parser& input, GenericArgument& arg) {
     }
     BREVANE_TRY_ASSIGN(bound_type, parse_type(input));
     arg.kind = GenericArgument::Kind::AssocType;
-    arg.type = std::move(bound_type);
+    arg.type = bound_type;
     return success();
 }
 
@@ -495,7 +571,7 @@ Status parse_argument_from_ident(Parser& input, GenericArgument& arg) {
     }
     BREVANE_TRY_ASSIGN(type, parse_type(input));
     arg.kind = GenericArgument::Kind::Type;
-    arg.type = std::move(type);
+    arg.type = type;
     return success();
 }
 
@@ -506,7 +582,7 @@ Status parse_type_or_fragment_argument(Parser& input, GenericArgument& arg) {
     if (type.ok()) {
         input.advance_to(as_type);
         arg.kind = GenericArgument::Kind::Type;
-        arg.type = std::move(type).value();
+        arg.type = type.value();
         return success();
     }
     if (input.peek_none_group()) {
@@ -538,14 +614,16 @@ Status parse_angle_bracketed_into(Parser& input, PathArguments& args) {
     BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.skip_punct('<'));
     args.kind = PathArguments::Kind::AngleBracketed;
+    ListBuilder<GenericArgument, 4> list;
     while (!input.peek_punct('>')) {
-        BREVANE_TRY(parse_generic_argument(input, args.args.emplace_back()));
+        BREVANE_TRY(parse_generic_argument(input, list.emplace_back()));
         if (!input.peek_punct(',')) {
             break;
         }
         BREVANE_TRY(input.skip_punct(','));
     }
     BREVANE_TRY(input.skip_punct('>'));
+    args.args = list.finish();
     return success();
 }
 
@@ -586,14 +664,20 @@ Status parse_one_bound(Parser& input) {
     if (input.peek_ident("for")) {
         BREVANE_TRY(parse_bound_lifetimes(input));
     }
-    BREVANE_TRY(parse_path(input, PathStyle::Type));
-    return success();
+    return skip_path(input, PathStyle::Type);
 }
 
 }  // namespace
 
 Result<TypePtr> parse_type(Parser& input, bool allow_plus) {
     return parse_type_inner(input, allow_plus);
+}
+
+Status check_type(Parser& input, bool allow_plus) {
+    TokenPool scratch;
+    TypeNodeScope scope(scratch);
+    BREVANE_TRY(parse_type_inner(input, allow_plus));
+    return success();
 }
 
 Result<Path> parse_path(Parser& input, PathStyle style) {
@@ -646,25 +730,31 @@ Status parse_bound_lifetimes(Parser& input) {
 Status parse_expr_path(Parser& input) {
     if (input.peek_punct('<')) {
         BREVANE_TRY(input.skip_punct('<'));
-        BREVANE_TRY(parse_type(input));
+        BREVANE_TRY(check_type(input));
         if (input.peek_ident("as")) {
             BREVANE_TRY(input.skip_ident());
-            BREVANE_TRY(parse_path(input, PathStyle::Type));
+            BREVANE_TRY(skip_path(input, PathStyle::Type));
         }
         BREVANE_TRY(input.skip_punct('>'));
         BREVANE_TRY(input.skip_punct_seq("::"));
-    } else if (peek_path_sep(input)) {
-        BREVANE_TRY(input.skip_punct_seq("::"));
+        SegmentList segments;
+        return parse_path_segments(input, PathStyle::Expr, segments);
     }
-    Path path;
-    BREVANE_TRY(parse_path_segments(input, PathStyle::Expr, path));
-    return success();
+    return skip_path(input, PathStyle::Expr);
+}
+
+TypeNodeScope::TypeNodeScope(TokenPool& pool) : previous_(type_node_pool) {
+    type_node_pool = &pool;
+}
+
+TypeNodeScope::~TypeNodeScope() {
+    type_node_pool = previous_;
 }
 
 const Type& ungroup(const Type& type) {
     const Type* inner = &type;
     while (inner->kind == Type::Kind::Group) {
-        inner = inner->elem.get();
+        inner = inner->elem;
     }
     return *inner;
 }

@@ -13,35 +13,60 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
+#include <type_traits>
 
 #include "syntax/cursor.h"
 #include "syntax/result.h"
+#include "syntax/text.h"
 #include "syntax/token.h"
+#include "syntax/token_pool.h"
 #include "syntax/token_slice.h"
 
 namespace brevane {
 
 struct Type;
-using TypePtr = std::shared_ptr<const Type>;
+// Type nodes, their path segments and generic arguments live in a pool
+// (the declaration's, see `TypeNodeScope`, else the token pool that is
+// current when they are parsed): a field's type costs no heap allocation and
+// no reference count, and all of them die with the pool at once.
+using TypePtr = const Type*;
+
+// A fixed list of nodes stored in a pool.
+template <typename T>
+class NodeList {
+ public:
+    NodeList() = default;
+    NodeList(const T* data, std::size_t size) : data_(data), size_(static_cast<std::uint32_t>(size)) {}
+
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    const T& front() const { return data_[0]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+ private:
+    const T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+};
 
 struct GenericArgument {
     enum class Kind { Lifetime, Type, Const, AssocType, AssocConst, Constraint };
     Kind kind = Kind::Type;
     // Kind::Type: the argument; Kind::AssocType: the bound type of `Item = T`.
-    TypePtr type;
+    TypePtr type = nullptr;
     // Kind::Lifetime: the identifier after the apostrophe (`a`, `static`, `_`).
-    std::string lifetime;
+    Text lifetime;
 };
 
 struct PathArguments {
     enum class Kind { None, AngleBracketed, Parenthesized };
     Kind kind = Kind::None;
     // AngleBracketed only.
-    std::vector<GenericArgument> args;
+    NodeList<GenericArgument> args;
 };
 
 struct PathSegment {
@@ -51,14 +76,14 @@ struct PathSegment {
 
 struct Path {
     bool leading_colon = false;
-    std::vector<PathSegment> segments;
+    NodeList<PathSegment> segments;
 
     // Exactly one identifier: no leading `::`, one segment, no arguments.
     const TokenTree* single_ident() const;
 };
 
 struct QSelf {
-    TypePtr type;
+    TypePtr type = nullptr;
     // How many leading segments of the path belong to the trait in `<T as Trait>`.
     std::size_t position = 0;
 };
@@ -86,12 +111,16 @@ struct Type {
     std::optional<QSelf> qself;
     Path path;
     // Kind::Reference: the lifetime identifier if one is written.
-    std::optional<std::string> lifetime;
+    std::optional<Text> lifetime;
     // Reference, Ptr, Slice, Array, Paren, Group.
-    TypePtr elem;
+    TypePtr elem = nullptr;
     // Tuple.
-    std::vector<TypePtr> elems;
+    NodeList<TypePtr> elems;
 };
+
+// The pool never runs a node's destructor.
+static_assert(std::is_trivially_destructible_v<Type> && std::is_trivially_copyable_v<PathSegment> &&
+              std::is_trivially_copyable_v<GenericArgument>);
 
 enum class PathStyle {
     // Generic arguments with or without `::`, parenthesized arguments allowed.
@@ -102,6 +131,10 @@ enum class PathStyle {
 
 // A type; with `allow_plus` false a top-level `+` ends the type.
 Result<TypePtr> parse_type(Parser& input, bool allow_plus = true);
+// A type that is checked and not kept (a where predicate's bounded type, a
+// function pointer's parameters): its nodes go to a pool that dies on
+// return, so their memory serves the next one.
+Status check_type(Parser& input, bool allow_plus = true);
 Result<Path> parse_path(Parser& input, PathStyle style);
 // `<...>` generic arguments (the `::` of a turbofish already consumed).
 Result<PathArguments> parse_angle_bracketed(Parser& input);
@@ -118,5 +151,20 @@ Status parse_expr_path(Parser& input);
 // The type inside any invisible groups around it: a `$t:ty` fragment of a
 // `macro_rules!` macro arrives so wrapped.
 const Type& ungroup(const Type& type);
+
+// While one is active on the thread, parsed type nodes go to `pool` instead
+// of the current token pool. A declaration keeps its types in a pool of its
+// own: they die with it, before the call's output is encoded, and that memory
+// serves the rest of the call instead of waiting for the call's end.
+class TypeNodeScope {
+ public:
+    explicit TypeNodeScope(TokenPool& pool);
+    ~TypeNodeScope();
+    TypeNodeScope(const TypeNodeScope&) = delete;
+    TypeNodeScope& operator=(const TypeNodeScope&) = delete;
+
+ private:
+    TokenPool* previous_;
+};
 
 }  // namespace brevane
