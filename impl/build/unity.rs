@@ -5,12 +5,22 @@
 /// size (largest first onto the lightest group); each group keeps the files'
 /// order, so the same sources always give the same chunks.
 pub fn plan(sizes: &[u64], chunks: usize) -> Vec<Vec<usize>> {
+    // Plain loops over a few dozen files: the build script is compiled
+    // unoptimised in every clean build, and sorting or closure machinery
+    // costs more to compile than it could ever save here.
     let chunks = chunks.clamp(1, sizes.len().max(1));
-    let mut order: Vec<usize> = (0..sizes.len()).collect();
-    order.sort_unstable_by_key(|&file| (std::cmp::Reverse(sizes[file]), file));
-    let mut load = vec![0u64; chunks];
-    let mut group_of = vec![0usize; sizes.len()];
-    for file in order {
+    // Largest first, equal sizes in file order.
+    let mut order: Vec<usize> = Vec::with_capacity(sizes.len());
+    for file in 0..sizes.len() {
+        let mut at = order.len();
+        while at > 0 && sizes[order[at - 1]] < sizes[file] {
+            at -= 1;
+        }
+        order.insert(at, file);
+    }
+    let mut load: Vec<u64> = vec![0; chunks];
+    let mut group_of: Vec<usize> = vec![0; sizes.len()];
+    for &file in &order {
         let mut lightest = 0;
         for group in 1..chunks {
             if load[group] < load[lightest] {
@@ -21,11 +31,18 @@ pub fn plan(sizes: &[u64], chunks: usize) -> Vec<Vec<usize>> {
         group_of[file] = lightest;
     }
     // Listing files in index order keeps each group sorted.
-    let mut groups = vec![Vec::new(); chunks];
-    for (file, &group) in group_of.iter().enumerate() {
-        groups[group].push(file);
+    let mut groups = Vec::with_capacity(chunks);
+    for group in 0..chunks {
+        let mut files = Vec::new();
+        for (file, &owner) in group_of.iter().enumerate() {
+            if owner == group {
+                files.push(file);
+            }
+        }
+        if !files.is_empty() {
+            groups.push(files);
+        }
     }
-    groups.retain(|files| !files.is_empty());
     groups
 }
 
