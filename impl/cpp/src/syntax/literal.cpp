@@ -227,12 +227,13 @@ bool Reader::read_suffix(std::size_t from) {
 // One unescaped byte of a string body; a CR counts only before an LF.
 bool Reader::read_body_char(std::size_t i, const QuoteRules& rules, bool raw) {
     int c = at(i);
-    std::string what = std::string(raw ? "raw " : "") + rules.what;
+    // The kind's name is built only for an error: this runs once per byte.
+    auto what = [&] { return std::string(raw ? "raw " : "") + rules.what; };
     if (c == '\r' && at(i + 1) != '\n') {
-        return fail(i, "bare CR not allowed in " + what + (raw ? "" : ", use \\r instead"));
+        return fail(i, "bare CR not allowed in " + what() + (raw ? "" : ", use \\r instead"));
     }
     if (c >= 0x80 && rules.ascii_only) {
-        return fail(i, "non-ASCII character in " + what + " literal");
+        return fail(i, "non-ASCII character in " + what() + " literal");
     }
     if (c == 0 && rules.forbid_nul) {
         return fail(i, nul_message);
@@ -617,6 +618,14 @@ std::string quote_string(std::string_view value, bool escape_single_quote) {
     out.reserve(value.size() + 2);
     out += '"';
     for (std::size_t i = 0; i < value.size();) {
+        // Printable ASCII other than quotes and backslash stands for itself,
+        // which is nearly every byte of a message.
+        char c = value[i];
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '\'') {
+            out += c;
+            ++i;
+            continue;
+        }
         std::size_t length = sequence_length(static_cast<unsigned char>(value[i]));
         std::uint32_t cp = code_point(value.substr(i), length);
         const SimpleEscape* simple = nullptr;
