@@ -1,7 +1,6 @@
 #include "valid.h"
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "prop.h"
@@ -235,10 +234,10 @@ Status validate_enum(const Enum& item, const Target& target) {
 }  // namespace
 
 Status validate(const Input& input, const Target& target) {
-    if (const Struct* item = std::get_if<Struct>(&input.value)) {
+    if (const Struct* item = input.as_struct()) {
         return validate_struct(*item, target);
     }
-    return validate_enum(std::get<Enum>(input.value), target);
+    return validate_enum(input.enum_item, target);
 }
 
 }  // namespace brevane
