@@ -138,7 +138,11 @@ void append(TokenStream& to, TokenStream&& from) {
         to = std::move(from);
         return;
     }
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    // No exact reserve: repeated appends to one stream must keep growing it
+    // geometrically.
+    for (TokenTree& tree : from) {
+        to.push_back(std::move(tree));
+    }
 }
 
 }  // namespace brevane
