@@ -138,8 +138,12 @@ void append(TokenStream& to, TokenStream&& from) {
         to = std::move(from);
         return;
     }
-    // No exact reserve: repeated appends to one stream must keep growing it
-    // geometrically.
+    // Grows as a range insert would: to the larger of twice the size and the
+    // size needed, so repeated appends stay linear and one large append
+    // allocates once.
+    if (to.size() + from.size() > to.capacity()) {
+        to.reserve(to.size() + (to.size() > from.size() ? to.size() : from.size()));
+    }
     for (TokenTree& tree : from) {
         to.push_back(std::move(tree));
     }
