@@ -8,7 +8,7 @@ std::size_t TextIndex::slot_of(std::string_view key) const {
     // The capacity is a power of two: masking replaces the modulo.
     std::size_t mask = slots_.size() - 1;
     std::size_t i = std::hash<std::string_view>()(key) & mask;
-    while (slots_[i].value != npos && slots_[i].key != key) {
+    while (slots_[i].value != npos && key_of(slots_[i]) != key) {
         i = (i + 1) & mask;
     }
     return i;
@@ -30,8 +30,10 @@ bool TextIndex::insert(std::string_view key, std::size_t value) {
     if (slot.value != npos) {
         return false;
     }
-    slot.key = std::string(key);
     slot.value = value;
+    slot.key_offset = static_cast<std::uint32_t>(keys_.size());
+    slot.key_size = static_cast<std::uint32_t>(key.size());
+    keys_.append(key.data(), key.size());
     ++size_;
     return true;
 }
@@ -39,11 +41,9 @@ bool TextIndex::insert(std::string_view key, std::size_t value) {
 void TextIndex::grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_ = std::vector<Slot>(old.empty() ? 16 : 2 * old.size());
-    for (Slot& entry : old) {
+    for (const Slot& entry : old) {
         if (entry.value != npos) {
-            Slot& slot = slots_[slot_of(entry.key)];
-            slot.key = std::move(entry.key);
-            slot.value = entry.value;
+            slots_[slot_of(key_of(entry))] = entry;
         }
     }
 }

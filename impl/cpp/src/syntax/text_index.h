@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +25,22 @@ class TextIndex {
     std::size_t size() const { return size_; }
 
  private:
+    // Keys live in one buffer, so a slot is small and growing moves no
+    // strings: tables for 100,000 names stay a few megabytes.
     struct Slot {
-        std::string key;
         std::size_t value = npos;
+        std::uint32_t key_offset = 0;
+        std::uint32_t key_size = 0;
     };
+    std::string_view key_of(const Slot& slot) const {
+        return std::string_view(keys_.data() + slot.key_offset, slot.key_size);
+    }
     // The slot holding `key`, or the free slot where it would go.
     std::size_t slot_of(std::string_view key) const;
     void grow();
 
     std::vector<Slot> slots_;
+    std::string keys_;
     std::size_t size_ = 0;
 };
 
