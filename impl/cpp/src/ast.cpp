@@ -107,11 +107,16 @@ Result<Input> Input::from_syntax(const Declaration& declaration) {
     switch (declaration.body) {
         case Declaration::Body::Struct: {
             BREVANE_TRY_ASSIGN(item, Struct::from_syntax(declaration));
-            return Input{std::move(item)};
+            Input input;
+            input.struct_item = std::move(item);
+            return input;
         }
         case Declaration::Body::Enum: {
             BREVANE_TRY_ASSIGN(item, Enum::from_syntax(declaration));
-            return Input{std::move(item)};
+            Input input;
+            input.is_enum = true;
+            input.enum_item = std::move(item);
+            return input;
         }
         case Declaration::Body::Union:
             break;

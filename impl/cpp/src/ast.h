@@ -11,7 +11,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "attr.h"
@@ -58,8 +57,15 @@ struct Enum {
     static Result<Enum> from_syntax(const Declaration& declaration);
 };
 
+// A struct or an enum: the one of the two that `is_enum` names is filled,
+// the other stays empty.
 struct Input {
-    std::variant<Struct, Enum> value;
+    bool is_enum = false;
+    Struct struct_item;
+    Enum enum_item;
+
+    const Struct* as_struct() const { return is_enum ? nullptr : &struct_item; }
+    const Enum* as_enum() const { return is_enum ? &enum_item : nullptr; }
 
     static Result<Input> from_syntax(const Declaration& declaration);
 };

@@ -154,6 +154,31 @@ std::string_view trait_name(Trait trait) {
     return trait_names.at(static_cast<std::size_t>(trait));
 }
 
+void TraitUses::insert(std::size_t position, Trait trait) {
+    if (position >= traits_by_position_.size()) {
+        traits_by_position_.resize(position + 1);
+    }
+    auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(trait));
+    std::uint16_t& traits = traits_by_position_[position];
+    if ((traits & bit) == 0) {
+        traits = static_cast<std::uint16_t>(traits | bit);
+        ++count_;
+    }
+}
+
+std::vector<std::pair<std::size_t, Trait>> TraitUses::entries() const {
+    std::vector<std::pair<std::size_t, Trait>> out;
+    out.reserve(count_);
+    for (std::size_t position = 0; position < traits_by_position_.size(); ++position) {
+        for (unsigned trait = 0; trait < trait_names.size(); ++trait) {
+            if ((traits_by_position_[position] >> trait) & 1u) {
+                out.emplace_back(position, static_cast<Trait>(trait));
+            }
+        }
+    }
+    return out;
+}
+
 TokenStream trait_tokens(Trait trait) {
     TokenTree name = TokenTree::make_ident(std::string(trait_name(trait)), call_site_span);
     return quote("::core::fmt::#name", {{"name", name}});

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +41,22 @@ std::string_view trait_name(Trait trait);
 // `::core::fmt::<Name>`, every token at the call site.
 TokenStream trait_tokens(Trait trait);
 
+// The formatting traits a display applies to its fields: a set of bits per
+// field position, so that recording a use and listing them in order are both
+// linear in the number of fields.
+class TraitUses {
+ public:
+    void insert(std::size_t position, Trait trait);
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    // Every (position, trait) pair, ordered by position then trait.
+    std::vector<std::pair<std::size_t, Trait>> entries() const;
+
+ private:
+    std::vector<std::uint16_t> traits_by_position_;
+    std::size_t count_ = 0;
+};
+
 // One parsed `#[error("...", args)]`, or `#[error(fmt = path)]`.
 struct Display {
     const Attribute* attr = nullptr;
@@ -56,8 +71,7 @@ struct Display {
     TokenStream fmt_args;
     bool needs_write_macro = false;
     bool uses_as_display = false;
-    // (field position, trait), ordered by position then trait.
-    std::set<std::pair<std::size_t, Trait>> trait_uses;
+    TraitUses trait_uses;
 
     // `::core::write!(__formatter, "...", args)`, `__formatter.write_str("...")`
     // or `path(a, b, __formatter)`.

@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "syntax/lexer.h"
 #include "syntax/literal.h"
 #include "syntax/quote.h"
+#include "syntax/text_index.h"
 
 namespace brevane {
 
@@ -111,9 +111,11 @@ class Expansion {
     // Field positions by identifier text and by index, built once: a format
     // string may name every one of thousands of fields. The first field wins,
     // as a scan in order would.
-    std::unordered_map<std::string, std::size_t> position_by_name_;
-    std::unordered_map<std::uint32_t, std::size_t> position_by_index_;
-    std::set<std::string> named_;
+    TextIndex position_by_name_;
+    // Unnamed fields are numbered by position; `npos` for a named field.
+    std::vector<std::size_t> position_by_index_;
+    // Argument names bound so far, explicit or implicit.
+    TextIndex named_;
     Span span_;
     std::string_view rest_;
     std::string out_;
@@ -121,7 +123,7 @@ class Expansion {
     // `name = local` for each implicit argument, in order of first use.
     std::vector<TokenStream> implicit_args_;
     bool trailing_comma_;
-    std::set<std::pair<std::size_t, Trait>> trait_uses_;
+    TraitUses trait_uses_;
     bool uses_as_display_ = false;
 };
 
@@ -133,13 +135,16 @@ Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
       trailing_comma_(!display.fmt_args.empty() && display.fmt_args.back().is_punct(',')) {
     TokenStream copy = display.fmt_args;
     Parser input(copy);
-    named_ = explicit_named_args(input).explicit_names;
+    for (const std::string& name : explicit_named_args(input).explicit_names) {
+        named_.insert(name, named_.size());
+    }
+    position_by_index_.assign(fields.size(), TextIndex::npos);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const Member& member = fields[i];
         if (member.is_named()) {
-            position_by_name_.emplace(std::string(member.ident->text), i);
-        } else {
-            position_by_index_.emplace(member.index, i);
+            position_by_name_.insert(member.ident->text, i);
+        } else if (member.index < fields.size() && position_by_index_[member.index] == TextIndex::npos) {
+            position_by_index_[member.index] = i;
         }
     }
 }
@@ -219,7 +224,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
         if (close == std::string_view::npos) {
             return false;
         }
-        trait_uses_.insert({*position, trait_for_options(rest_.substr(0, close))});
+        trait_uses_.insert(*position, trait_for_options(rest_.substr(0, close)));
     }
     TokenTree name = argument_name(local);
     out_ += name.text;
@@ -231,7 +236,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
     if (position && member.is_named()) {
         binding.span = member_span(fields_[*position]);
     }
-    if (named_.insert(std::string(name.text)).second) {
+    if (named_.insert(name.text, named_.size())) {
         add_argument(name, binding, position.has_value() && starts_with(rest_, "}"));
     }
     return true;
@@ -253,12 +258,13 @@ void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool
 }
 
 std::optional<std::size_t> Expansion::position_of(const Member& member) const {
+    std::size_t found = TextIndex::npos;
     if (member.is_named()) {
-        auto found = position_by_name_.find(std::string(member.ident->text));
-        return found == position_by_name_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+        found = position_by_name_.find(member.ident->text);
+    } else if (member.index < position_by_index_.size()) {
+        found = position_by_index_[member.index];
     }
-    auto found = position_by_index_.find(member.index);
-    return found == position_by_index_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    return found == TextIndex::npos ? std::nullopt : std::optional<std::size_t>(found);
 }
 
 // The written arguments, then the implicit ones, with one comma between the

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +33,9 @@ void expand_shorthand(Display& display, const std::vector<Member>& fields);
 
 // The names bound explicitly in format arguments.
 struct FmtArguments {
-    // Identifier texts (`r#x` for a raw identifier), ordered by text.
-    std::set<std::string> explicit_names;
+    // Identifier texts (`r#x` for a raw identifier), in the order written,
+    // repeats kept.
+    std::vector<std::string> explicit_names;
 };
 
 // Always succeeds and consumes the whole input.

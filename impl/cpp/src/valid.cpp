@@ -1,12 +1,11 @@
 #include "valid.h"
 
-#include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "prop.h"
 #include "syntax/attribute.h"
+#include "syntax/text_index.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -126,13 +125,13 @@ bool contains_non_static_lifetime(const Type& written) {
 // Two variants converting from the same type would give conflicting `From`
 // implementations; types are compared by their canonical text.
 Status check_distinct_from_types(const Enum& item) {
-    std::set<std::string> seen;
+    TextIndex seen;
     for (const Variant& variant : item.variants) {
         const Field* from = from_field(variant.fields);
         if (from == nullptr) {
             continue;
         }
-        if (!seen.insert(to_string(from->ty->tokens.stream())).second) {
+        if (!seen.insert(to_string(from->ty->tokens.stream()), seen.size())) {
             return Error::spanned(from->original->tokens.stream(),
                                   "cannot derive From because another variant has the same source type");
         }
@@ -235,10 +234,10 @@ Status validate_enum(const Enum& item, const Target& target) {
 }  // namespace
 
 Status validate(const Input& input, const Target& target) {
-    if (const Struct* item = std::get_if<Struct>(&input.value)) {
+    if (const Struct* item = input.as_struct()) {
         return validate_struct(*item, target);
     }
-    return validate_enum(std::get<Enum>(input.value), target);
+    return validate_enum(input.enum_item, target);
 }
 
 }  // namespace brevane

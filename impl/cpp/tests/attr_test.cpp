@@ -357,5 +357,26 @@ TEST(TraitTokens, PathsAtCallSite) {
     }
 }
 
+TEST(TraitUses, ListedByPositionThenTraitWithoutRepeats) {
+    // Recorded as placeholders appear, listed in the order bounds are
+    // inferred: by field position, then in the order of `Trait`, the last
+    // trait (the highest bit) included.
+    TraitUses uses;
+    EXPECT_TRUE(uses.empty());
+    const std::pair<std::size_t, Trait> recorded[] = {
+        {7, Trait::UpperExp}, {2, Trait::Display},  {7, Trait::Debug}, {0, Trait::LowerHex},
+        {2, Trait::Display},  {7, Trait::UpperExp}, {2, Trait::Debug}, {0, Trait::LowerHex},
+    };
+    for (const auto& [position, trait] : recorded) {
+        uses.insert(position, trait);
+    }
+    const std::vector<std::pair<std::size_t, Trait>> expected = {
+        {0, Trait::LowerHex}, {2, Trait::Debug}, {2, Trait::Display}, {7, Trait::Debug}, {7, Trait::UpperExp},
+    };
+    EXPECT_FALSE(uses.empty());
+    EXPECT_EQ(uses.size(), expected.size());
+    EXPECT_EQ(uses.entries(), expected);
+}
+
 }  // namespace
 }  // namespace brevane

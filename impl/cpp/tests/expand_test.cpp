@@ -379,7 +379,7 @@ TEST(Expand, ImplicitArgumentsOfNamedFieldsUseTheFieldsBinding) {
     auto parsed = parse_or_die("#[error(\"{value}\")]\nstruct E {\n    value: u8,\n}");
     auto input = Input::from_syntax(*parsed->declaration);
     ASSERT_TRUE(input.ok());
-    const Display& display = *std::get<Struct>(input->value).attrs.display;
+    const Display& display = *input->as_struct()->attrs.display;
     ASSERT_EQ(testing::loose(display.fmt_args), testing::loose(", value = value.as_display()"));
     EXPECT_EQ(location(parsed->map, display.fmt_args[1].span), "1:9");
     EXPECT_EQ(location(parsed->map, display.fmt_args[3].span), "3:5");

@@ -3,8 +3,10 @@
 // expression-parser probe runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "fmt.h"
 #include "support.h"
@@ -14,9 +16,14 @@ namespace {
 
 using testing::lex_or_die;
 
+// Sorted and without repeats: the order and repeats of the list do not matter
+// to its one user, a set of bound names.
 std::string names_of(const FmtArguments& args) {
+    std::vector<std::string> names = args.explicit_names;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     std::string out;
-    for (const std::string& name : args.explicit_names) {
+    for (const std::string& name : names) {
         out += out.empty() ? "" : " ";
         out += name;
     }

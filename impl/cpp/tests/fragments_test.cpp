@@ -23,10 +23,10 @@ std::vector<Field> fields_of(const ParsedDeclaration& parsed) {
     if (!input.ok()) {
         throw std::runtime_error(input.error().message);
     }
-    if (auto* item = std::get_if<Struct>(&input->value)) {
+    if (auto* item = input->as_struct()) {
         return item->fields;
     }
-    return std::get<Enum>(input->value).variants.at(0).fields;
+    return input->as_enum()->variants.at(0).fields;
 }
 
 TEST(Fragments, FieldPatternsBindEveryField) {

@@ -365,6 +365,52 @@ TEST(Parser, LooksAheadThroughInvisibleGroupsAtAnyDistance) {
     EXPECT_FALSE(path.peek_punct_seq_at(1, ":::"));
 }
 
+TEST(Parser, ForksReadNestedInvisibleGroupsIndependently) {
+    // `a ⟦b ⟦c ⟦…⟧ …⟧ …⟧ z` nested `depth` deep, read one identifier at a
+    // time by the parser and by forks taken at every step: each fork must
+    // finish the same walk after the parser that made it has moved on or
+    // died, and leaving the groups must free what entering them took (the
+    // sanitizer build checks the frees).
+    for (std::size_t depth : {1u, 2u, 3u, 6u}) {
+        std::vector<std::string> expected;
+        TokenStream stream;
+        for (std::size_t level = depth; level > 0; --level) {
+            std::string name(1, static_cast<char>('a' + level));
+            TokenStream outer = lex_or_die(name);
+            outer.push_back(TokenTree::make_group(Delimiter::None, stream, 0));
+            append(outer, lex_or_die(name + "_end"));
+            stream = std::move(outer);
+        }
+        for (std::size_t level = 1; level <= depth; ++level) {
+            expected.push_back(std::string(1, static_cast<char>('a' + level)));
+        }
+        for (std::size_t level = depth; level > 0; --level) {
+            expected.push_back(std::string(1, static_cast<char>('a' + level)) + "_end");
+        }
+        std::vector<Parser> forks;
+        {
+            Parser input(stream);
+            for (const std::string& name : expected) {
+                forks.push_back(input.fork());
+                auto ident = input.parse_ident();
+                ASSERT_TRUE(ident.ok()) << depth << " " << name;
+                EXPECT_EQ(ident->text, name) << depth;
+            }
+            EXPECT_TRUE(input.is_empty()) << depth;
+        }
+        for (std::size_t start = 0; start < forks.size(); ++start) {
+            Parser fork = forks[start];
+            forks[start] = Parser(stream);
+            for (std::size_t i = start; i < expected.size(); ++i) {
+                auto ident = fork.parse_ident();
+                ASSERT_TRUE(ident.ok()) << depth << " from " << start;
+                EXPECT_EQ(ident->text, expected[i]) << depth << " from " << start;
+            }
+            EXPECT_TRUE(fork.is_empty()) << depth << " from " << start;
+        }
+    }
+}
+
 TEST(Parser, ReservedWordsAreExactlyTheKeywords) {
     const char* reserved[] = {
         "_",        "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",

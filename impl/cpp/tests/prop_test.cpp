@@ -22,8 +22,8 @@ struct Built {
     std::unique_ptr<testing::ParsedDeclaration> parsed;
     Input input;
 
-    const Struct& as_struct() const { return std::get<Struct>(input.value); }
-    const Enum& as_enum() const { return std::get<Enum>(input.value); }
+    const Struct& as_struct() const { return *input.as_struct(); }
+    const Enum& as_enum() const { return *input.as_enum(); }
 };
 
 Built build(std::string_view source) {
@@ -200,7 +200,7 @@ TEST(FieldRoles, SourceSpan) {
     for (const Case& c : cases) {
         Built built = build(c.decl);
         const Field* field = nullptr;
-        if (const auto* s = std::get_if<Struct>(&built.input.value)) {
+        if (const auto* s = built.input.as_struct()) {
             field = &s->fields.at(0);
         } else {
             field = &built.as_enum().variants.at(0).fields.at(0);

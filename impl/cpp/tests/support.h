@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ namespace brevane {
 // A whole token stream as one type; an error if anything is left. (In
 // `brevane` so that argument-dependent lookup finds it.)
 Result<TypePtr> parse_type_tokens(const TokenStream& tokens);
+
+// Lets failing assertions print token text.
+inline std::ostream& operator<<(std::ostream& out, Text text) {
+    return out << text.view();
+}
 
 }  // namespace brevane
 

@@ -114,13 +114,13 @@ TokenStream enum_provide_method(const Enum& input, const Target& target) {
 }
 
 TokenStream display_arm(const Enum& input, const Variant& variant, InferredBounds& bounds) {
-    std::set<std::pair<std::size_t, Trait>> implied;
+    TraitUses implied;
     TokenStream expression;
     if (variant.attrs.display) {
         implied = variant.attrs.display->trait_uses;
         expression = variant.attrs.display->to_tokens();
     } else {
-        implied.insert({0, Trait::Display});
+        implied.insert(0, Trait::Display);
         TokenTree binding = variant.fields.front().member.binding();
         expression = quote("::core::fmt::Display::fmt(#binding, __formatter)", {{"binding", binding}});
     }

@@ -79,12 +79,12 @@ TokenStream struct_provide_method(const Struct& input, const Target& target) {
 }
 
 TokenStream struct_display_impl(const Struct& input) {
-    std::set<std::pair<std::size_t, Trait>> implied;
+    TraitUses implied;
     TokenStream body;
     bool reads_deprecated = false;
     if (input.attrs.transparent) {
         reads_deprecated = is_deprecated(input.fields.front());
-        implied.insert({0, Trait::Display});
+        implied.insert(0, Trait::Display);
         body = quote("::core::fmt::Display::fmt(&self.#member, __formatter)",
                      {{"member", input.fields.front().member.to_token()}});
     } else if (input.attrs.display) {

@@ -57,11 +57,14 @@ void InferredBounds::insert(const TokenStream& type, const TokenStream& bound) {
 }
 
 void InferredBounds::insert(const TokenStream& type, const TokenStream& bound, std::string text) {
-    auto [it, added] = entry_by_type_.emplace(to_string(type), entries_.size());
-    if (added) {
+    std::string key = to_string(type);
+    std::size_t at = entries_.size();
+    if (entry_by_type_.insert(key, at)) {
         entries_.push_back(Entry{type, {}, {}});
+    } else {
+        at = entry_by_type_.find(key);
     }
-    Entry& entry = entries_[it->second];
+    Entry& entry = entries_[at];
     for (const std::string& known : entry.bound_texts) {
         if (known == text) {
             return;
@@ -116,8 +119,8 @@ void insert_source_field_bound(InferredBounds& bounds, const Field& source, cons
 }
 
 void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
-                           const std::set<std::pair<std::size_t, Trait>>& trait_uses) {
-    for (const auto& [position, trait] : trait_uses) {
+                           const TraitUses& trait_uses) {
+    for (const auto& [position, trait] : trait_uses.entries()) {
         const Field& field = fields.at(position);
         if (field.mentions_type_param) {
             bounds.insert(field.ty->tokens.stream(), trait);

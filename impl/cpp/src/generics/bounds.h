@@ -7,15 +7,14 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "ast.h"
 #include "attr.h"
 #include "syntax/generic_params.h"
+#include "syntax/text_index.h"
 #include "syntax/token.h"
 #include "target.h"
 
@@ -46,7 +45,7 @@ class InferredBounds {
     void insert(const TokenStream& type, const TokenStream& bound, std::string bound_text);
 
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> entry_by_type_;
+    TextIndex entry_by_type_;
 };
 
 // `Self: ::core::fmt::Debug + ::core::fmt::Display` when the declaration has
@@ -60,6 +59,6 @@ void insert_source_field_bound(InferredBounds& bounds, const Field& source, cons
 // Adds (field type, trait) for every (position, trait) pair whose field
 // mentions a type parameter.
 void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
-                           const std::set<std::pair<std::size_t, Trait>>& trait_uses);
+                           const TraitUses& trait_uses);
 
 }  // namespace brevane

@@ -6,7 +6,7 @@ namespace {
 
 // Looks into path types only, and there only into angle-bracketed type
 // arguments; never stops early.
-void crawl(const Type& written, const std::unordered_map<std::string, std::size_t>& names, bool& found) {
+void crawl(const Type& written, const TextIndex& names, bool& found) {
     // A `$t:ty` fragment is looked into: `T` passed through a macro is still
     // a type parameter.
     const Type& type = ungroup(written);
@@ -15,7 +15,7 @@ void crawl(const Type& written, const std::unordered_map<std::string, std::size_
     }
     if (!type.qself) {
         if (const TokenTree* ident = type.path.single_ident()) {
-            if (names.count(std::string(ident->text)) != 0) {
+            if (names.contains(ident->text)) {
                 found = true;
             }
         }
@@ -37,7 +37,7 @@ void crawl(const Type& written, const std::unordered_map<std::string, std::size_
 ParamsInScope::ParamsInScope(const Generics& generics) {
     for (const GenericParam& param : generics.params) {
         if (param.kind == GenericParam::Kind::Type) {
-            param_names_.emplace(std::string(param.ident.text), param_names_.size());
+            param_names_.insert(param.ident.text, param_names_.size());
         }
     }
 }

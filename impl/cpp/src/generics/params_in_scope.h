@@ -3,11 +3,8 @@
 // (bounds.h). Depends on the syntax only.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <unordered_map>
-
 #include "syntax/generic_params.h"
+#include "syntax/text_index.h"
 #include "syntax/ty.h"
 
 namespace brevane {
@@ -23,9 +20,8 @@ class ParamsInScope {
     bool intersects(const Type& type) const;
 
  private:
-    // Names to their position; the position is not used, the map is the one
-    // other stages instantiate already.
-    std::unordered_map<std::string, std::size_t> param_names_;
+    // Names to their position; the position is not used.
+    TextIndex param_names_;
 };
 
 }  // namespace brevane

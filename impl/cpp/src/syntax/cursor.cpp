@@ -5,26 +5,75 @@
 
 namespace brevane {
 
+// Where to resume once an invisible group is read to its end. Shared by
+// every copy of the cursors inside the group; the last one frees it.
 struct Cursor::Frame {
     const TokenStream* stream;
     std::size_t pos;
-    std::shared_ptr<const Frame> parent;
+    // A counted reference.
+    const Frame* parent;
+    mutable std::size_t refs;
 };
 
-Cursor::Cursor(const TokenStream* stream) : stream_(stream) {}
-Cursor::Cursor(const Cursor& other) = default;
-Cursor::Cursor(Cursor&& other) noexcept = default;
-Cursor& Cursor::operator=(const Cursor& other) = default;
-Cursor& Cursor::operator=(Cursor&& other) noexcept = default;
-Cursor::~Cursor() = default;
+void Cursor::retain(const Frame* frame) {
+    if (frame != nullptr) {
+        ++frame->refs;
+    }
+}
 
-Cursor::Cursor(const TokenStream* stream, std::size_t pos, std::shared_ptr<const Frame> parent)
-    : stream_(stream), pos_(pos), parent_(std::move(parent)) {}
+void Cursor::release(const Frame* frame) {
+    // A loop, not recursion: nested groups free their frames in one pass.
+    while (frame != nullptr && --frame->refs == 0) {
+        const Frame* parent = frame->parent;
+        delete frame;
+        frame = parent;
+    }
+}
+
+Cursor::Cursor(const TokenStream* stream) : stream_(stream) {}
+
+Cursor::Cursor(const Cursor& other) : stream_(other.stream_), pos_(other.pos_), parent_(other.parent_) {
+    retain(parent_);
+}
+
+Cursor::Cursor(Cursor&& other) noexcept : stream_(other.stream_), pos_(other.pos_), parent_(other.parent_) {
+    other.parent_ = nullptr;
+}
+
+Cursor& Cursor::operator=(const Cursor& other) {
+    retain(other.parent_);
+    release(parent_);
+    stream_ = other.stream_;
+    pos_ = other.pos_;
+    parent_ = other.parent_;
+    return *this;
+}
+
+Cursor& Cursor::operator=(Cursor&& other) noexcept {
+    if (this != &other) {
+        release(parent_);
+        stream_ = other.stream_;
+        pos_ = other.pos_;
+        parent_ = other.parent_;
+        other.parent_ = nullptr;
+    }
+    return *this;
+}
+
+Cursor::~Cursor() {
+    release(parent_);
+}
+
+Cursor::Cursor(const TokenStream* stream, std::size_t pos, const Frame* parent)
+    : stream_(stream), pos_(pos), parent_(parent) {
+    retain(parent_);
+}
 
 Cursor Cursor::settled() const {
     Cursor c = *this;
     while (c.stream_ != nullptr && c.pos_ >= c.stream_->size() && c.parent_) {
-        auto parent = c.parent_;
+        // The new cursor holds the grandparent before `c` lets go of the parent.
+        const Frame* parent = c.parent_;
         c = Cursor(parent->stream, parent->pos, parent->parent);
     }
     return c;
@@ -85,8 +134,9 @@ Cursor Cursor::enter_none_group() const {
     if (tree == nullptr || !tree->is_group(Delimiter::None)) {
         throw InternalError("enter_none_group on a token that is not an invisible group");
     }
-    auto frame = std::make_shared<const Frame>(Frame{c.stream_, c.pos_ + 1, c.parent_});
-    return Cursor(&tree->stream(), 0, std::move(frame));
+    const Frame* frame = new Frame{c.stream_, c.pos_ + 1, c.parent_, 0};
+    retain(c.parent_);
+    return Cursor(&tree->stream(), 0, frame);
 }
 
 bool Cursor::same_position(const Cursor& other) const {
@@ -122,7 +172,7 @@ bool Cursor::is_inside(const TokenStream* stream) const {
     if (c.stream_ == stream) {
         return true;
     }
-    for (const Frame* frame = c.parent_.get(); frame != nullptr; frame = frame->parent.get()) {
+    for (const Frame* frame = c.parent_; frame != nullptr; frame = frame->parent) {
         if (frame->stream == stream) {
             return true;
         }

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,7 +89,10 @@ class Cursor {
 
  private:
     struct Frame;
-    Cursor(const TokenStream* stream, std::size_t pos, std::shared_ptr<const Frame> parent);
+    // Takes a reference of its own to `parent`.
+    Cursor(const TokenStream* stream, std::size_t pos, const Frame* parent);
+    static void retain(const Frame* frame);
+    static void release(const Frame* frame);
     // Leaves invisible groups that have been read to their end.
     Cursor settled() const;
     // `raw` and `peek` past the end of the current stream or through
@@ -100,7 +102,9 @@ class Cursor {
 
     const TokenStream* stream_ = nullptr;
     std::size_t pos_ = 0;
-    std::shared_ptr<const Frame> parent_;
+    // Counted by hand (cursors never cross threads): a shared pointer
+    // would bring its header into every file that parses.
+    const Frame* parent_ = nullptr;
 };
 
 class Lookahead;

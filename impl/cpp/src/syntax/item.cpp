@@ -1,6 +1,5 @@
 #include "syntax/item.h"
 
-#include <memory>
 #include <utility>
 
 namespace brevane {
@@ -190,8 +189,9 @@ Status parse_union_body(Parser& input, Declaration& decl) {
 Result<Declaration> parse_declaration(const TokenStream& tokens) {
     Parser input(tokens);
     Declaration decl;
-    decl.type_nodes = std::make_unique<TokenPool>();
-    TypeNodeScope type_nodes(*decl.type_nodes);
+    // Still current while `decl` moves into the result: the move keeps every
+    // node in place and nothing is allocated after it.
+    TypeNodeScope type_nodes(decl.type_nodes);
     decl.tokens = tokens;
     BREVANE_TRY_ASSIGN(attrs, parse_outer_attributes(input));
     decl.attrs = std::move(attrs);

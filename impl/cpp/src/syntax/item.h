@@ -4,7 +4,6 @@
 // token), which is what errors about a field or a variant span.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,7 +50,7 @@ struct Declaration {
 
     // The nodes of every type below (syntax/ty.h); first, so that it dies
     // last.
-    std::unique_ptr<TokenPool> type_nodes;
+    TokenPool type_nodes;
 
     std::vector<Attribute> attrs;
     TokenSlice vis;

@@ -1,7 +1,6 @@
 #include "syntax/lexer.h"
 
 #include <cstddef>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -233,8 +232,11 @@ class Lexer {
     }
     void push(TokenTree tree) { pending_.push_back(std::move(tree)); }
     TokenStream take_from(std::size_t first) {
-        TokenStream out(std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(first)),
-                        std::make_move_iterator(pending_.end()));
+        TokenStream out;
+        out.reserve(pending_.size() - first);
+        for (std::size_t i = first; i < pending_.size(); ++i) {
+            out.push_back(std::move(pending_[i]));
+        }
         pending_.resize(first);
         return out;
     }

@@ -1,14 +1,13 @@
 #include "syntax/quote.h"
 
 #include <cstddef>
-#include <memory>
-#include <mutex>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "syntax/lexer.h"
 #include "syntax/result.h"
+#include "syntax/text_index.h"
 #include "syntax/token_pool.h"
 
 namespace brevane {
@@ -130,51 +129,72 @@ class TemplateCompiler {
     std::string_view text_;
 };
 
-std::shared_ptr<const CompiledTemplate> compile_template(std::string_view text) {
-    auto compiled = std::make_shared<CompiledTemplate>();
+void compile_template(std::string_view text, CompiledTemplate& compiled) {
     // The cache outlives the call that compiles a template: its tokens'
     // text must not land in the call's pool.
-    TokenPool::Scope scope(compiled->pool);
+    TokenPool::Scope scope(compiled.pool);
     auto lexed = lex(text, call_site_span);
     if (!lexed.ok()) {
         throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
                             std::string(text));
     }
-    compiled->text = std::string(text);
-    compiled->nodes = TemplateCompiler(text).compile(*lexed, compiled->names, false);
-    return compiled;
+    compiled.text = std::string(text);
+    compiled.nodes = TemplateCompiler(text).compile(*lexed, compiled.names, false);
 }
 
-// Templates are string literals: the text's address and length identify one,
-// and the stored text guards against a reused buffer with other contents.
-struct TemplateKey {
-    const char* data;
-    std::size_t size;
-    bool operator==(const TemplateKey& other) const { return data == other.data && size == other.size; }
-};
-struct TemplateKeyHash {
-    std::size_t operator()(const TemplateKey& key) const {
-        return std::hash<const void*>()(key.data) ^ (key.size * 0x9e3779b97f4a7c15ULL);
-    }
-};
-
-std::shared_ptr<const CompiledTemplate> cached_template(std::string_view text) {
-    static std::mutex mutex;
-    static std::unordered_map<TemplateKey, std::shared_ptr<const CompiledTemplate>, TemplateKeyHash> cache;
-    const TemplateKey key{text.data(), text.size()};
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto found = cache.find(key);
-        if (found != cache.end() && found->second->text == text) {
-            return found->second;
+// The compiled templates of one thread, kept until the thread ends: with a
+// cache per thread no lookup takes a lock, and each thread compiles the few
+// dozen templates of the generated code once.
+class TemplateCache {
+ public:
+    TemplateCache() = default;
+    TemplateCache(const TemplateCache&) = delete;
+    TemplateCache& operator=(const TemplateCache&) = delete;
+    ~TemplateCache() {
+        for (CompiledTemplate* compiled : owned_) {
+            delete compiled;
         }
     }
-    // Lexed outside the lock; two threads racing on one template both lex it
-    // and store equal results.
-    auto compiled = compile_template(text);
-    std::lock_guard<std::mutex> lock(mutex);
-    cache[key] = compiled;
-    return compiled;
+
+    // Templates are string literals: the text's address and length identify
+    // one, and the stored text guards against a reused buffer with other
+    // contents.
+    const CompiledTemplate& get(std::string_view text) {
+        const char* data = text.data();
+        std::size_t size = text.size();
+        char key[sizeof data + sizeof size];
+        std::memcpy(key, &data, sizeof data);
+        std::memcpy(key + sizeof data, &size, sizeof size);
+        std::string_view address(key, sizeof key);
+        std::size_t slot = by_address_.find(address);
+        if (slot != TextIndex::npos && by_slot_[slot]->text == text) {
+            return *by_slot_[slot];
+        }
+        // Owned before it is compiled, so that a template that fails to
+        // compile is still freed. A replaced one is kept until the cache
+        // dies: nothing is freed while a caller may hold it.
+        owned_.push_back(nullptr);
+        owned_.back() = new CompiledTemplate();
+        CompiledTemplate& compiled = *owned_.back();
+        compile_template(text, compiled);
+        if (slot == TextIndex::npos) {
+            by_address_.insert(address, by_slot_.size());
+            by_slot_.push_back(&compiled);
+        } else {
+            by_slot_[slot] = &compiled;
+        }
+        return compiled;
+    }
+
+ private:
+    TextIndex by_address_;
+    std::vector<const CompiledTemplate*> by_slot_;
+    std::vector<CompiledTemplate*> owned_;
+};
+
+const CompiledTemplate& cached_template(std::string_view text) {
+    thread_local TemplateCache cache;
+    return cache.get(text);
 }
 
 class Instantiation {
@@ -298,8 +318,7 @@ TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_li
 }
 
 TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
-    auto compiled = cached_template(templ);
-    return Instantiation(*compiled, span, args).run();
+    return Instantiation(cached_template(templ), span, args).run();
 }
 
 }  // namespace brevane

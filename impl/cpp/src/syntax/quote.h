@@ -8,8 +8,8 @@
 // repeat their body once per element of the list bindings it names, which are
 // walked in lock-step; single bindings inside the body repeat unchanged.
 //
-// Each template text is lexed once per process and cached (the core may run
-// on several threads; the cache is locked). A template that does not lex,
+// Each template text is lexed once per thread and cached (the core may run
+// on several threads; each keeps its own cache, so none takes a lock). A template that does not lex,
 // names an unbound placeholder, is given a binding it never uses, or repeats
 // over lists of unequal length is a broken invariant of the core.
 #pragma once

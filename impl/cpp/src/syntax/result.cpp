@@ -33,6 +33,12 @@ Error Error::spanned(const TokenStream& tokens, std::string message) {
     return Error{std::move(message), first_span(tokens), last_span(tokens)};
 }
 
+InternalError::InternalError(std::string message) : message_(std::move(message)) {}
+
+const char* InternalError::what() const noexcept {
+    return message_.c_str();
+}
+
 void throw_value_of_error(const Error& error) {
     throw InternalError("Result::value() on an error: " + error.message);
 }

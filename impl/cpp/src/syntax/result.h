@@ -5,8 +5,8 @@
 // are caught at the C entry, never crossing into the compiler.
 #pragma once
 
+#include <exception>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -41,8 +41,15 @@ struct Error {
 TokenStream to_compile_error(const Error& error);
 
 // A broken invariant of the core itself, never a user mistake.
-struct InternalError : std::logic_error {
-    using std::logic_error::logic_error;
+// Holds its own message: the standard error classes would bring their
+// header into every file of the core for this one use.
+class InternalError : public std::exception {
+ public:
+    explicit InternalError(std::string message);
+    const char* what() const noexcept override;
+
+ private:
+    std::string message_;
 };
 
 // Out of line so that each `Result<T>` instantiation carries only a call.

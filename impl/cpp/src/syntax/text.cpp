@@ -1,7 +1,5 @@
 #include "syntax/text.h"
 
-#include <ostream>
-
 namespace brevane {
 
 std::string operator+(const std::string& a, Text b) {
@@ -18,10 +16,6 @@ std::string operator+(const char* a, Text b) {
 
 std::string operator+(Text a, const char* b) {
     return std::string(a.view()) + b;
-}
-
-std::ostream& operator<<(std::ostream& out, Text text) {
-    return out << text.view();
 }
 
 }  // namespace brevane

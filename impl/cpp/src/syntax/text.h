@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -37,7 +36,6 @@ class Text {
     friend std::string operator+(Text a, const std::string& b);
     friend std::string operator+(const char* a, Text b);
     friend std::string operator+(Text a, const char* b);
-    friend std::ostream& operator<<(std::ostream& out, Text text);
 
  private:
     friend class TokenPool;

@@ -138,7 +138,15 @@ void append(TokenStream& to, TokenStream&& from) {
         to = std::move(from);
         return;
     }
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    // Grows as a range insert would: to the larger of twice the size and the
+    // size needed, so repeated appends stay linear and one large append
+    // allocates once.
+    if (to.size() + from.size() > to.capacity()) {
+        to.reserve(to.size() + (to.size() > from.size() ? to.size() : from.size()));
+    }
+    for (TokenTree& tree : from) {
+        to.push_back(std::move(tree));
+    }
 }
 
 }  // namespace brevane

@@ -85,6 +85,33 @@ const TokenStream* TokenPool::store(TokenStream&& stream) {
 }
 
 TokenPool::~TokenPool() {
+    free_all();
+}
+
+TokenPool::TokenPool(TokenPool&& other) noexcept {
+    take(other);
+}
+
+TokenPool& TokenPool::operator=(TokenPool&& other) noexcept {
+    if (this != &other) {
+        free_all();
+        take(other);
+    }
+    return *this;
+}
+
+void TokenPool::take(TokenPool& other) {
+    last_ = other.last_;
+    streams_ = other.streams_;
+    free_ = other.free_;
+    left_ = other.left_;
+    other.last_ = nullptr;
+    other.streams_ = nullptr;
+    other.free_ = nullptr;
+    other.left_ = 0;
+}
+
+void TokenPool::free_all() {
     while (streams_ != nullptr) {
         for (std::size_t i = 0; i < streams_->used; ++i) {
             streams_->at(i)->~TokenStream();
@@ -98,6 +125,8 @@ TokenPool::~TokenPool() {
         delete[] reinterpret_cast<char*>(last_);
         last_ = previous;
     }
+    free_ = nullptr;
+    left_ = 0;
 }
 
 char* TokenPool::new_block(std::size_t size) {

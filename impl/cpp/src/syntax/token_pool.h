@@ -24,6 +24,10 @@ class TokenPool {
     ~TokenPool();
     TokenPool(const TokenPool&) = delete;
     TokenPool& operator=(const TokenPool&) = delete;
+    // What was stored stays where it is: only the ownership of the blocks
+    // moves, and the moved-from pool is empty.
+    TokenPool(TokenPool&& other) noexcept;
+    TokenPool& operator=(TokenPool&& other) noexcept;
 
     Text store(std::string_view text);
     const TokenStream* store(TokenStream&& stream);
@@ -49,6 +53,8 @@ class TokenPool {
         Block* previous;
     };
     char* new_block(std::size_t size);
+    void free_all();
+    void take(TokenPool& other);
 
     struct StreamChunk;
 

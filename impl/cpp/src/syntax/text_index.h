@@ -1,0 +1,47 @@
+// Text keys to positions, for the lookups that must stay linear in the size
+// of a declaration (thousands of fields, types or format placeholders). Open
+// addressing in one vector: the standard hash containers would be parsed
+// again by every chunk of the core for these few uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevane {
+
+class TextIndex {
+ public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // The value stored for `key`, or `npos`.
+    std::size_t find(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key) != npos; }
+    // Stores `value` (never `npos`) for `key` unless the key has one already;
+    // whether it was stored.
+    bool insert(std::string_view key, std::size_t value);
+    std::size_t size() const { return size_; }
+
+ private:
+    // Keys live in one buffer, so a slot is small and growing moves no
+    // strings: tables for 100,000 names stay a few megabytes.
+    struct Slot {
+        std::size_t value = npos;
+        std::uint32_t key_offset = 0;
+        std::uint32_t key_size = 0;
+    };
+    std::string_view key_of(const Slot& slot) const {
+        return std::string_view(keys_.data() + slot.key_offset, slot.key_size);
+    }
+    // The slot holding `key`, or the free slot where it would go.
+    std::size_t slot_of(std::string_view key) const;
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::string keys_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace brevane
