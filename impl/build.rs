@@ -279,15 +279,16 @@ struct Unit {
 }
 
 fn unity_units(layout: &Layout, chunks: usize) -> Vec<Unit> {
-    let mut sizes = Vec::new();
+    let mut weights = Vec::new();
     for source in layout.sources {
-        sizes.push(match fs::metadata(source) {
-            Ok(meta) => meta.len(),
+        // A file that cannot be read is left to the compiler to report.
+        weights.push(match fs::read(source) {
+            Ok(text) => unity::weight(&text),
             Err(_) => 0,
         });
     }
     let mut units = Vec::new();
-    for group in unity::plan(&sizes, chunks) {
+    for group in unity::plan(&weights, chunks) {
         units.push(chunk_unit(layout, &group, units.len()));
     }
     units
