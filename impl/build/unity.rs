@@ -4,9 +4,9 @@
 /// How much compiling `source` costs, as the number of calls it writes (a
 /// name directly followed by `(`). What a C++ file costs to compile is
 /// mostly the code emitted at its call sites, with their temporaries and
-/// cleanups; measured on the core, balancing chunks by this count left the
-/// slower of two chunks 15% faster than balancing them by bytes, because the
-/// parsers pack more calls into each line than the generators do.
+/// cleanups. On the core, two chunks balanced by this count compiled in
+/// about equal time, where chunks of equal bytes did not: the parsers pack
+/// more calls into each line than the generators do.
 pub fn weight(source: &[u8]) -> u64 {
     let mut calls = 0;
     for pair in source.windows(2) {

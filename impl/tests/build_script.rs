@@ -784,3 +784,40 @@ mod tempdir {
         }
     }
 }
+
+/// The probe's source, the raw string after `const PROBE: &str = `.
+fn probe_source(script: &str) -> &str {
+    let start = script
+        .find("const PROBE: &str = r#\"")
+        .expect("the script defines PROBE")
+        + "const PROBE: &str = r#\"".len();
+    let len = script[start..].find("\"#;").expect("PROBE ends");
+    &script[start..start + len]
+}
+
+#[test]
+fn runtime_and_derive_probe_the_same_way() {
+    // The derive emits `provide` methods naming the runtime's forwarding
+    // trait exactly when its probe passes, and the runtime defines that trait
+    // exactly when its own probe passes: the two build scripts (separate
+    // packages, so they cannot share a file) must ask the same question.
+    let derive = include_str!("../build/probe.rs");
+    let runtime = include_str!("../../brevane/build.rs");
+    assert_eq!(probe_source(derive), probe_source(runtime));
+    for shared in [
+        "\"--edition=2021\"",
+        "\"--crate-type=lib\"",
+        "\"--crate-name=probe_member_access\"",
+        "\"--emit=metadata\"",
+        "format!(\"--target={target}\")",
+        "CARGO_ENCODED_RUSTFLAGS",
+        "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP",
+        "cargo:rustc-cfg=brevane_provide",
+    ] {
+        assert!(
+            derive.contains(shared),
+            "impl/build/probe.rs lacks {shared}"
+        );
+        assert!(runtime.contains(shared), "brevane/build.rs lacks {shared}");
+    }
+}
