@@ -113,8 +113,42 @@ fn main() {
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={}", toolchain::LIBRARY);
     if let Some(stdlib) = &tools.stdlib {
-        println!("cargo:rustc-link-lib={stdlib}");
+        if tools.static_stdlib && static_runtime(&tools, stdlib, &out_dir) {
+            println!("cargo:rustc-link-lib=static={stdlib}");
+        } else {
+            println!("cargo:rustc-link-lib={stdlib}");
+        }
     }
+}
+
+/// Puts the compiler's archive of the C++ runtime in `out_dir`, already a
+/// search path of this crate alone (a search path of its own would reach
+/// every dependent's link too); false, for the shared runtime, when the
+/// compiler has no such archive.
+fn static_runtime(tools: &Toolchain, stdlib: &str, out_dir: &Path) -> bool {
+    let name = format!("lib{stdlib}.a");
+    let mut command = Command::new(&tools.cxx.program);
+    command
+        .args(&tools.flags)
+        .arg(format!("-print-file-name={name}"));
+    let Ok(output) = command.output() else {
+        return false;
+    };
+    let Ok(found) = String::from_utf8(output.stdout) else {
+        return false;
+    };
+    // Without the archive the compiler echoes the bare name back.
+    let found = PathBuf::from(found.trim_ascii_end());
+    if !output.status.success() || !found.is_absolute() || !found.is_file() {
+        return false;
+    }
+    let link = out_dir.join(&name);
+    let _ = fs::remove_file(&link);
+    #[cfg(unix)]
+    let placed = std::os::unix::fs::symlink(&found, &link).is_ok();
+    #[cfg(not(unix))]
+    let placed = fs::copy(&found, &link).is_ok();
+    placed
 }
 
 /// Compiles the units; the objects to archive. A chunk that fails is split

@@ -39,6 +39,15 @@ fi
 step "Rust end-to-end tests (stable)"
 cargo test --workspace
 
+if [ "$(uname -s)" = Linux ]; then
+    step "The derive links the C++ runtime statically (nothing more for rustc to load)"
+    derive_so=$(ls -t target/debug/deps/libbrevane_impl-*.so | head -1)
+    if readelf -d "$derive_so" | grep -q 'NEEDED.*libstdc++'; then
+        echo "$derive_so loads libstdc++.so"
+        exit 1
+    fi
+fi
+
 step "no_std crates (brevane without its std feature; a workspace of their own)"
 cargo test --manifest-path tests/no_std/Cargo.toml --target-dir target/no_std
 

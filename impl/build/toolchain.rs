@@ -42,6 +42,11 @@ pub struct Toolchain {
     pub flags: Vec<String>,
     /// The C++ runtime to link (`stdc++`, `c++`), or none.
     pub stdlib: Option<String>,
+    /// Link `stdlib` statically when the compiler has its archive: the
+    /// platform's choice on Linux, never one the user made in `CXXSTDLIB`.
+    /// rustc itself does not load a shared C++ runtime, so a shared one
+    /// would be loaded into every compilation just for the derive.
+    pub static_stdlib: bool,
     pub library_file: String,
     pub object_extension: &'static str,
 }
@@ -192,6 +197,7 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
         flags.extend_from_slice(&words(&value));
     }
 
+    let mut static_stdlib = false;
     let stdlib = match lookup("CXXSTDLIB", env, true) {
         Some((_, value)) if text::is_blank(&value) => None,
         Some((_, value)) => Some(value.trim_ascii().to_owned()),
@@ -202,7 +208,10 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
         {
             Some("c++".to_owned())
         }
-        None => Some("stdc++".to_owned()),
+        None => {
+            static_stdlib = contains(env.target, "-linux-") && matches!(style, Style::Gnu);
+            Some("stdc++".to_owned())
+        }
     };
 
     let (library_file, object_extension) = match style {
@@ -215,6 +224,7 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
         ar,
         flags,
         stdlib,
+        static_stdlib,
         library_file,
         object_extension,
     }

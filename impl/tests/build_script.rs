@@ -294,6 +294,25 @@ fn commands_for_each_toolchain_family() {
 }
 
 #[test]
+fn the_cxx_runtime_is_linked_statically_only_where_the_platform_chooses_it() {
+    let cases: &[(&str, &[(&str, &str)], bool)] = &[
+        (LINUX, &[], true),
+        ("aarch64-unknown-linux-gnu", &[("CXX", "clang++")], true),
+        // A runtime the user names is linked the way the user's other C++ is.
+        (LINUX, &[("CXXSTDLIB", "stdc++")], false),
+        (LINUX, &[("CXXSTDLIB", "c++")], false),
+        (LINUX, &[("CXX", "clang-cl")], false),
+        ("x86_64-pc-windows-gnu", &[], false),
+        ("aarch64-apple-darwin", &[], false),
+        ("x86_64-unknown-freebsd", &[], false),
+    ];
+    for (target, vars, expected) in cases {
+        let tools = on(target, vars);
+        assert_eq!(tools.static_stdlib, *expected, "{target} {vars:?}");
+    }
+}
+
+#[test]
 fn warnings_are_errors_only_when_asked() {
     assert!(toolchain_for(LINUX, LINUX, &[], true)
         .flags
