@@ -295,7 +295,8 @@ fn commands_for_each_toolchain_family() {
 
 #[test]
 fn the_cxx_runtime_is_linked_statically_only_where_the_platform_chooses_it() {
-    let cases: &[(&str, &[(&str, &str)], bool)] = &[
+    type Vars = &'static [(&'static str, &'static str)];
+    let cases: &[(&str, Vars, bool)] = &[
         (LINUX, &[], true),
         ("aarch64-unknown-linux-gnu", &[("CXX", "clang++")], true),
         // A runtime the user names is linked the way the user's other C++ is.
