@@ -1,5 +1,7 @@
-//! The byte format in which token streams cross to the C++ core and back, the
-//! same on both sides of the C ABI (see `cpp/include/brevane/core.h`):
+//! The formats in which token streams cross the C ABI to the C++ core and
+//! back (see `cpp/include/brevane/core.h`).
+//!
+//! The input is a byte stream of variable-length records:
 //!
 //! ```text
 //! stream := u32 count, tree * count            (integers u32 little-endian)
@@ -9,9 +11,14 @@
 //!         | 3 literal u32 span, u32 len, text
 //! ```
 //!
-//! [`Writer`] appends records and [`Reader`] reads them one at a time; the
-//! callers walk their trees iteratively, so nesting depth never becomes stack
-//! depth. The tests' whole-stream codec over [`Tree`] sits on the same two.
+//! [`Writer`] appends records; the tests' whole-stream codec over [`Tree`]
+//! sits on it and on [`Reader`].
+//!
+//! The output is laid out for plain loads, since proc macros are built at
+//! opt-level 0 where every std helper is a call: a header, fixed-size
+//! [`OutputRecord`]s in pre-order, then one text area. [`read_output`] checks
+//! all of it once (one UTF-8 validation for the whole text), so the rebuild
+//! can trust every count, offset, span and nesting level it meets.
 
 #[cfg(test)]
 use std::borrow::Cow;
@@ -23,6 +30,7 @@ pub(crate) const TAG_LITERAL: u8 = 3;
 
 /// The smallest tree record (punct: tag, span, char, joint). Every tree still
 /// owed by an open count needs at least this many bytes.
+#[cfg(test)]
 const MIN_TREE_SIZE: u64 = 7;
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
@@ -33,6 +41,7 @@ pub(crate) enum Delimiter {
     None = 3,
 }
 
+#[cfg(test)]
 impl Delimiter {
     const ALL: [Delimiter; 4] = [
         Delimiter::Parenthesis,
@@ -223,6 +232,7 @@ impl<T> Frame<T> {
 
 /// A little-endian `u32` from four bytes, as an expression: no call at
 /// opt-level 0.
+#[cfg(test)]
 macro_rules! le_u32 {
     ($b0:expr, $b1:expr, $b2:expr, $b3:expr) => {
         $b0 as u32 | ($b1 as u32) << 8 | ($b2 as u32) << 16 | ($b3 as u32) << 24
@@ -231,6 +241,7 @@ macro_rules! le_u32 {
 
 /// One record as it lies in the buffer: a group's header (delimiter, span,
 /// child count), whose children follow, or a whole leaf.
+#[cfg(test)]
 #[derive(Clone, Copy, Debug)]
 pub(crate) enum Record<'a> {
     Open(Delimiter, u32, u32),
@@ -242,6 +253,7 @@ pub(crate) enum Record<'a> {
 /// Reads records in pre-order. It keeps count of the trees that open groups
 /// still owe, so a count larger than the bytes left is rejected before anyone
 /// reserves memory for it; the caller does the nesting.
+#[cfg(test)]
 pub(crate) struct Reader<'a> {
     bytes: &'a [u8],
     pos: usize,
@@ -249,6 +261,7 @@ pub(crate) struct Reader<'a> {
     owed: u64,
 }
 
+#[cfg(test)]
 impl<'a> Reader<'a> {
     /// A reader after the stream's count, and the count.
     pub(crate) fn new(bytes: &'a [u8]) -> Result<(Reader<'a>, u32), String> {
@@ -280,7 +293,6 @@ impl<'a> Reader<'a> {
     /// `?` is a call: the common case is matched with slice patterns, which
     /// compile to plain loads, and anything short or invalid takes the
     /// careful path, which says what is wrong.
-    #[cfg(test)]
     pub(crate) fn record(&mut self) -> Result<Record<'a>, String> {
         match self.quick_record() {
             Some(record) => Ok(record),
@@ -440,6 +452,182 @@ impl<'a> Reader<'a> {
         }
         Ok(Record::Punct(span, char::from(ch), joint == 1))
     }
+}
+
+pub(crate) const RECORD_GROUP: u8 = 0;
+pub(crate) const RECORD_IDENT: u8 = 1;
+pub(crate) const RECORD_IDENT_AGAIN: u8 = 2;
+pub(crate) const RECORD_PUNCT: u8 = 3;
+pub(crate) const RECORD_LITERAL: u8 = 4;
+
+/// How deep the core nests output groups at most, so that the rebuild may
+/// recurse.
+pub(crate) const MAX_OUTPUT_DEPTH: usize = 512;
+
+/// A span id with this bit set means the span located at the id, but
+/// resolving names at the call site (`Span::resolved_at`).
+pub(crate) const RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
+
+/// One output tree (`BrevaneRecord`): a group (`a` delimiter, `x` child
+/// count), an identifier's first use (`x`, `y` offset and length of its text),
+/// a later use of the same text (`x` the number of the first), punctuation
+/// (`a` character, `b` joint) or a literal (`x`, `y` its text).
+#[repr(C)]
+#[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
+pub(crate) struct OutputRecord {
+    pub(crate) kind: u8,
+    pub(crate) a: u8,
+    pub(crate) b: u8,
+    pub(crate) reserved: u8,
+    pub(crate) span: u32,
+    pub(crate) x: u32,
+    pub(crate) y: u32,
+}
+
+const HEADER_SIZE: usize = 16;
+const RECORD_SIZE: usize = std::mem::size_of::<OutputRecord>();
+
+/// The core's output once [`read_output`] has checked it.
+pub(crate) struct Output<'a> {
+    pub(crate) roots: u32,
+    pub(crate) records: &'a [OutputRecord],
+    pub(crate) idents: u32,
+    pub(crate) text: &'a str,
+}
+
+/// Checks the whole output against the input's `span_count` spans: sizes,
+/// alignment, kinds, delimiters, punctuation, text bounds on character
+/// boundaries, identifier numbers, every count met exactly and the nesting
+/// within [`MAX_OUTPUT_DEPTH`]. The loop does plain loads and compares.
+pub(crate) fn read_output(bytes: &[u8], span_count: usize) -> Result<Output<'_>, String> {
+    let malformed = |what: String| format!("malformed output: {what}");
+    let [r0, r1, r2, r3, n0, n1, n2, n3, i0, i1, i2, i3, t0, t1, t2, t3, ..] = *bytes else {
+        return Err(malformed("truncated header".to_string()));
+    };
+    let roots = u32::from_ne_bytes([r0, r1, r2, r3]);
+    let count = u32::from_ne_bytes([n0, n1, n2, n3]) as usize;
+    let idents = u32::from_ne_bytes([i0, i1, i2, i3]);
+    let text_len = u32::from_ne_bytes([t0, t1, t2, t3]) as usize;
+    let expected = HEADER_SIZE as u64 + count as u64 * RECORD_SIZE as u64 + text_len as u64;
+    if expected != bytes.len() as u64 {
+        return Err(malformed(format!(
+            "the header describes {expected} bytes, not {}",
+            bytes.len()
+        )));
+    }
+    if bytes.as_ptr() as usize % std::mem::align_of::<OutputRecord>() != 0 {
+        return Err(malformed("the buffer is not aligned".to_string()));
+    }
+    // SAFETY: the length check above puts `count` records after the header,
+    // the alignment check makes them aligned, and any bytes are a valid
+    // `OutputRecord` (plain integers). They live as long as `bytes`.
+    let records = unsafe {
+        std::slice::from_raw_parts(
+            bytes.as_ptr().add(HEADER_SIZE) as *const OutputRecord,
+            count,
+        )
+    };
+    let text = match std::str::from_utf8(&bytes[HEADER_SIZE + count * RECORD_SIZE..]) {
+        Ok(text) => text,
+        Err(_) => return Err(malformed("the text is not UTF-8".to_string())),
+    };
+    let text_bytes = text.as_bytes();
+    // Trees still owed at each open level; level 0 is the stream itself.
+    let mut owed = [0u32; MAX_OUTPUT_DEPTH + 1];
+    let mut depth = 0;
+    owed[0] = roots;
+    let mut seen_idents = 0u32;
+    let mut i = 0;
+    while i < count {
+        while owed[depth] == 0 {
+            if depth == 0 {
+                return Err(malformed(format!("record {i} is after the last tree")));
+            }
+            depth -= 1;
+        }
+        owed[depth] -= 1;
+        let record = records[i];
+        if (record.span & !RESOLVED_AT_CALL_SITE) as usize >= span_count {
+            return Err(malformed(format!(
+                "record {i} names span {}, but the input has {span_count} spans",
+                record.span & !RESOLVED_AT_CALL_SITE
+            )));
+        }
+        match record.kind {
+            RECORD_GROUP => {
+                if record.a > Delimiter::None as u8 {
+                    return Err(malformed(format!("unknown delimiter {}", record.a)));
+                }
+                if depth == MAX_OUTPUT_DEPTH {
+                    return Err(malformed(format!(
+                        "groups nested more than {MAX_OUTPUT_DEPTH} levels deep"
+                    )));
+                }
+                depth += 1;
+                owed[depth] = record.x;
+            }
+            RECORD_IDENT | RECORD_LITERAL => {
+                let start = record.x as usize;
+                let end = start as u64 + u64::from(record.y);
+                if record.y == 0
+                    || end > text_len as u64
+                    || !char_boundary(text_bytes, start)
+                    || !char_boundary(text_bytes, end as usize)
+                {
+                    return Err(malformed(format!(
+                        "record {i} has the text {start}..{end} of {text_len} bytes"
+                    )));
+                }
+                if record.kind == RECORD_IDENT {
+                    seen_idents += 1;
+                }
+            }
+            RECORD_IDENT_AGAIN => {
+                if record.x >= seen_idents {
+                    return Err(malformed(format!(
+                        "record {i} repeats identifier {} of {seen_idents}",
+                        record.x
+                    )));
+                }
+            }
+            RECORD_PUNCT => {
+                if record.a == 0 || record.a >= 0x80 || record.b > 1 {
+                    return Err(malformed(format!(
+                        "record {i} is punctuation {} with joint flag {}",
+                        record.a, record.b
+                    )));
+                }
+            }
+            kind => return Err(malformed(format!("record {i} has the unknown kind {kind}"))),
+        }
+        i += 1;
+    }
+    while depth > 0 && owed[depth] == 0 {
+        depth -= 1;
+    }
+    if owed[depth] != 0 {
+        return Err(malformed(format!(
+            "the records end with {} trees owed",
+            owed[depth]
+        )));
+    }
+    if seen_idents != idents {
+        return Err(malformed(format!(
+            "the header counts {idents} identifiers, the records {seen_idents}"
+        )));
+    }
+    Ok(Output {
+        roots,
+        records,
+        idents,
+        text,
+    })
+}
+
+/// Whether a piece of valid UTF-8 may start or end at `at`: the end, or a
+/// byte that is not a continuation byte.
+fn char_boundary(text: &[u8], at: usize) -> bool {
+    at == text.len() || (at < text.len() && (text[at] as i8) >= -0x40)
 }
 
 #[cfg(test)]
