@@ -351,7 +351,6 @@ class WireEncoder {
     std::uint8_t* at_ = nullptr;
 };
 
-
 // Writes the record layout of core.h. The first walk checks every tree, numbers
 // the identifiers' distinct texts and sizes the buffer; the second writes it.
 // Identifiers are numbered in order of first use, so the second walk knows a
@@ -360,10 +359,9 @@ class OutputEncoder {
  public:
     void run(const TokenStream& stream, BrevaneOutput* output) {
         walk(stream, [this](const TokenTree& tree, std::size_t depth) { measure(tree, depth); });
-        const std::size_t size =
-            sizeof(BrevaneOutputHeader) + records_ * sizeof(BrevaneRecord) + text_len_;
-        std::unique_ptr<std::uint8_t, void (*)(void*)> buffer(
-            static_cast<std::uint8_t*>(std::malloc(size)), std::free);
+        const std::size_t size = sizeof(BrevaneOutputHeader) + records_ * sizeof(BrevaneRecord) + text_len_;
+        std::unique_ptr<std::uint8_t, void (*)(void*)> buffer(static_cast<std::uint8_t*>(std::malloc(size)),
+                                                              std::free);
         if (buffer == nullptr) {
             throw std::bad_alloc();
         }
@@ -504,14 +502,15 @@ class OutputDecoder {
             return malformed("truncated header");
         }
         std::memcpy(&header, data_, sizeof header);
-        const std::uint64_t expected = sizeof header + std::uint64_t{header.record_count} * sizeof(BrevaneRecord) +
-                                       header.text_len;
+        const std::uint64_t expected =
+            sizeof header + std::uint64_t{header.record_count} * sizeof(BrevaneRecord) + header.text_len;
         if (expected != len_) {
             return malformed("the header describes " + std::to_string(expected) + " bytes, not " +
                              std::to_string(len_));
         }
         const std::uint8_t* records = data_ + sizeof header;
-        const char* text = reinterpret_cast<const char*>(records + std::size_t{header.record_count} * sizeof(BrevaneRecord));
+        const char* text =
+            reinterpret_cast<const char*>(records + std::size_t{header.record_count} * sizeof(BrevaneRecord));
         std::vector<WireFrame> stack(1);
         stack.back().remaining = header.root_count;
         std::vector<Text> idents;
@@ -546,7 +545,7 @@ class OutputDecoder {
                         return malformed("text of record " + std::to_string(i) + " out of bounds");
                     }
                     tree.kind = record.kind == BREVANE_RECORD_IDENT ? TokenTree::Kind::Ident
-                                                                     : TokenTree::Kind::Literal;
+                                                                    : TokenTree::Kind::Literal;
                     tree.text = make_text(std::string_view(text + record.x, record.y));
                     if (record.kind == BREVANE_RECORD_IDENT) {
                         idents.push_back(tree.text);
@@ -590,7 +589,8 @@ class OutputDecoder {
     static void close(std::vector<WireFrame>& stack) {
         WireFrame frame = std::move(stack.back());
         stack.pop_back();
-        stack.back().items.push_back(TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span));
+        stack.back().items.push_back(
+            TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span));
     }
 
     static Decoded malformed(const std::string& what) {
