@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "syntax/result.h"
-#include "syntax/text_index.h"
 
 namespace brevane {
 
@@ -351,29 +350,78 @@ class WireEncoder {
     std::uint8_t* at_ = nullptr;
 };
 
-// Writes the record layout of core.h. The first walk checks every tree, numbers
-// the identifiers' distinct texts and sizes the buffer; the second writes it.
-// Identifiers are numbered in order of first use, so the second walk knows a
-// first use by its number being the next one.
+// Identifier texts by address. Every use of one template identifier shares
+// one cached text, and the parser's tokens share the pool's copy, so equal
+// addresses catch almost every repeat without reading a byte of the text; the
+// rare equal text at another address only costs the bridge one more `Ident`.
+class IdentNumbers {
+ public:
+    static constexpr std::uint32_t none = 0xffffffffu;
+
+    // A table for at most `n` distinct texts, at most half full.
+    explicit IdentNumbers(std::size_t n) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * n) {
+            capacity *= 2;
+        }
+        slots_.resize(capacity);
+        mask_ = capacity - 1;
+    }
+
+    // The number of `text` if it was seen, else `none`, and `text` takes
+    // `number`.
+    std::uint32_t find_or_add(Text text, std::uint32_t number) {
+        const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+        std::size_t at = static_cast<std::size_t>((address >> 3) * 0x9e3779b97f4a7c15ull >> 20) & mask_;
+        for (;;) {
+            Slot& slot = slots_[at];
+            if (slot.data == nullptr) {
+                slot = Slot{text.data(), static_cast<std::uint32_t>(text.size()), number};
+                return none;
+            }
+            if (slot.data == text.data() && slot.size == text.size()) {
+                return slot.number;
+            }
+            at = (at + 1) & mask_;
+        }
+    }
+
+ private:
+    struct Slot {
+        const char* data = nullptr;
+        std::uint32_t size = 0;
+        std::uint32_t number = 0;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+// Writes the record layout of core.h. The first walk checks every tree and
+// sizes the buffer (the text area at most the sum of every text); the second
+// writes it, numbering the identifiers' distinct texts as it meets them, so
+// each is looked up once.
 class OutputEncoder {
  public:
     void run(const TokenStream& stream, BrevaneOutput* output) {
         walk(stream, [this](const TokenTree& tree, std::size_t depth) { measure(tree, depth); });
-        const std::size_t size = sizeof(BrevaneOutputHeader) + records_ * sizeof(BrevaneRecord) + text_len_;
-        std::unique_ptr<std::uint8_t, void (*)(void*)> buffer(static_cast<std::uint8_t*>(std::malloc(size)),
+        const std::size_t most = sizeof(BrevaneOutputHeader) + records_ * sizeof(BrevaneRecord) + text_len_;
+        std::unique_ptr<std::uint8_t, void (*)(void*)> buffer(static_cast<std::uint8_t*>(std::malloc(most)),
                                                               std::free);
         if (buffer == nullptr) {
             throw std::bad_alloc();
         }
-        BrevaneOutputHeader header{checked_count(stream.size()), checked_count(records_),
-                                   checked_count(idents_.size()), checked_count(text_len_)};
-        std::memcpy(buffer.get(), &header, sizeof header);
-        record_ = reinterpret_cast<BrevaneRecord*>(buffer.get() + sizeof header);
+        IdentNumbers numbers(ident_uses_);
+        numbers_ = &numbers;
+        record_ = reinterpret_cast<BrevaneRecord*>(buffer.get() + sizeof(BrevaneOutputHeader));
         text_start_ = reinterpret_cast<char*>(record_ + records_);
         text_at_ = text_start_;
         walk(stream, [this](const TokenTree& tree, std::size_t) { write(tree); });
+        const std::size_t text_len = static_cast<std::size_t>(text_at_ - text_start_);
+        BrevaneOutputHeader header{checked_count(stream.size()), checked_count(records_), next_ident_,
+                                   checked_count(text_len)};
+        std::memcpy(buffer.get(), &header, sizeof header);
         output->data = buffer.release();
-        output->len = size;
+        output->len = most - text_len_ + text_len;
     }
 
  private:
@@ -410,9 +458,8 @@ class OutputEncoder {
                 checked_count(tree.stream().size());
                 return;
             case TokenTree::Kind::Ident:
-                if (idents_.insert(tree.text, idents_.size())) {
-                    add_text(tree);
-                }
+                ++ident_uses_;
+                add_text(tree);
                 return;
             case TokenTree::Kind::Literal:
                 add_text(tree);
@@ -444,14 +491,14 @@ class OutputEncoder {
                 record.x = static_cast<std::uint32_t>(tree.stream().size());
                 break;
             case TokenTree::Kind::Ident: {
-                const std::size_t number = idents_.find(tree.text);
-                if (number == next_ident_) {
+                const std::uint32_t number = numbers_->find_or_add(tree.text, next_ident_);
+                if (number == IdentNumbers::none) {
                     ++next_ident_;
                     record.kind = BREVANE_RECORD_IDENT;
                     put_text(tree, record);
                 } else {
                     record.kind = BREVANE_RECORD_IDENT_AGAIN;
-                    record.x = static_cast<std::uint32_t>(number);
+                    record.x = number;
                 }
                 break;
             }
@@ -484,8 +531,9 @@ class OutputEncoder {
 
     std::size_t records_ = 0;
     std::size_t text_len_ = 0;
-    TextIndex idents_;
-    std::size_t next_ident_ = 0;
+    std::size_t ident_uses_ = 0;
+    IdentNumbers* numbers_ = nullptr;
+    std::uint32_t next_ident_ = 0;
     BrevaneRecord* record_ = nullptr;
     char* text_start_ = nullptr;
     char* text_at_ = nullptr;
