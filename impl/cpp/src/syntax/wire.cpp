@@ -350,10 +350,9 @@ class WireEncoder {
     std::uint8_t* at_ = nullptr;
 };
 
-// Identifier texts by address. Every use of one template identifier shares
-// one cached text, and the parser's tokens share the pool's copy, so equal
-// addresses catch almost every repeat without reading a byte of the text; the
-// rare equal text at another address only costs the bridge one more `Ident`.
+// Identifier texts by contents, each looked up once. Identifiers are short,
+// so the hash is an inline loop over the bytes; an equal address (one cached
+// template text, or the pool's copy of an input token) needs no comparison.
 class IdentNumbers {
  public:
     static constexpr std::uint32_t none = 0xffffffffu;
@@ -371,15 +370,20 @@ class IdentNumbers {
     // The number of `text` if it was seen, else `none`, and `text` takes
     // `number`.
     std::uint32_t find_or_add(Text text, std::uint32_t number) {
-        const auto address = reinterpret_cast<std::uintptr_t>(text.data());
-        std::size_t at = static_cast<std::size_t>((address >> 3) * 0x9e3779b97f4a7c15ull >> 20) & mask_;
+        std::uint64_t hash = 0xcbf29ce484222325ull ^ text.size();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ull;
+        }
+        const auto key = static_cast<std::uint32_t>(hash >> 32);
+        std::size_t at = static_cast<std::size_t>(hash) & mask_;
         for (;;) {
             Slot& slot = slots_[at];
             if (slot.data == nullptr) {
-                slot = Slot{text.data(), static_cast<std::uint32_t>(text.size()), number};
+                slot = Slot{text.data(), static_cast<std::uint32_t>(text.size()), key, number};
                 return none;
             }
-            if (slot.data == text.data() && slot.size == text.size()) {
+            if (slot.key == key && slot.size == text.size() &&
+                (slot.data == text.data() || std::memcmp(slot.data, text.data(), text.size()) == 0)) {
                 return slot.number;
             }
             at = (at + 1) & mask_;
@@ -390,6 +394,7 @@ class IdentNumbers {
     struct Slot {
         const char* data = nullptr;
         std::uint32_t size = 0;
+        std::uint32_t key = 0;
         std::uint32_t number = 0;
     };
     std::vector<Slot> slots_;
