@@ -2,12 +2,12 @@
 //! one with spans from the input's table.
 //!
 //! Proc macros are built at opt-level 0, so this walk avoids what is slow
-//! there: the records are read by plain field loads from a slice that
-//! [`wire::read_output`] has checked whole, so building needs no checks of its
-//! own; each group's trees go straight from an iterator into the compiler's
-//! `TokenStream` (no `Vec` per group); an identifier's text becomes an
-//! `Ident` once, and its repeats are clones with their own span. Groups are
-//! built by recursion, bounded by the output's checked nesting depth.
+//! there: [`wire::build_output`] reads the records by plain field loads and
+//! checks each as it hands it here, with no pass of its own; each group's
+//! trees go straight from an iterator into the compiler's `TokenStream` (no
+//! `Vec` per group); an identifier's text becomes an `Ident` once, and its
+//! repeats are clones with their own span. Groups are built by recursion,
+//! bounded by the checked nesting depth.
 //! Literals are built by their typed constructors where those give the very
 //! token that parsing the text would: parsing is a call into the compiler,
 //! which registers a source file for every literal. (Rendering call-site runs
@@ -15,113 +15,75 @@
 //! carrying the parsed trees back across the bridge cost more than building
 //! them.)
 
-use crate::wire::{self, OutputRecord, RESOLVED_AT_CALL_SITE};
+use crate::wire::{self, RESOLVED_AT_CALL_SITE};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 /// Rebuilds the core's output; the message says what was malformed.
 pub(crate) fn rebuild(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
-    let output = wire::read_output(bytes, spans.len())?;
-    let mut builder = Builder {
-        records: output.records,
-        text: output.text,
-        next: 0,
-        idents: Vec::with_capacity(output.idents as usize),
+    let mut tokens = Tokens {
+        idents: Vec::with_capacity(256),
         table: SpanTable {
             spans,
             call_site: spans[0],
             resolved: Vec::new(),
         },
     };
-    let stream = Trees {
-        builder: &mut builder,
-        remaining: output.roots,
-    }
-    .collect();
-    Ok(stream)
+    wire::build_output(bytes, spans.len(), &mut tokens)
 }
 
-/// What the trees of every level share: the checked records, the next one
-/// to read, and the identifiers built so far, by number.
-struct Builder<'a> {
-    records: &'a [OutputRecord],
-    text: &'a str,
-    next: usize,
+/// The identifiers built so far, by number, and the spans.
+struct Tokens<'a> {
     idents: Vec<Ident>,
     table: SpanTable<'a>,
 }
 
-/// The trees of one stream, built as the compiler's `TokenStream` collects
-/// them.
-struct Trees<'b, 'a> {
-    builder: &'b mut Builder<'a>,
-    remaining: u32,
-}
+impl wire::Build for Tokens<'_> {
+    type Tree = TokenTree;
+    type Stream = TokenStream;
 
-impl Iterator for Trees<'_, '_> {
-    type Item = TokenTree;
-
-    fn size_hint(&self) -> (usize, Option<usize>) {
-        (self.remaining as usize, Some(self.remaining as usize))
+    fn punct(&mut self, ch: u8, joint: bool, span: u32) -> TokenTree {
+        let spacing = if joint {
+            Spacing::Joint
+        } else {
+            Spacing::Alone
+        };
+        let mut punct = Punct::new(ch as char, spacing);
+        punct.set_span(self.table.span(span));
+        TokenTree::Punct(punct)
     }
 
-    fn next(&mut self) -> Option<TokenTree> {
-        if self.remaining == 0 {
-            return None;
-        }
-        self.remaining -= 1;
-        let builder = &mut *self.builder;
-        let record = builder.records[builder.next];
-        builder.next += 1;
-        let span = builder.table.span(record.span);
-        let tree = match record.kind {
-            wire::RECORD_PUNCT => {
-                let spacing = if record.b == 1 {
-                    Spacing::Joint
-                } else {
-                    Spacing::Alone
-                };
-                let mut punct = Punct::new(record.a as char, spacing);
-                punct.set_span(span);
-                TokenTree::Punct(punct)
-            }
-            wire::RECORD_IDENT_AGAIN => {
-                let mut ident = builder.idents[record.x as usize].clone();
-                ident.set_span(span);
-                TokenTree::Ident(ident)
-            }
-            wire::RECORD_IDENT => {
-                let text = &builder.text[record.x as usize..(record.x + record.y) as usize];
-                let ident = match *text.as_bytes() {
-                    [b'r', b'#', _, ..] => Ident::new_raw(&text[2..], span),
-                    _ => Ident::new(text, span),
-                };
-                builder.idents.push(ident.clone());
-                TokenTree::Ident(ident)
-            }
-            wire::RECORD_LITERAL => {
-                let text = &builder.text[record.x as usize..(record.x + record.y) as usize];
-                let mut literal = literal(text);
-                literal.set_span(span);
-                TokenTree::Literal(literal)
-            }
-            _ => {
-                let delimiter = match record.a {
-                    0 => Delimiter::Parenthesis,
-                    1 => Delimiter::Brace,
-                    2 => Delimiter::Bracket,
-                    _ => Delimiter::None,
-                };
-                let children: TokenStream = Trees {
-                    builder,
-                    remaining: record.x,
-                }
-                .collect();
-                let mut group = Group::new(delimiter, children);
-                group.set_span(span);
-                TokenTree::Group(group)
-            }
+    fn ident(&mut self, text: &str, span: u32) -> TokenTree {
+        let span = self.table.span(span);
+        let ident = match *text.as_bytes() {
+            [b'r', b'#', _, ..] => Ident::new_raw(&text[2..], span),
+            _ => Ident::new(text, span),
         };
-        Some(tree)
+        self.idents.push(ident.clone());
+        TokenTree::Ident(ident)
+    }
+
+    fn ident_again(&mut self, number: u32, span: u32) -> TokenTree {
+        let mut ident = self.idents[number as usize].clone();
+        ident.set_span(self.table.span(span));
+        TokenTree::Ident(ident)
+    }
+
+    fn literal(&mut self, text: &str, span: u32) -> TokenTree {
+        let mut literal = literal(text);
+        literal.set_span(self.table.span(span));
+        TokenTree::Literal(literal)
+    }
+
+    fn group(&mut self, delimiter: u8, trees: TokenStream, span: u32) -> TokenTree {
+        let delimiter = match delimiter {
+            0 => Delimiter::Parenthesis,
+            1 => Delimiter::Brace,
+            2 => Delimiter::Bracket,
+            _ => Delimiter::None,
+        };
+        let mut group = Group::new(delimiter, trees);
+        group.set_span(self.table.span(span));
+        TokenTree::Group(group)
     }
 }
 

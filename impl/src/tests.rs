@@ -79,7 +79,7 @@ fn the_core_writes_each_identifier_text_once() {
     ];
     let bytes = wire::encode(input, |node| node.0);
     let output = ffi::derive_error(&bytes, 0).expect("the derive runs");
-    let read = wire::read_output(output.bytes(), 10).expect("the core's output is valid");
+    let read = wire::split_output(output.bytes()).expect("the core's output is valid");
     let mut first_uses = Vec::new();
     let mut repeats = 0;
     for record in read.records {

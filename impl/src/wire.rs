@@ -16,9 +16,9 @@
 //!
 //! The output is laid out for plain loads, since proc macros are built at
 //! opt-level 0 where every std helper is a call: a header, fixed-size
-//! [`OutputRecord`]s in pre-order, then one text area. [`read_output`] checks
-//! all of it once (one UTF-8 validation for the whole text), so the rebuild
-//! can trust every count, offset, span and nesting level it meets.
+//! [`OutputRecord`]s in pre-order, then one text area. [`split_output`]
+//! checks the sizes and the text (one UTF-8 validation for all of it), and
+//! [`build_output`] checks each record as it builds it, in a single walk.
 
 #[cfg(test)]
 use std::borrow::Cow;
@@ -487,7 +487,8 @@ pub(crate) struct OutputRecord {
 const HEADER_SIZE: usize = 16;
 const RECORD_SIZE: usize = std::mem::size_of::<OutputRecord>();
 
-/// The core's output once [`read_output`] has checked it.
+/// The core's output with its header, sizes, alignment and text checked;
+/// the records themselves are checked as [`build_output`] builds them.
 pub(crate) struct Output<'a> {
     pub(crate) roots: u32,
     pub(crate) records: &'a [OutputRecord],
@@ -495,12 +496,13 @@ pub(crate) struct Output<'a> {
     pub(crate) text: &'a str,
 }
 
-/// Checks the whole output against the input's `span_count` spans: sizes,
-/// alignment, kinds, delimiters, punctuation, text bounds on character
-/// boundaries, identifier numbers, every count met exactly and the nesting
-/// within [`MAX_OUTPUT_DEPTH`]. The loop does plain loads and compares.
-pub(crate) fn read_output(bytes: &[u8], span_count: usize) -> Result<Output<'_>, String> {
-    let malformed = |what: String| format!("malformed output: {what}");
+fn malformed(what: String) -> String {
+    format!("malformed output: {what}")
+}
+
+/// Splits the output into its records and its text: sizes, alignment and
+/// one UTF-8 validation of the whole text area.
+pub(crate) fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
     let [r0, r1, r2, r3, n0, n1, n2, n3, i0, i1, i2, i3, t0, t1, t2, t3, ..] = *bytes else {
         return Err(malformed("truncated header".to_string()));
     };
@@ -531,91 +533,6 @@ pub(crate) fn read_output(bytes: &[u8], span_count: usize) -> Result<Output<'_>,
         Ok(text) => text,
         Err(_) => return Err(malformed("the text is not UTF-8".to_string())),
     };
-    let text_bytes = text.as_bytes();
-    // Trees still owed at each open level; level 0 is the stream itself.
-    let mut owed = [0u32; MAX_OUTPUT_DEPTH + 1];
-    let mut depth = 0;
-    owed[0] = roots;
-    let mut seen_idents = 0u32;
-    let mut i = 0;
-    while i < count {
-        while owed[depth] == 0 {
-            if depth == 0 {
-                return Err(malformed(format!("record {i} is after the last tree")));
-            }
-            depth -= 1;
-        }
-        owed[depth] -= 1;
-        let record = records[i];
-        if (record.span & !RESOLVED_AT_CALL_SITE) as usize >= span_count {
-            return Err(malformed(format!(
-                "record {i} names span {}, but the input has {span_count} spans",
-                record.span & !RESOLVED_AT_CALL_SITE
-            )));
-        }
-        match record.kind {
-            RECORD_GROUP => {
-                if record.a > Delimiter::None as u8 {
-                    return Err(malformed(format!("unknown delimiter {}", record.a)));
-                }
-                if depth == MAX_OUTPUT_DEPTH {
-                    return Err(malformed(format!(
-                        "groups nested more than {MAX_OUTPUT_DEPTH} levels deep"
-                    )));
-                }
-                depth += 1;
-                owed[depth] = record.x;
-            }
-            RECORD_IDENT | RECORD_LITERAL => {
-                let start = record.x as usize;
-                let end = start as u64 + u64::from(record.y);
-                if record.y == 0
-                    || end > text_len as u64
-                    || !char_boundary(text_bytes, start)
-                    || !char_boundary(text_bytes, end as usize)
-                {
-                    return Err(malformed(format!(
-                        "record {i} has the text {start}..{end} of {text_len} bytes"
-                    )));
-                }
-                if record.kind == RECORD_IDENT {
-                    seen_idents += 1;
-                }
-            }
-            RECORD_IDENT_AGAIN => {
-                if record.x >= seen_idents {
-                    return Err(malformed(format!(
-                        "record {i} repeats identifier {} of {seen_idents}",
-                        record.x
-                    )));
-                }
-            }
-            RECORD_PUNCT => {
-                if record.a == 0 || record.a >= 0x80 || record.b > 1 {
-                    return Err(malformed(format!(
-                        "record {i} is punctuation {} with joint flag {}",
-                        record.a, record.b
-                    )));
-                }
-            }
-            kind => return Err(malformed(format!("record {i} has the unknown kind {kind}"))),
-        }
-        i += 1;
-    }
-    while depth > 0 && owed[depth] == 0 {
-        depth -= 1;
-    }
-    if owed[depth] != 0 {
-        return Err(malformed(format!(
-            "the records end with {} trees owed",
-            owed[depth]
-        )));
-    }
-    if seen_idents != idents {
-        return Err(malformed(format!(
-            "the header counts {idents} identifiers, the records {seen_idents}"
-        )));
-    }
     Ok(Output {
         roots,
         records,
@@ -624,10 +541,205 @@ pub(crate) fn read_output(bytes: &[u8], span_count: usize) -> Result<Output<'_>,
     })
 }
 
-/// Whether a piece of valid UTF-8 may start or end at `at`: the end, or a
-/// byte that is not a continuation byte.
-fn char_boundary(text: &[u8], at: usize) -> bool {
-    at == text.len() || (at < text.len() && (text[at] as i8) >= -0x40)
+/// What [`build_output`] makes of each checked record. Span ids are within
+/// the table (the [`RESOLVED_AT_CALL_SITE`] bit aside), texts are non-empty,
+/// and a repeated identifier's number is one already built.
+pub(crate) trait Build {
+    type Tree;
+    type Stream: FromIterator<Self::Tree>;
+    fn punct(&mut self, ch: u8, joint: bool, span: u32) -> Self::Tree;
+    fn ident(&mut self, text: &str, span: u32) -> Self::Tree;
+    fn ident_again(&mut self, number: u32, span: u32) -> Self::Tree;
+    fn literal(&mut self, text: &str, span: u32) -> Self::Tree;
+    fn group(&mut self, delimiter: u8, trees: Self::Stream, span: u32) -> Self::Tree;
+}
+
+/// Builds the output's trees, checking each record as it is built (kinds,
+/// delimiters, punctuation, span ids against `span_count`, text bounds on
+/// character boundaries, identifier numbers, counts and nesting within
+/// [`MAX_OUTPUT_DEPTH`]), so the records are walked once. On the first
+/// malformed record every level stops and the partial trees are dropped.
+pub(crate) fn build_output<B: Build>(
+    bytes: &[u8],
+    span_count: usize,
+    builder: &mut B,
+) -> Result<B::Stream, String> {
+    let output = split_output(bytes)?;
+    if output.roots as usize > output.records.len() {
+        return Err(malformed(format!(
+            "{} roots in {} records",
+            output.roots,
+            output.records.len()
+        )));
+    }
+    let mut reading = Reading {
+        records: output.records,
+        text: output.text,
+        next: 0,
+        span_count,
+        idents: 0,
+        depth: 0,
+        failed: false,
+        error: String::new(),
+        builder,
+    };
+    let stream: B::Stream = Trees {
+        reading: &mut reading,
+        remaining: output.roots,
+    }
+    .collect();
+    if reading.failed {
+        return Err(reading.error);
+    }
+    if reading.next != output.records.len() {
+        return Err(malformed(format!(
+            "record {} is after the last tree",
+            reading.next
+        )));
+    }
+    if reading.idents != output.idents {
+        return Err(malformed(format!(
+            "the header counts {} identifiers, the records {}",
+            output.idents, reading.idents
+        )));
+    }
+    Ok(stream)
+}
+
+/// The walk shared by every level: the records, the next one, the
+/// identifiers built so far, the depth, and the first error.
+struct Reading<'r, B> {
+    records: &'r [OutputRecord],
+    text: &'r str,
+    next: usize,
+    span_count: usize,
+    idents: u32,
+    depth: usize,
+    failed: bool,
+    error: String,
+    builder: &'r mut B,
+}
+
+impl<B> Reading<'_, B> {
+    fn fail<T>(&mut self, what: String) -> Option<T> {
+        self.failed = true;
+        self.error = malformed(what);
+        None
+    }
+}
+
+/// A record's text, or `None` if it is empty, out of the area or not on
+/// character boundaries.
+fn text_of(area: &str, record: OutputRecord) -> Option<&str> {
+    if record.y == 0 {
+        return None;
+    }
+    let start = record.x as usize;
+    let end = start.checked_add(record.y as usize)?;
+    area.get(start..end)
+}
+
+/// The trees of one stream, checked and built as the stream collects them.
+struct Trees<'w, 'r, B> {
+    reading: &'w mut Reading<'r, B>,
+    remaining: u32,
+}
+
+impl<B: Build> Iterator for Trees<'_, '_, B> {
+    type Item = B::Tree;
+
+    fn size_hint(&self) -> (usize, Option<usize>) {
+        // Exact unless a record turns out malformed: every count has been
+        // checked against the records left, so no hint reserves more.
+        (self.remaining as usize, Some(self.remaining as usize))
+    }
+
+    fn next(&mut self) -> Option<B::Tree> {
+        let reading = &mut *self.reading;
+        if self.remaining == 0 || reading.failed {
+            return None;
+        }
+        let i = reading.next;
+        if i >= reading.records.len() {
+            return reading.fail(format!(
+                "the records end with {} trees owed",
+                self.remaining
+            ));
+        }
+        self.remaining -= 1;
+        let record = reading.records[i];
+        reading.next = i + 1;
+        if (record.span & !RESOLVED_AT_CALL_SITE) as usize >= reading.span_count {
+            return reading.fail(format!(
+                "record {i} names span {}, but the input has {} spans",
+                record.span & !RESOLVED_AT_CALL_SITE,
+                reading.span_count
+            ));
+        }
+        let tree = match record.kind {
+            RECORD_PUNCT => {
+                if record.a == 0 || record.a >= 0x80 || record.b > 1 {
+                    return reading.fail(format!(
+                        "record {i} is punctuation {} with joint flag {}",
+                        record.a, record.b
+                    ));
+                }
+                reading.builder.punct(record.a, record.b == 1, record.span)
+            }
+            RECORD_IDENT_AGAIN => {
+                if record.x >= reading.idents {
+                    return reading.fail(format!(
+                        "record {i} repeats identifier {} of {}",
+                        record.x, reading.idents
+                    ));
+                }
+                reading.builder.ident_again(record.x, record.span)
+            }
+            RECORD_IDENT | RECORD_LITERAL => {
+                let Some(text) = text_of(reading.text, record) else {
+                    return reading.fail(format!(
+                        "record {i} has the text {}..{} of {} bytes",
+                        record.x,
+                        u64::from(record.x) + u64::from(record.y),
+                        reading.text.len()
+                    ));
+                };
+                if record.kind == RECORD_IDENT {
+                    reading.idents += 1;
+                    reading.builder.ident(text, record.span)
+                } else {
+                    reading.builder.literal(text, record.span)
+                }
+            }
+            RECORD_GROUP => {
+                if record.a > Delimiter::None as u8 {
+                    return reading.fail(format!("unknown delimiter {}", record.a));
+                }
+                if reading.depth == MAX_OUTPUT_DEPTH {
+                    return reading.fail(format!(
+                        "groups nested more than {MAX_OUTPUT_DEPTH} levels deep"
+                    ));
+                }
+                if record.x as usize > reading.records.len() - reading.next {
+                    return reading.fail(format!(
+                        "record {i} claims {} trees, {} records are left",
+                        record.x,
+                        reading.records.len() - reading.next
+                    ));
+                }
+                reading.depth += 1;
+                let trees: B::Stream = Trees {
+                    reading: &mut *reading,
+                    remaining: record.x,
+                }
+                .collect();
+                reading.depth -= 1;
+                reading.builder.group(record.a, trees, record.span)
+            }
+            kind => return reading.fail(format!("record {i} has the unknown kind {kind}")),
+        };
+        Some(tree)
+    }
 }
 
 #[cfg(test)]

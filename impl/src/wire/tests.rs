@@ -2,8 +2,8 @@
 //! and against hostile input.
 
 use super::{
-    decode, encode, read_output, Delimiter, OutputRecord, Tree, MAX_OUTPUT_DEPTH, RECORD_GROUP,
-    RECORD_IDENT, RECORD_IDENT_AGAIN, RECORD_LITERAL, RECORD_PUNCT,
+    build_output, decode, encode, Build, Delimiter, OutputRecord, Tree, MAX_OUTPUT_DEPTH,
+    RECORD_GROUP, RECORD_IDENT, RECORD_IDENT_AGAIN, RECORD_LITERAL, RECORD_PUNCT,
 };
 use std::borrow::Cow;
 
@@ -299,33 +299,54 @@ fn deep_nesting_crosses_both_ways_without_recursion() {
 /// Every tree of a checked output in pre-order, as `text@span` (a group as
 /// its delimiter), with repeated identifiers resolved to their first use.
 pub(crate) fn output_dump(bytes: &[u8], span_count: usize) -> Result<Vec<String>, String> {
-    let output = read_output(bytes, span_count)?;
-    let mut idents: Vec<&str> = Vec::new();
-    let mut dump = Vec::new();
-    for record in output.records {
-        let text = match record.kind {
-            RECORD_IDENT | RECORD_LITERAL => {
-                &output.text[record.x as usize..(record.x + record.y) as usize]
-            }
-            _ => "",
-        };
-        let shown = match record.kind {
-            RECORD_GROUP => format!("{:?}", Delimiter::ALL[usize::from(record.a)]),
-            RECORD_IDENT => {
-                idents.push(text);
-                text.to_string()
-            }
-            RECORD_IDENT_AGAIN => idents[record.x as usize].to_string(),
-            RECORD_PUNCT => format!(
-                "{}{}",
-                record.a as char,
-                if record.b == 1 { "+" } else { "" }
-            ),
-            _ => text.to_string(),
-        };
-        dump.push(format!("{shown}@{}", record.span));
+    let mut dump = Dump { idents: Vec::new() };
+    Ok(build_output(bytes, span_count, &mut dump)?.0)
+}
+
+/// Builds each tree as its pre-order dump.
+struct Dump {
+    idents: Vec<String>,
+}
+
+/// The dumps of a stream's trees, one after the other.
+struct Flat(Vec<String>);
+
+impl FromIterator<Vec<String>> for Flat {
+    fn from_iter<I: IntoIterator<Item = Vec<String>>>(trees: I) -> Flat {
+        Flat(trees.into_iter().flatten().collect())
     }
-    Ok(dump)
+}
+
+impl Build for Dump {
+    type Tree = Vec<String>;
+    type Stream = Flat;
+
+    fn punct(&mut self, ch: u8, joint: bool, span: u32) -> Vec<String> {
+        let joint = if joint { "+" } else { "" };
+        vec![format!("{}{joint}@{span}", ch as char)]
+    }
+
+    fn ident(&mut self, text: &str, span: u32) -> Vec<String> {
+        self.idents.push(text.to_string());
+        vec![format!("{text}@{span}")]
+    }
+
+    fn ident_again(&mut self, number: u32, span: u32) -> Vec<String> {
+        vec![format!("{}@{span}", self.idents[number as usize])]
+    }
+
+    fn literal(&mut self, text: &str, span: u32) -> Vec<String> {
+        vec![format!("{text}@{span}")]
+    }
+
+    fn group(&mut self, delimiter: u8, trees: Flat, span: u32) -> Vec<String> {
+        let mut dump = vec![format!(
+            "{:?}@{span}",
+            Delimiter::ALL[usize::from(delimiter)]
+        )];
+        dump.extend(trees.0);
+        dump
+    }
 }
 
 fn record(kind: u8, a: u8, b: u8, span: u32, x: u32, y: u32) -> OutputRecord {
@@ -451,7 +472,17 @@ fn malformed_outputs_are_rejected() {
             |p| p.records[0].x = 4,
             "1 trees owed",
         ),
+        (
+            "more children than records left",
+            |p| p.records[0].x = 5,
+            "record 0 claims 5 trees, 4 records are left",
+        ),
         ("roots beyond the records", |p| p.roots = 3, "1 trees owed"),
+        (
+            "more roots than records",
+            |p| p.roots = 6,
+            "6 roots in 5 records",
+        ),
         (
             "records after the last tree",
             |p| p.roots = 1,
