@@ -35,17 +35,8 @@ fn too_deep_input_becomes_one_compile_error_at_the_first_group_beyond_the_limit(
         }
     });
     let output = ffi::derive_error(&bytes, 0).expect("too deep is a user error, not a failure");
-    let mut text = Vec::new();
-    let trees: Vec<()> = wire::decode(output.bytes(), |tree| {
-        text.push(match tree {
-            Tree::Group(delimiter, span, _) => format!("{delimiter:?}@{span}"),
-            Tree::Ident(span, text) | Tree::Literal(span, text) => format!("{text}@{span}"),
-            Tree::Punct(span, ch, joint) => format!("{ch}{}@{span}", if joint { "+" } else { "" }),
-        });
-        Ok(())
-    })
-    .expect("the core's output decodes");
-    assert_eq!(trees.len(), 8);
+    let text =
+        wire::tests::output_dump(output.bytes(), 10_002).expect("the core's output is valid");
     let message = "\"brevane: the declaration nests groups more than 256 levels deep\"";
     let expected = [
         ":+",
@@ -55,9 +46,59 @@ fn too_deep_input_becomes_one_compile_error_at_the_first_group_beyond_the_limit(
         ":",
         "compile_error",
         "!",
-        message,
         "Brace",
+        message,
     ];
     let expected: Vec<String> = expected.iter().map(|t| format!("{t}@257")).collect();
     assert_eq!(text, expected);
+}
+
+#[test]
+fn the_core_writes_each_identifier_text_once() {
+    // #[error("x")] pub struct S;
+    struct N(Tree<'static, N>);
+    let group = |d, span, children| N(Tree::Group(d, span, children));
+    let input = vec![
+        N(Tree::Punct(1, '#', false)),
+        group(
+            Delimiter::Bracket,
+            2,
+            vec![
+                N(Tree::Ident(3, "error".into())),
+                group(
+                    Delimiter::Parenthesis,
+                    4,
+                    vec![N(Tree::Literal(5, "\"x\"".into()))],
+                ),
+            ],
+        ),
+        N(Tree::Ident(6, "pub".into())),
+        N(Tree::Ident(7, "struct".into())),
+        N(Tree::Ident(8, "S".into())),
+        N(Tree::Punct(9, ';', false)),
+    ];
+    let bytes = wire::encode(input, |node| node.0);
+    let output = ffi::derive_error(&bytes, 0).expect("the derive runs");
+    let read = wire::split_output(output.bytes()).expect("the core's output is valid");
+    let mut first_uses = Vec::new();
+    let mut repeats = 0;
+    for record in read.records {
+        match record.kind {
+            wire::RECORD_IDENT => {
+                first_uses.push(&read.text[record.x as usize..(record.x + record.y) as usize])
+            }
+            wire::RECORD_IDENT_AGAIN => repeats += 1,
+            _ => {}
+        }
+    }
+    let mut distinct = first_uses.clone();
+    distinct.sort_unstable();
+    distinct.dedup();
+    assert_eq!(distinct.len(), first_uses.len(), "{first_uses:?}");
+    assert!(repeats > 0 && first_uses.contains(&"S") && first_uses.contains(&"fmt"));
+    let dump = wire::tests::output_dump(output.bytes(), 10).expect("valid");
+    assert!(
+        dump.iter().filter(|t| t.starts_with("S@")).count() >= 2,
+        "{dump:?}"
+    );
 }

@@ -1,5 +1,7 @@
-//! The byte format in which token streams cross to the C++ core and back, the
-//! same on both sides of the C ABI (see `cpp/include/brevane/core.h`):
+//! The formats in which token streams cross the C ABI to the C++ core and
+//! back (see `cpp/include/brevane/core.h`).
+//!
+//! The input is a byte stream of variable-length records:
 //!
 //! ```text
 //! stream := u32 count, tree * count            (integers u32 little-endian)
@@ -9,9 +11,14 @@
 //!         | 3 literal u32 span, u32 len, text
 //! ```
 //!
-//! [`Writer`] appends records and [`Reader`] reads them one at a time; the
-//! callers walk their trees iteratively, so nesting depth never becomes stack
-//! depth. The tests' whole-stream codec over [`Tree`] sits on the same two.
+//! [`Writer`] appends records; the tests' whole-stream codec over [`Tree`]
+//! sits on it and on [`Reader`].
+//!
+//! The output is laid out for plain loads, since proc macros are built at
+//! opt-level 0 where every std helper is a call: a header, fixed-size
+//! [`OutputRecord`]s in pre-order, then one text area. [`split_output`]
+//! checks the sizes and the text (one UTF-8 validation for all of it), and
+//! [`build_output`] checks each record as it builds it, in a single walk.
 
 #[cfg(test)]
 use std::borrow::Cow;
@@ -23,6 +30,7 @@ pub(crate) const TAG_LITERAL: u8 = 3;
 
 /// The smallest tree record (punct: tag, span, char, joint). Every tree still
 /// owed by an open count needs at least this many bytes.
+#[cfg(test)]
 const MIN_TREE_SIZE: u64 = 7;
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
@@ -33,6 +41,7 @@ pub(crate) enum Delimiter {
     None = 3,
 }
 
+#[cfg(test)]
 impl Delimiter {
     const ALL: [Delimiter; 4] = [
         Delimiter::Parenthesis,
@@ -223,6 +232,7 @@ impl<T> Frame<T> {
 
 /// A little-endian `u32` from four bytes, as an expression: no call at
 /// opt-level 0.
+#[cfg(test)]
 macro_rules! le_u32 {
     ($b0:expr, $b1:expr, $b2:expr, $b3:expr) => {
         $b0 as u32 | ($b1 as u32) << 8 | ($b2 as u32) << 16 | ($b3 as u32) << 24
@@ -231,6 +241,7 @@ macro_rules! le_u32 {
 
 /// One record as it lies in the buffer: a group's header (delimiter, span,
 /// child count), whose children follow, or a whole leaf.
+#[cfg(test)]
 #[derive(Clone, Copy, Debug)]
 pub(crate) enum Record<'a> {
     Open(Delimiter, u32, u32),
@@ -242,6 +253,7 @@ pub(crate) enum Record<'a> {
 /// Reads records in pre-order. It keeps count of the trees that open groups
 /// still owe, so a count larger than the bytes left is rejected before anyone
 /// reserves memory for it; the caller does the nesting.
+#[cfg(test)]
 pub(crate) struct Reader<'a> {
     bytes: &'a [u8],
     pos: usize,
@@ -249,6 +261,7 @@ pub(crate) struct Reader<'a> {
     owed: u64,
 }
 
+#[cfg(test)]
 impl<'a> Reader<'a> {
     /// A reader after the stream's count, and the count.
     pub(crate) fn new(bytes: &'a [u8]) -> Result<(Reader<'a>, u32), String> {
@@ -280,7 +293,6 @@ impl<'a> Reader<'a> {
     /// `?` is a call: the common case is matched with slice patterns, which
     /// compile to plain loads, and anything short or invalid takes the
     /// careful path, which says what is wrong.
-    #[cfg(test)]
     pub(crate) fn record(&mut self) -> Result<Record<'a>, String> {
         match self.quick_record() {
             Some(record) => Ok(record),
@@ -439,6 +451,294 @@ impl<'a> Reader<'a> {
             return Err(self.error(&format!("joint flag {joint}")));
         }
         Ok(Record::Punct(span, char::from(ch), joint == 1))
+    }
+}
+
+pub(crate) const RECORD_GROUP: u8 = 0;
+pub(crate) const RECORD_IDENT: u8 = 1;
+pub(crate) const RECORD_IDENT_AGAIN: u8 = 2;
+pub(crate) const RECORD_PUNCT: u8 = 3;
+pub(crate) const RECORD_LITERAL: u8 = 4;
+
+/// How deep the core nests output groups at most, so that the rebuild may
+/// recurse.
+pub(crate) const MAX_OUTPUT_DEPTH: usize = 512;
+
+/// A span id with this bit set means the span located at the id, but
+/// resolving names at the call site (`Span::resolved_at`).
+pub(crate) const RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
+
+/// One output tree (`BrevaneRecord`): a group (`a` delimiter, `x` child
+/// count), an identifier's first use (`x`, `y` offset and length of its text),
+/// a later use of the same text (`x` the number of the first), punctuation
+/// (`a` character, `b` joint) or a literal (`x`, `y` its text).
+#[repr(C)]
+#[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
+pub(crate) struct OutputRecord {
+    pub(crate) kind: u8,
+    pub(crate) a: u8,
+    pub(crate) b: u8,
+    pub(crate) reserved: u8,
+    pub(crate) span: u32,
+    pub(crate) x: u32,
+    pub(crate) y: u32,
+}
+
+const HEADER_SIZE: usize = 16;
+const RECORD_SIZE: usize = std::mem::size_of::<OutputRecord>();
+
+/// The core's output with its header, sizes, alignment and text checked;
+/// the records themselves are checked as [`build_output`] builds them.
+pub(crate) struct Output<'a> {
+    pub(crate) roots: u32,
+    pub(crate) records: &'a [OutputRecord],
+    pub(crate) idents: u32,
+    pub(crate) text: &'a str,
+}
+
+fn malformed(what: String) -> String {
+    format!("malformed output: {what}")
+}
+
+/// Splits the output into its records and its text: sizes, alignment and
+/// one UTF-8 validation of the whole text area.
+pub(crate) fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
+    let [r0, r1, r2, r3, n0, n1, n2, n3, i0, i1, i2, i3, t0, t1, t2, t3, ..] = *bytes else {
+        return Err(malformed("truncated header".to_string()));
+    };
+    let roots = u32::from_ne_bytes([r0, r1, r2, r3]);
+    let count = u32::from_ne_bytes([n0, n1, n2, n3]) as usize;
+    let idents = u32::from_ne_bytes([i0, i1, i2, i3]);
+    let text_len = u32::from_ne_bytes([t0, t1, t2, t3]) as usize;
+    let expected = HEADER_SIZE as u64 + count as u64 * RECORD_SIZE as u64 + text_len as u64;
+    if expected != bytes.len() as u64 {
+        return Err(malformed(format!(
+            "the header describes {expected} bytes, not {}",
+            bytes.len()
+        )));
+    }
+    if bytes.as_ptr() as usize % std::mem::align_of::<OutputRecord>() != 0 {
+        return Err(malformed("the buffer is not aligned".to_string()));
+    }
+    // SAFETY: the length check above puts `count` records after the header,
+    // the alignment check makes them aligned, and any bytes are a valid
+    // `OutputRecord` (plain integers). They live as long as `bytes`.
+    let records = unsafe {
+        std::slice::from_raw_parts(
+            bytes.as_ptr().add(HEADER_SIZE) as *const OutputRecord,
+            count,
+        )
+    };
+    let text = match std::str::from_utf8(&bytes[HEADER_SIZE + count * RECORD_SIZE..]) {
+        Ok(text) => text,
+        Err(_) => return Err(malformed("the text is not UTF-8".to_string())),
+    };
+    Ok(Output {
+        roots,
+        records,
+        idents,
+        text,
+    })
+}
+
+/// What [`build_output`] makes of each checked record. Span ids are within
+/// the table (the [`RESOLVED_AT_CALL_SITE`] bit aside), texts are non-empty,
+/// and a repeated identifier's number is one already built.
+pub(crate) trait Build {
+    type Tree;
+    type Stream: FromIterator<Self::Tree>;
+    fn punct(&mut self, ch: u8, joint: bool, span: u32) -> Self::Tree;
+    fn ident(&mut self, text: &str, span: u32) -> Self::Tree;
+    fn ident_again(&mut self, number: u32, span: u32) -> Self::Tree;
+    fn literal(&mut self, text: &str, span: u32) -> Self::Tree;
+    fn group(&mut self, delimiter: u8, trees: Self::Stream, span: u32) -> Self::Tree;
+}
+
+/// Builds the output's trees, checking each record as it is built (kinds,
+/// delimiters, punctuation, span ids against `span_count`, text bounds on
+/// character boundaries, identifier numbers, counts and nesting within
+/// [`MAX_OUTPUT_DEPTH`]), so the records are walked once. On the first
+/// malformed record every level stops and the partial trees are dropped.
+pub(crate) fn build_output<B: Build>(
+    bytes: &[u8],
+    span_count: usize,
+    builder: &mut B,
+) -> Result<B::Stream, String> {
+    let output = split_output(bytes)?;
+    if output.roots as usize > output.records.len() {
+        return Err(malformed(format!(
+            "{} roots in {} records",
+            output.roots,
+            output.records.len()
+        )));
+    }
+    let mut reading = Reading {
+        records: output.records,
+        text: output.text,
+        next: 0,
+        span_count,
+        idents: 0,
+        depth: 0,
+        failed: false,
+        error: String::new(),
+        builder,
+    };
+    let stream: B::Stream = Trees {
+        reading: &mut reading,
+        remaining: output.roots,
+    }
+    .collect();
+    if reading.failed {
+        return Err(reading.error);
+    }
+    if reading.next != output.records.len() {
+        return Err(malformed(format!(
+            "record {} is after the last tree",
+            reading.next
+        )));
+    }
+    if reading.idents != output.idents {
+        return Err(malformed(format!(
+            "the header counts {} identifiers, the records {}",
+            output.idents, reading.idents
+        )));
+    }
+    Ok(stream)
+}
+
+/// The walk shared by every level: the records, the next one, the
+/// identifiers built so far, the depth, and the first error.
+struct Reading<'r, B> {
+    records: &'r [OutputRecord],
+    text: &'r str,
+    next: usize,
+    span_count: usize,
+    idents: u32,
+    depth: usize,
+    failed: bool,
+    error: String,
+    builder: &'r mut B,
+}
+
+impl<B> Reading<'_, B> {
+    fn fail<T>(&mut self, what: String) -> Option<T> {
+        self.failed = true;
+        self.error = malformed(what);
+        None
+    }
+}
+
+/// A record's text, or `None` if it is empty, out of the area or not on
+/// character boundaries.
+fn text_of(area: &str, record: OutputRecord) -> Option<&str> {
+    if record.y == 0 {
+        return None;
+    }
+    let start = record.x as usize;
+    let end = start.checked_add(record.y as usize)?;
+    area.get(start..end)
+}
+
+/// The trees of one stream, checked and built as the stream collects them.
+struct Trees<'w, 'r, B> {
+    reading: &'w mut Reading<'r, B>,
+    remaining: u32,
+}
+
+impl<B: Build> Iterator for Trees<'_, '_, B> {
+    type Item = B::Tree;
+
+    fn size_hint(&self) -> (usize, Option<usize>) {
+        // Exact unless a record turns out malformed: every count has been
+        // checked against the records left, so no hint reserves more.
+        (self.remaining as usize, Some(self.remaining as usize))
+    }
+
+    fn next(&mut self) -> Option<B::Tree> {
+        let reading = &mut *self.reading;
+        if self.remaining == 0 || reading.failed {
+            return None;
+        }
+        let i = reading.next;
+        if i >= reading.records.len() {
+            return reading.fail(format!(
+                "the records end with {} trees owed",
+                self.remaining
+            ));
+        }
+        self.remaining -= 1;
+        let record = reading.records[i];
+        reading.next = i + 1;
+        if (record.span & !RESOLVED_AT_CALL_SITE) as usize >= reading.span_count {
+            return reading.fail(format!(
+                "record {i} names span {}, but the input has {} spans",
+                record.span & !RESOLVED_AT_CALL_SITE,
+                reading.span_count
+            ));
+        }
+        let tree = match record.kind {
+            RECORD_PUNCT => {
+                if record.a == 0 || record.a >= 0x80 || record.b > 1 {
+                    return reading.fail(format!(
+                        "record {i} is punctuation {} with joint flag {}",
+                        record.a, record.b
+                    ));
+                }
+                reading.builder.punct(record.a, record.b == 1, record.span)
+            }
+            RECORD_IDENT_AGAIN => {
+                if record.x >= reading.idents {
+                    return reading.fail(format!(
+                        "record {i} repeats identifier {} of {}",
+                        record.x, reading.idents
+                    ));
+                }
+                reading.builder.ident_again(record.x, record.span)
+            }
+            RECORD_IDENT | RECORD_LITERAL => {
+                let Some(text) = text_of(reading.text, record) else {
+                    return reading.fail(format!(
+                        "record {i} has the text {}..{} of {} bytes",
+                        record.x,
+                        u64::from(record.x) + u64::from(record.y),
+                        reading.text.len()
+                    ));
+                };
+                if record.kind == RECORD_IDENT {
+                    reading.idents += 1;
+                    reading.builder.ident(text, record.span)
+                } else {
+                    reading.builder.literal(text, record.span)
+                }
+            }
+            RECORD_GROUP => {
+                if record.a > Delimiter::None as u8 {
+                    return reading.fail(format!("unknown delimiter {}", record.a));
+                }
+                if reading.depth == MAX_OUTPUT_DEPTH {
+                    return reading.fail(format!(
+                        "groups nested more than {MAX_OUTPUT_DEPTH} levels deep"
+                    ));
+                }
+                if record.x as usize > reading.records.len() - reading.next {
+                    return reading.fail(format!(
+                        "record {i} claims {} trees, {} records are left",
+                        record.x,
+                        reading.records.len() - reading.next
+                    ));
+                }
+                reading.depth += 1;
+                let trees: B::Stream = Trees {
+                    reading: &mut *reading,
+                    remaining: record.x,
+                }
+                .collect();
+                reading.depth -= 1;
+                reading.builder.group(record.a, trees, record.span)
+            }
+            kind => return reading.fail(format!("record {i} has the unknown kind {kind}")),
+        };
+        Some(tree)
     }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "brevane/core.h"
+#include "syntax/wire.h"
 
 namespace brevane_fuzz {
 
@@ -150,10 +151,25 @@ Outcome derive_twice(const std::vector<std::uint8_t>& input) {
     return runs[0];
 }
 
+// The output comes back in the record layout of core.h: read it as the
+// bridge does, then list every tree's span.
 WireShape expect_well_formed_output(const Outcome& outcome) {
-    WireShape shape = read_wire(outcome.bytes.data(), outcome.bytes.size());
-    if (!shape.well_formed) {
-        fail("the output does not decode: " + shape.problem);
+    const brevane::Decoded decoded = brevane::decode_output(outcome.bytes.data(), outcome.bytes.size());
+    if (decoded.kind != brevane::Decoded::Kind::Tokens) {
+        fail("the output does not decode: " + decoded.message);
+    }
+    WireShape shape;
+    shape.well_formed = true;
+    std::vector<const brevane::TokenStream*> streams{&decoded.tokens};
+    while (!streams.empty()) {
+        const brevane::TokenStream* stream = streams.back();
+        streams.pop_back();
+        for (const brevane::TokenTree& tree : *stream) {
+            shape.spans.push_back(tree.span);
+            if (tree.is_group()) {
+                streams.push_back(&tree.stream());
+            }
+        }
     }
     return shape;
 }

@@ -76,10 +76,8 @@ int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Targ
             tokens = brevane::derive_error(decoded.tokens, target);
             break;
     }
-    std::vector<std::uint8_t> bytes = brevane::encode(tokens);
-    if (!hand_over(bytes.data(), bytes.size(), output)) {
-        return report(BREVANE_INTERNAL, "out of memory for the output", output);
-    }
+    // Straight into the handed-over buffer, in the bridge's record layout.
+    brevane::encode_output(tokens, output);
     return BREVANE_OK;
 }
 

@@ -87,7 +87,7 @@ std::string expand_through_entry(const TokenStream& declaration) {
     std::vector<std::uint8_t> bytes = encode(declaration);
     BrevaneOutput output{nullptr, 0};
     EXPECT_EQ(BREVANE_OK, brevane_derive_error(bytes.data(), bytes.size(), &output));
-    Decoded decoded = decode(output.data, output.len);
+    Decoded decoded = decode_output(output.data, output.len);
     brevane_free_output(&output);
     EXPECT_EQ(Decoded::Kind::Tokens, decoded.kind);
     return loose(decoded.tokens);

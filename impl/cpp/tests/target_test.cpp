@@ -103,7 +103,7 @@ std::vector<std::uint8_t> encoded(const char* source) {
 std::string output_text(int status, BrevaneOutput& output) {
     std::string text;
     if (status == BREVANE_OK) {
-        Decoded decoded = decode(output.data, output.len);
+        Decoded decoded = decode_output(output.data, output.len);
         text = testing::loose(decoded.tokens);
     } else {
         text.assign(reinterpret_cast<const char*>(output.data), output.len);

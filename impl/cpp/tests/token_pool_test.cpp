@@ -81,7 +81,7 @@ std::string derive_through_entry(const std::vector<std::uint8_t>& input) {
     EXPECT_EQ(brevane_derive_error(input.data(), input.size(), &output), BREVANE_OK);
     std::vector<std::uint8_t> bytes(output.data, output.data + output.len);
     brevane_free_output(&output);
-    Decoded decoded = decode(bytes.data(), bytes.size());
+    Decoded decoded = decode_output(bytes.data(), bytes.size());
     EXPECT_EQ(decoded.kind, Decoded::Kind::Tokens);
     return to_string(decoded.tokens);
 }

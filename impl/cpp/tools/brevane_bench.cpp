@@ -191,7 +191,7 @@ bool has_compile_error(const brevane::TokenStream& stream) {
 bool expands_cleanly(const std::vector<std::uint8_t>& bytes) {
     BrevaneOutput output{nullptr, 0};
     bool clean = brevane_derive_error(bytes.data(), bytes.size(), &output) == BREVANE_OK &&
-                 !has_compile_error(brevane::decode(output.data, output.len).tokens);
+                 !has_compile_error(brevane::decode_output(output.data, output.len).tokens);
     brevane_free_output(&output);
     return clean;
 }

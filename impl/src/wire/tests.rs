@@ -1,7 +1,10 @@
 //! The codec against the byte vectors that `cpp/tests/wire_test.cpp` uses too,
 //! and against hostile input.
 
-use super::{decode, encode, Delimiter, Tree};
+use super::{
+    build_output, decode, encode, Build, Delimiter, OutputRecord, Tree, MAX_OUTPUT_DEPTH,
+    RECORD_GROUP, RECORD_IDENT, RECORD_IDENT_AGAIN, RECORD_LITERAL, RECORD_PUNCT,
+};
 use std::borrow::Cow;
 
 /// A test-side token tree.
@@ -291,4 +294,285 @@ fn deep_nesting_crosses_both_ways_without_recursion() {
         _ => Ok(0),
     });
     assert_eq!(depths.unwrap(), vec![10_000]);
+}
+
+/// Every tree of a checked output in pre-order, as `text@span` (a group as
+/// its delimiter), with repeated identifiers resolved to their first use.
+pub(crate) fn output_dump(bytes: &[u8], span_count: usize) -> Result<Vec<String>, String> {
+    let mut dump = Dump { idents: Vec::new() };
+    Ok(build_output(bytes, span_count, &mut dump)?.0)
+}
+
+/// Builds each tree as its pre-order dump.
+struct Dump {
+    idents: Vec<String>,
+}
+
+/// The dumps of a stream's trees, one after the other.
+struct Flat(Vec<String>);
+
+impl FromIterator<Vec<String>> for Flat {
+    fn from_iter<I: IntoIterator<Item = Vec<String>>>(trees: I) -> Flat {
+        Flat(trees.into_iter().flatten().collect())
+    }
+}
+
+impl Build for Dump {
+    type Tree = Vec<String>;
+    type Stream = Flat;
+
+    fn punct(&mut self, ch: u8, joint: bool, span: u32) -> Vec<String> {
+        let joint = if joint { "+" } else { "" };
+        vec![format!("{}{joint}@{span}", ch as char)]
+    }
+
+    fn ident(&mut self, text: &str, span: u32) -> Vec<String> {
+        self.idents.push(text.to_string());
+        vec![format!("{text}@{span}")]
+    }
+
+    fn ident_again(&mut self, number: u32, span: u32) -> Vec<String> {
+        vec![format!("{}@{span}", self.idents[number as usize])]
+    }
+
+    fn literal(&mut self, text: &str, span: u32) -> Vec<String> {
+        vec![format!("{text}@{span}")]
+    }
+
+    fn group(&mut self, delimiter: u8, trees: Flat, span: u32) -> Vec<String> {
+        let mut dump = vec![format!(
+            "{:?}@{span}",
+            Delimiter::ALL[usize::from(delimiter)]
+        )];
+        dump.extend(trees.0);
+        dump
+    }
+}
+
+fn record(kind: u8, a: u8, b: u8, span: u32, x: u32, y: u32) -> OutputRecord {
+    OutputRecord {
+        kind,
+        a,
+        b,
+        reserved: 0,
+        span,
+        x,
+        y,
+    }
+}
+
+/// The parts of an output buffer, to be laid out as the core lays them.
+#[derive(Clone)]
+struct Parts {
+    roots: u32,
+    idents: u32,
+    records: Vec<OutputRecord>,
+    text: Vec<u8>,
+}
+
+/// Bytes in memory aligned for records, as the core's malloc'd buffer is.
+struct Aligned {
+    words: Vec<OutputRecord>,
+    len: usize,
+}
+
+impl Aligned {
+    fn new(bytes: &[u8], offset: usize) -> Aligned {
+        let mut words = vec![OutputRecord::default(); (bytes.len() + offset) / 16 + 1];
+        // SAFETY: the records are plain integers, so their storage is bytes.
+        let storage = unsafe {
+            std::slice::from_raw_parts_mut(words.as_mut_ptr() as *mut u8, words.len() * 16)
+        };
+        storage[offset..offset + bytes.len()].copy_from_slice(bytes);
+        Aligned {
+            words,
+            len: bytes.len() + offset,
+        }
+    }
+
+    fn bytes(&self) -> &[u8] {
+        // SAFETY: as in `new`; `len` is within the storage.
+        unsafe { std::slice::from_raw_parts(self.words.as_ptr() as *const u8, self.len) }
+    }
+}
+
+impl Parts {
+    fn bytes(&self) -> Vec<u8> {
+        let mut out = Vec::new();
+        for word in [
+            self.roots,
+            self.records.len() as u32,
+            self.idents,
+            self.text.len() as u32,
+        ] {
+            out.extend_from_slice(&word.to_ne_bytes());
+        }
+        for r in &self.records {
+            out.extend_from_slice(&[r.kind, r.a, r.b, r.reserved]);
+            for word in [r.span, r.x, r.y] {
+                out.extend_from_slice(&word.to_ne_bytes());
+            }
+        }
+        out.extend_from_slice(&self.text);
+        out
+    }
+
+    fn read(&self) -> Result<Vec<String>, String> {
+        output_dump(Aligned::new(&self.bytes(), 0).bytes(), 5)
+    }
+}
+
+/// `{ é é ; } "x"`: a group, an identifier and its repeat, punctuation and a
+/// literal, with a two-byte character in the text.
+fn valid_output() -> Parts {
+    Parts {
+        roots: 2,
+        idents: 1,
+        records: vec![
+            record(RECORD_GROUP, 1, 0, 1, 3, 0),
+            record(RECORD_IDENT, 0, 0, 2, 0, 2),
+            record(RECORD_IDENT_AGAIN, 0, 0, 3, 0, 0),
+            record(RECORD_PUNCT, b';', 0, 0, 0, 0),
+            record(RECORD_LITERAL, 0, 0, 4, 2, 3),
+        ],
+        text: "é\"x\"".as_bytes().to_vec(),
+    }
+}
+
+#[test]
+fn valid_output_reads_back_with_repeats_resolved() {
+    assert_eq!(
+        valid_output().read().unwrap(),
+        ["Brace@1", "é@2", "é@3", ";@0", "\"x\"@4"]
+    );
+}
+
+#[test]
+fn malformed_outputs_are_rejected() {
+    type Mutation = fn(&mut Parts);
+    let cases: &[(&str, Mutation, &str)] = &[
+        ("unknown kind", |p| p.records[4].kind = 9, "unknown kind 9"),
+        (
+            "bad delimiter",
+            |p| p.records[0].a = 4,
+            "unknown delimiter 4",
+        ),
+        (
+            "span beyond the table",
+            |p| p.records[1].span = 5,
+            "names span 5,",
+        ),
+        (
+            "resolved span beyond the table",
+            |p| p.records[1].span = 5 | 1 << 31,
+            "names span 5,",
+        ),
+        (
+            "children beyond the records",
+            |p| p.records[0].x = 4,
+            "1 trees owed",
+        ),
+        (
+            "more children than records left",
+            |p| p.records[0].x = 5,
+            "record 0 claims 5 trees, 4 records are left",
+        ),
+        ("roots beyond the records", |p| p.roots = 3, "1 trees owed"),
+        (
+            "more roots than records",
+            |p| p.roots = 6,
+            "6 roots in 5 records",
+        ),
+        (
+            "records after the last tree",
+            |p| p.roots = 1,
+            "record 4 is after the last tree",
+        ),
+        (
+            "text beyond the area",
+            |p| p.records[4].y = 4,
+            "the text 2..6 of 5",
+        ),
+        ("empty text", |p| p.records[4].y = 0, "the text 2..2"),
+        (
+            "text ending inside a character",
+            |p| p.records[1].y = 1,
+            "the text 0..1",
+        ),
+        (
+            "text starting inside a character",
+            |p| p.records[4].x = 1,
+            "the text 1..4",
+        ),
+        (
+            "unknown identifier repeated",
+            |p| p.records[2].x = 1,
+            "repeats identifier 1 of 1",
+        ),
+        ("identifier count", |p| p.idents = 2, "counts 2 identifiers"),
+        ("NUL punctuation", |p| p.records[3].a = 0, "punctuation 0"),
+        (
+            "non-ASCII punctuation",
+            |p| p.records[3].a = 0xc3,
+            "punctuation 195",
+        ),
+        ("joint flag", |p| p.records[3].b = 2, "joint flag 2"),
+        ("text not UTF-8", |p| p.text[0] = 0xff, "not UTF-8"),
+    ];
+    for &(name, mutate, message) in cases {
+        let mut parts = valid_output();
+        mutate(&mut parts);
+        match parts.read() {
+            Ok(dump) => panic!("{name}: accepted as {dump:?}"),
+            Err(error) => {
+                assert!(error.starts_with("malformed output: "), "{name}: {error}");
+                assert!(error.contains(message), "{name}: {error}");
+            }
+        }
+    }
+}
+
+#[test]
+fn output_sizes_and_alignment_are_checked() {
+    let bytes = valid_output().bytes();
+    for len in 0..bytes.len() {
+        let error = output_dump(Aligned::new(&bytes[..len], 0).bytes(), 5).unwrap_err();
+        let expected = if len < 16 {
+            "truncated header"
+        } else {
+            "describes 101 bytes"
+        };
+        assert!(error.contains(expected), "cut at {len}: {error}");
+    }
+    let mut longer = bytes.clone();
+    longer.push(b' ');
+    let error = output_dump(Aligned::new(&longer, 0).bytes(), 5).unwrap_err();
+    assert!(error.contains("describes 101 bytes, not 102"), "{error}");
+    let shifted = Aligned::new(&bytes, 1);
+    let error = output_dump(&shifted.bytes()[1..], 5).unwrap_err();
+    assert!(error.contains("not aligned"), "{error}");
+}
+
+#[test]
+fn output_nesting_is_bounded() {
+    for (depth, accepted) in [(MAX_OUTPUT_DEPTH, true), (MAX_OUTPUT_DEPTH + 1, false)] {
+        let mut records = vec![record(RECORD_GROUP, 0, 0, 0, 1, 0); depth];
+        records[depth - 1].x = 0;
+        let parts = Parts {
+            roots: 1,
+            idents: 0,
+            records,
+            text: Vec::new(),
+        };
+        match parts.read() {
+            Ok(dump) => {
+                assert!(accepted, "{depth} levels accepted");
+                assert_eq!(dump.len(), depth);
+            }
+            Err(error) => {
+                assert!(!accepted, "{depth} levels: {error}");
+                assert!(error.contains("nested more than 512 levels"), "{error}");
+            }
+        }
+    }
 }

@@ -5,7 +5,7 @@
  * with `brevane_free_output`. No C++ exception ever crosses this boundary: the
  * entry catches everything and reports it as a status with a message.
  *
- * Wire format, both directions, integers u32 little-endian:
+ * Input wire format, integers u32 little-endian:
  *   stream := u32 count, tree * count
  *   tree   := u8 tag, then
  *     0 group:   u8 delimiter (0 paren, 1 brace, 2 bracket, 3 none), u32 span,
@@ -15,6 +15,16 @@
  *     3 literal: u32 span, u32 len, len bytes (as the compiler prints it)
  * Span ids index the bridge's span table (0 = call site); output tokens only
  * name ids that the input table holds.
+ *
+ * The output (BREVANE_OK) is laid out for a reader that does plain loads, in
+ * the host's byte order (both sides run in one process):
+ *   BrevaneOutputHeader, BrevaneRecord * record_count, text_len bytes of UTF-8
+ * The records are the trees in pre-order; a group's children follow it. An
+ * identifier's text is written once: its first use is an IDENT record, and
+ * every later use of the same text an IDENT_AGAIN record naming the first by
+ * its number (identifiers are numbered in order of first use). Groups nest at
+ * most BREVANE_MAX_OUTPUT_DEPTH levels, so the bridge may build them by
+ * recursion. The buffer is allocated with malloc, so the records are aligned.
  */
 #ifndef BREVANE_CORE_H
 #define BREVANE_CORE_H
@@ -26,12 +36,38 @@
 extern "C" {
 #endif
 
-/* The output holds an encoded token stream. */
+/* The output holds the token stream in the output layout above. */
 #define BREVANE_OK 0
 /* The output holds a UTF-8 message: the input buffer was malformed. */
 #define BREVANE_BAD_INPUT 1
 /* The output holds a UTF-8 message: a broken invariant inside the core. */
 #define BREVANE_INTERNAL 2
+
+#define BREVANE_RECORD_GROUP 0       /* a = delimiter, x = child count */
+#define BREVANE_RECORD_IDENT 1       /* x = text offset, y = text length */
+#define BREVANE_RECORD_IDENT_AGAIN 2 /* x = number of the identifier repeated */
+#define BREVANE_RECORD_PUNCT 3       /* a = character (ASCII), b = joint */
+#define BREVANE_RECORD_LITERAL 4     /* x = text offset, y = text length */
+
+#define BREVANE_MAX_OUTPUT_DEPTH 512
+
+typedef struct BrevaneOutputHeader {
+    uint32_t root_count;
+    uint32_t record_count;
+    uint32_t ident_count;
+    uint32_t text_len;
+} BrevaneOutputHeader;
+
+/* One tree; the fields unused by its kind are 0. */
+typedef struct BrevaneRecord {
+    uint8_t kind;
+    uint8_t a;
+    uint8_t b;
+    uint8_t reserved;
+    uint32_t span;
+    uint32_t x;
+    uint32_t y;
+} BrevaneRecord;
 
 /* Owned by the core until passed to `brevane_free_output`. */
 typedef struct BrevaneOutput {

@@ -1,7 +1,10 @@
 #include "syntax/wire.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "syntax/result.h"
@@ -347,6 +350,313 @@ class WireEncoder {
     std::uint8_t* at_ = nullptr;
 };
 
+// Identifier texts by contents, each looked up once. Identifiers are short,
+// so the hash is an inline loop over the bytes; an equal address (one cached
+// template text, or the pool's copy of an input token) needs no comparison.
+class IdentNumbers {
+ public:
+    static constexpr std::uint32_t none = 0xffffffffu;
+
+    // A table for at most `n` distinct texts, at most half full.
+    explicit IdentNumbers(std::size_t n) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * n) {
+            capacity *= 2;
+        }
+        slots_.resize(capacity);
+        mask_ = capacity - 1;
+    }
+
+    // The number of `text` if it was seen, else `none`, and `text` takes
+    // `number`.
+    std::uint32_t find_or_add(Text text, std::uint32_t number) {
+        std::uint64_t hash = 0xcbf29ce484222325ull ^ text.size();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ull;
+        }
+        const auto key = static_cast<std::uint32_t>(hash >> 32);
+        std::size_t at = static_cast<std::size_t>(hash) & mask_;
+        for (;;) {
+            Slot& slot = slots_[at];
+            if (slot.data == nullptr) {
+                slot = Slot{text.data(), static_cast<std::uint32_t>(text.size()), key, number};
+                return none;
+            }
+            if (slot.key == key && slot.size == text.size() &&
+                (slot.data == text.data() || std::memcmp(slot.data, text.data(), text.size()) == 0)) {
+                return slot.number;
+            }
+            at = (at + 1) & mask_;
+        }
+    }
+
+ private:
+    struct Slot {
+        const char* data = nullptr;
+        std::uint32_t size = 0;
+        std::uint32_t key = 0;
+        std::uint32_t number = 0;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+// Writes the record layout of core.h. The first walk checks every tree and
+// sizes the buffer (the text area at most the sum of every text); the second
+// writes it, numbering the identifiers' distinct texts as it meets them, so
+// each is looked up once.
+class OutputEncoder {
+ public:
+    void run(const TokenStream& stream, BrevaneOutput* output) {
+        walk(stream, [this](const TokenTree& tree, std::size_t depth) { measure(tree, depth); });
+        const std::size_t most = sizeof(BrevaneOutputHeader) + records_ * sizeof(BrevaneRecord) + text_len_;
+        std::unique_ptr<std::uint8_t, void (*)(void*)> buffer(static_cast<std::uint8_t*>(std::malloc(most)),
+                                                              std::free);
+        if (buffer == nullptr) {
+            throw std::bad_alloc();
+        }
+        IdentNumbers numbers(ident_uses_);
+        numbers_ = &numbers;
+        record_ = reinterpret_cast<BrevaneRecord*>(buffer.get() + sizeof(BrevaneOutputHeader));
+        text_start_ = reinterpret_cast<char*>(record_ + records_);
+        text_at_ = text_start_;
+        walk(stream, [this](const TokenTree& tree, std::size_t) { write(tree); });
+        const std::size_t text_len = static_cast<std::size_t>(text_at_ - text_start_);
+        BrevaneOutputHeader header{checked_count(stream.size()), checked_count(records_), next_ident_,
+                                   checked_count(text_len)};
+        std::memcpy(buffer.get(), &header, sizeof header);
+        output->data = buffer.release();
+        output->len = most - text_len_ + text_len;
+    }
+
+ private:
+    // Visits every tree in pre-order with an explicit stack, with its depth
+    // (1 for a root).
+    template <typename Visit>
+    static void walk(const TokenStream& stream, Visit visit) {
+        std::vector<std::pair<const TokenTree*, const TokenTree*>> stack;
+        stack.reserve(16);
+        stack.emplace_back(stream.data(), stream.data() + stream.size());
+        while (!stack.empty()) {
+            auto& [next, end] = stack.back();
+            if (next == end) {
+                stack.pop_back();
+                continue;
+            }
+            const TokenTree& tree = *next++;
+            visit(tree, stack.size());
+            if (tree.kind == TokenTree::Kind::Group && !tree.stream().empty()) {
+                const TokenStream& children = tree.stream();
+                stack.emplace_back(children.data(), children.data() + children.size());
+            }
+        }
+    }
+
+    void measure(const TokenTree& tree, std::size_t depth) {
+        ++records_;
+        switch (tree.kind) {
+            case TokenTree::Kind::Group:
+                if (depth > BREVANE_MAX_OUTPUT_DEPTH) {
+                    throw InternalError("output groups nested more than " +
+                                        std::to_string(BREVANE_MAX_OUTPUT_DEPTH) + " levels deep");
+                }
+                checked_count(tree.stream().size());
+                return;
+            case TokenTree::Kind::Ident:
+                ++ident_uses_;
+                add_text(tree);
+                return;
+            case TokenTree::Kind::Literal:
+                add_text(tree);
+                return;
+            case TokenTree::Kind::Punct:
+                if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
+                    throw InternalError("punctuation character outside ASCII in the output");
+                }
+                return;
+        }
+        throw InternalError("token tree of unknown kind in the output");
+    }
+
+    void add_text(const TokenTree& tree) {
+        if (tree.text.size() == 0) {
+            throw InternalError("empty identifier or literal in the output");
+        }
+        text_len_ += tree.text.size();
+        checked_count(text_len_);
+    }
+
+    void write(const TokenTree& tree) {
+        BrevaneRecord record{};
+        record.span = tree.span;
+        switch (tree.kind) {
+            case TokenTree::Kind::Group:
+                record.kind = BREVANE_RECORD_GROUP;
+                record.a = static_cast<std::uint8_t>(tree.delimiter);
+                record.x = static_cast<std::uint32_t>(tree.stream().size());
+                break;
+            case TokenTree::Kind::Ident: {
+                const std::uint32_t number = numbers_->find_or_add(tree.text, next_ident_);
+                if (number == IdentNumbers::none) {
+                    ++next_ident_;
+                    record.kind = BREVANE_RECORD_IDENT;
+                    put_text(tree, record);
+                } else {
+                    record.kind = BREVANE_RECORD_IDENT_AGAIN;
+                    record.x = number;
+                }
+                break;
+            }
+            case TokenTree::Kind::Literal:
+                record.kind = BREVANE_RECORD_LITERAL;
+                put_text(tree, record);
+                break;
+            case TokenTree::Kind::Punct:
+                record.kind = BREVANE_RECORD_PUNCT;
+                record.a = static_cast<std::uint8_t>(tree.ch);
+                record.b = tree.joint() ? 1 : 0;
+                break;
+        }
+        *record_++ = record;
+    }
+
+    void put_text(const TokenTree& tree, BrevaneRecord& record) {
+        record.x = static_cast<std::uint32_t>(text_at_ - text_start_);
+        record.y = static_cast<std::uint32_t>(tree.text.size());
+        std::memcpy(text_at_, tree.text.data(), tree.text.size());
+        text_at_ += tree.text.size();
+    }
+
+    static std::uint32_t checked_count(std::size_t n) {
+        if (n > std::numeric_limits<std::uint32_t>::max()) {
+            throw InternalError("output token stream too large for the wire format");
+        }
+        return static_cast<std::uint32_t>(n);
+    }
+
+    std::size_t records_ = 0;
+    std::size_t text_len_ = 0;
+    std::size_t ident_uses_ = 0;
+    IdentNumbers* numbers_ = nullptr;
+    std::uint32_t next_ident_ = 0;
+    BrevaneRecord* record_ = nullptr;
+    char* text_start_ = nullptr;
+    char* text_at_ = nullptr;
+};
+
+// Reads the record layout back, checking what the bridge checks.
+class OutputDecoder {
+ public:
+    OutputDecoder(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
+
+    Decoded run() {
+        BrevaneOutputHeader header{};
+        if (len_ < sizeof header) {
+            return malformed("truncated header");
+        }
+        std::memcpy(&header, data_, sizeof header);
+        const std::uint64_t expected =
+            sizeof header + std::uint64_t{header.record_count} * sizeof(BrevaneRecord) + header.text_len;
+        if (expected != len_) {
+            return malformed("the header describes " + std::to_string(expected) + " bytes, not " +
+                             std::to_string(len_));
+        }
+        const std::uint8_t* records = data_ + sizeof header;
+        const char* text =
+            reinterpret_cast<const char*>(records + std::size_t{header.record_count} * sizeof(BrevaneRecord));
+        std::vector<WireFrame> stack(1);
+        stack.back().remaining = header.root_count;
+        std::vector<Text> idents;
+        for (std::uint32_t i = 0; i < header.record_count; ++i) {
+            while (stack.size() > 1 && stack.back().remaining == 0) {
+                close(stack);
+            }
+            if (stack.back().remaining == 0) {
+                return malformed("record " + std::to_string(i) + " after the last tree");
+            }
+            --stack.back().remaining;
+            BrevaneRecord record{};
+            std::memcpy(&record, records + std::size_t{i} * sizeof record, sizeof record);
+            TokenTree tree;
+            tree.span = record.span;
+            switch (record.kind) {
+                case BREVANE_RECORD_GROUP:
+                    if (record.a > static_cast<std::uint8_t>(Delimiter::None)) {
+                        return malformed("unknown delimiter " + std::to_string(record.a));
+                    }
+                    if (stack.size() > BREVANE_MAX_OUTPUT_DEPTH) {
+                        return malformed("groups nested too deep");
+                    }
+                    stack.emplace_back();
+                    stack.back().remaining = record.x;
+                    stack.back().delimiter = static_cast<Delimiter>(record.a);
+                    stack.back().span = record.span;
+                    continue;
+                case BREVANE_RECORD_IDENT:
+                case BREVANE_RECORD_LITERAL:
+                    if (record.y == 0 || std::uint64_t{record.x} + record.y > header.text_len) {
+                        return malformed("text of record " + std::to_string(i) + " out of bounds");
+                    }
+                    tree.kind = record.kind == BREVANE_RECORD_IDENT ? TokenTree::Kind::Ident
+                                                                    : TokenTree::Kind::Literal;
+                    tree.text = make_text(std::string_view(text + record.x, record.y));
+                    if (record.kind == BREVANE_RECORD_IDENT) {
+                        idents.push_back(tree.text);
+                    }
+                    break;
+                case BREVANE_RECORD_IDENT_AGAIN:
+                    if (record.x >= idents.size()) {
+                        return malformed("record " + std::to_string(i) + " repeats an unknown identifier");
+                    }
+                    tree.kind = TokenTree::Kind::Ident;
+                    tree.text = idents[record.x];
+                    break;
+                case BREVANE_RECORD_PUNCT:
+                    if (record.a == 0 || record.a >= 0x80 || record.b > 1) {
+                        return malformed("bad punctuation record " + std::to_string(i));
+                    }
+                    tree.kind = TokenTree::Kind::Punct;
+                    tree.ch = static_cast<char>(record.a);
+                    tree.spacing = record.b ? Spacing::Joint : Spacing::Alone;
+                    break;
+                default:
+                    return malformed("unknown record kind " + std::to_string(record.kind));
+            }
+            stack.back().items.push_back(tree);
+        }
+        while (stack.size() > 1 && stack.back().remaining == 0) {
+            close(stack);
+        }
+        if (stack.size() > 1 || stack.back().remaining != 0) {
+            return malformed("the records end inside a group");
+        }
+        if (idents.size() != header.ident_count) {
+            return malformed("the header counts " + std::to_string(header.ident_count) + " identifiers");
+        }
+        Decoded result;
+        result.tokens = std::move(stack.back().items);
+        return result;
+    }
+
+ private:
+    static void close(std::vector<WireFrame>& stack) {
+        WireFrame frame = std::move(stack.back());
+        stack.pop_back();
+        stack.back().items.push_back(
+            TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span));
+    }
+
+    static Decoded malformed(const std::string& what) {
+        Decoded result;
+        result.kind = Decoded::Kind::Malformed;
+        result.message = "malformed output: " + what;
+        return result;
+    }
+
+    const std::uint8_t* data_;
+    std::size_t len_;
+};
+
 }  // namespace
 
 Decoded decode(const std::uint8_t* data, std::size_t len) {
@@ -361,6 +671,20 @@ Decoded decode(const std::uint8_t* data, std::size_t len) {
 
 std::vector<std::uint8_t> encode(const TokenStream& stream) {
     return WireEncoder().run(stream);
+}
+
+void encode_output(const TokenStream& stream, BrevaneOutput* output) {
+    OutputEncoder().run(stream, output);
+}
+
+Decoded decode_output(const std::uint8_t* data, std::size_t len) {
+    if (data == nullptr) {
+        Decoded result;
+        result.kind = Decoded::Kind::Malformed;
+        result.message = "malformed output: null data";
+        return result;
+    }
+    return OutputDecoder(data, len).run();
 }
 
 }  // namespace brevane
