@@ -6,6 +6,7 @@
 
 #include "brevane/core.h"
 #include "syntax/wire.h"
+#include "wire_codec.h"
 
 namespace brevane_fuzz {
 

@@ -10,6 +10,7 @@
 
 #include "syntax/lexer.h"
 #include "syntax/wire.h"
+#include "wire_codec.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -18,6 +18,7 @@
 #include "syntax/lexer.h"
 #include "syntax/token.h"
 #include "syntax/wire.h"
+#include "wire_codec.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "support.h"
 #include "syntax/literal.h"
 #include "syntax/wire.h"
+#include "wire_codec.h"
 
 namespace brevane {
 namespace {

@@ -12,6 +12,7 @@
 #include "brevane/core.h"
 #include "support.h"
 #include "syntax/wire.h"
+#include "wire_codec.h"
 
 namespace brevane {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "syntax/result.h"
+#include "wire_codec.h"
 
 namespace brevane {
 namespace {

@@ -36,6 +36,7 @@
 #include "syntax/lexer.h"
 #include "syntax/token_pool.h"
 #include "syntax/wire.h"
+#include "wire_codec.h"
 
 namespace {
 

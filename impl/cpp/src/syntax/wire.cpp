@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <new>
 #include <utility>
 
@@ -245,111 +244,6 @@ class WireDecoder {
     std::string error_;
 };
 
-class WireEncoder {
- public:
-    // Two walks: the first sizes the buffer, the second writes each record
-    // through a cursor. A derive's output is a few hundred records, and
-    // growing the buffer record by record cost more than walking twice.
-    std::vector<std::uint8_t> run(const TokenStream& stream) {
-        std::size_t size = 4;
-        walk(stream, [&size](const TokenTree& tree) { size += record_size(tree); });
-        std::vector<std::uint8_t> out(size);
-        at_ = out.data();
-        at_ = put_u32(at_, checked_count(stream.size()));
-        walk(stream, [this](const TokenTree& tree) { write_tree(tree); });
-        return out;
-    }
-
- private:
-    // Visits every tree in pre-order with an explicit stack.
-    template <typename Visit>
-    static void walk(const TokenStream& stream, Visit visit) {
-        std::vector<std::pair<const TokenTree*, const TokenTree*>> stack;
-        stack.reserve(16);
-        stack.emplace_back(stream.data(), stream.data() + stream.size());
-        while (!stack.empty()) {
-            auto& [next, end] = stack.back();
-            if (next == end) {
-                stack.pop_back();
-                continue;
-            }
-            const TokenTree& tree = *next++;
-            visit(tree);
-            if (tree.kind == TokenTree::Kind::Group && !tree.stream().empty()) {
-                // Invalidates `next` and `end`; the loop re-reads the top.
-                const TokenStream& children = tree.stream();
-                stack.emplace_back(children.data(), children.data() + children.size());
-            }
-        }
-    }
-
-    static std::size_t record_size(const TokenTree& tree) {
-        switch (tree.kind) {
-            case TokenTree::Kind::Group:
-                return 2 + 4 + 4;
-            case TokenTree::Kind::Ident:
-            case TokenTree::Kind::Literal:
-                return 1 + 4 + 4 + tree.text.size();
-            case TokenTree::Kind::Punct:
-                return 1 + 4 + 2;
-        }
-        throw InternalError("token tree of unknown kind in the output");
-    }
-
-    void write_tree(const TokenTree& tree) {
-        std::uint8_t* at = at_;
-        switch (tree.kind) {
-            case TokenTree::Kind::Group:
-                at = put_u8(at, tag_group);
-                at = put_u8(at, static_cast<std::uint8_t>(tree.delimiter));
-                at = put_u32(at, tree.span);
-                at = put_u32(at, checked_count(tree.stream().size()));
-                break;
-            case TokenTree::Kind::Ident:
-            case TokenTree::Kind::Literal:
-                at = put_u8(at, tree.is_ident() ? tag_ident : tag_literal);
-                at = put_u32(at, tree.span);
-                at = put_u32(at, checked_count(tree.text.size()));
-                std::memcpy(at, tree.text.data(), tree.text.size());
-                at += tree.text.size();
-                break;
-            case TokenTree::Kind::Punct:
-                if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
-                    throw InternalError("punctuation character outside ASCII in the output");
-                }
-                at = put_u8(at, tag_punct);
-                at = put_u32(at, tree.span);
-                at = put_u8(at, static_cast<std::uint8_t>(tree.ch));
-                at = put_u8(at, tree.joint() ? 1 : 0);
-                break;
-        }
-        at_ = at;
-    }
-
-    static std::uint32_t checked_count(std::size_t n) {
-        if (n > std::numeric_limits<std::uint32_t>::max()) {
-            throw InternalError("output token stream too large for the wire format");
-        }
-        return static_cast<std::uint32_t>(n);
-    }
-
-    static std::uint8_t* put_u8(std::uint8_t* at, std::uint8_t value) {
-        *at = value;
-        return at + 1;
-    }
-
-    static std::uint8_t* put_u32(std::uint8_t* at, std::uint32_t value) {
-        at[0] = static_cast<std::uint8_t>(value);
-        at[1] = static_cast<std::uint8_t>(value >> 8);
-        at[2] = static_cast<std::uint8_t>(value >> 16);
-        at[3] = static_cast<std::uint8_t>(value >> 24);
-        return at + 4;
-    }
-
-    // Where the next record goes, in the buffer sized by the first walk.
-    std::uint8_t* at_ = nullptr;
-};
-
 // Identifier texts by contents, each looked up once. Identifiers are short,
 // so the hash is an inline loop over the bytes; an equal address (one cached
 // template text, or the pool's copy of an input token) needs no comparison.
@@ -401,6 +295,16 @@ class IdentNumbers {
     std::size_t mask_ = 0;
 };
 
+// The output buffer until it is handed over: freed if the second walk throws.
+// (A guard of our own: <memory> is a heavy header for every chunk it joins.)
+struct MallocBuffer {
+    explicit MallocBuffer(std::uint8_t* bytes) : data(bytes) {}
+    MallocBuffer(const MallocBuffer&) = delete;
+    MallocBuffer& operator=(const MallocBuffer&) = delete;
+    ~MallocBuffer() { std::free(data); }
+    std::uint8_t* data;
+};
+
 // Writes the record layout of core.h. The first walk checks every tree and
 // sizes the buffer (the text area at most the sum of every text); the second
 // writes it, numbering the identifiers' distinct texts as it meets them, so
@@ -410,22 +314,22 @@ class OutputEncoder {
     void run(const TokenStream& stream, BrevaneOutput* output) {
         walk(stream, [this](const TokenTree& tree, std::size_t depth) { measure(tree, depth); });
         const std::size_t most = sizeof(BrevaneOutputHeader) + records_ * sizeof(BrevaneRecord) + text_len_;
-        std::unique_ptr<std::uint8_t, void (*)(void*)> buffer(static_cast<std::uint8_t*>(std::malloc(most)),
-                                                              std::free);
-        if (buffer == nullptr) {
+        MallocBuffer buffer{static_cast<std::uint8_t*>(std::malloc(most))};
+        if (buffer.data == nullptr) {
             throw std::bad_alloc();
         }
         IdentNumbers numbers(ident_uses_);
         numbers_ = &numbers;
-        record_ = reinterpret_cast<BrevaneRecord*>(buffer.get() + sizeof(BrevaneOutputHeader));
+        record_ = reinterpret_cast<BrevaneRecord*>(buffer.data + sizeof(BrevaneOutputHeader));
         text_start_ = reinterpret_cast<char*>(record_ + records_);
         text_at_ = text_start_;
         walk(stream, [this](const TokenTree& tree, std::size_t) { write(tree); });
         const std::size_t text_len = static_cast<std::size_t>(text_at_ - text_start_);
         BrevaneOutputHeader header{checked_count(stream.size()), checked_count(records_), next_ident_,
                                    checked_count(text_len)};
-        std::memcpy(buffer.get(), &header, sizeof header);
-        output->data = buffer.release();
+        std::memcpy(buffer.data, &header, sizeof header);
+        output->data = buffer.data;
+        buffer.data = nullptr;
         output->len = most - text_len_ + text_len;
     }
 
@@ -544,119 +448,6 @@ class OutputEncoder {
     char* text_at_ = nullptr;
 };
 
-// Reads the record layout back, checking what the bridge checks.
-class OutputDecoder {
- public:
-    OutputDecoder(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
-
-    Decoded run() {
-        BrevaneOutputHeader header{};
-        if (len_ < sizeof header) {
-            return malformed("truncated header");
-        }
-        std::memcpy(&header, data_, sizeof header);
-        const std::uint64_t expected =
-            sizeof header + std::uint64_t{header.record_count} * sizeof(BrevaneRecord) + header.text_len;
-        if (expected != len_) {
-            return malformed("the header describes " + std::to_string(expected) + " bytes, not " +
-                             std::to_string(len_));
-        }
-        const std::uint8_t* records = data_ + sizeof header;
-        const char* text =
-            reinterpret_cast<const char*>(records + std::size_t{header.record_count} * sizeof(BrevaneRecord));
-        std::vector<WireFrame> stack(1);
-        stack.back().remaining = header.root_count;
-        std::vector<Text> idents;
-        for (std::uint32_t i = 0; i < header.record_count; ++i) {
-            while (stack.size() > 1 && stack.back().remaining == 0) {
-                close(stack);
-            }
-            if (stack.back().remaining == 0) {
-                return malformed("record " + std::to_string(i) + " after the last tree");
-            }
-            --stack.back().remaining;
-            BrevaneRecord record{};
-            std::memcpy(&record, records + std::size_t{i} * sizeof record, sizeof record);
-            TokenTree tree;
-            tree.span = record.span;
-            switch (record.kind) {
-                case BREVANE_RECORD_GROUP:
-                    if (record.a > static_cast<std::uint8_t>(Delimiter::None)) {
-                        return malformed("unknown delimiter " + std::to_string(record.a));
-                    }
-                    if (stack.size() > BREVANE_MAX_OUTPUT_DEPTH) {
-                        return malformed("groups nested too deep");
-                    }
-                    stack.emplace_back();
-                    stack.back().remaining = record.x;
-                    stack.back().delimiter = static_cast<Delimiter>(record.a);
-                    stack.back().span = record.span;
-                    continue;
-                case BREVANE_RECORD_IDENT:
-                case BREVANE_RECORD_LITERAL:
-                    if (record.y == 0 || std::uint64_t{record.x} + record.y > header.text_len) {
-                        return malformed("text of record " + std::to_string(i) + " out of bounds");
-                    }
-                    tree.kind = record.kind == BREVANE_RECORD_IDENT ? TokenTree::Kind::Ident
-                                                                    : TokenTree::Kind::Literal;
-                    tree.text = make_text(std::string_view(text + record.x, record.y));
-                    if (record.kind == BREVANE_RECORD_IDENT) {
-                        idents.push_back(tree.text);
-                    }
-                    break;
-                case BREVANE_RECORD_IDENT_AGAIN:
-                    if (record.x >= idents.size()) {
-                        return malformed("record " + std::to_string(i) + " repeats an unknown identifier");
-                    }
-                    tree.kind = TokenTree::Kind::Ident;
-                    tree.text = idents[record.x];
-                    break;
-                case BREVANE_RECORD_PUNCT:
-                    if (record.a == 0 || record.a >= 0x80 || record.b > 1) {
-                        return malformed("bad punctuation record " + std::to_string(i));
-                    }
-                    tree.kind = TokenTree::Kind::Punct;
-                    tree.ch = static_cast<char>(record.a);
-                    tree.spacing = record.b ? Spacing::Joint : Spacing::Alone;
-                    break;
-                default:
-                    return malformed("unknown record kind " + std::to_string(record.kind));
-            }
-            stack.back().items.push_back(tree);
-        }
-        while (stack.size() > 1 && stack.back().remaining == 0) {
-            close(stack);
-        }
-        if (stack.size() > 1 || stack.back().remaining != 0) {
-            return malformed("the records end inside a group");
-        }
-        if (idents.size() != header.ident_count) {
-            return malformed("the header counts " + std::to_string(header.ident_count) + " identifiers");
-        }
-        Decoded result;
-        result.tokens = std::move(stack.back().items);
-        return result;
-    }
-
- private:
-    static void close(std::vector<WireFrame>& stack) {
-        WireFrame frame = std::move(stack.back());
-        stack.pop_back();
-        stack.back().items.push_back(
-            TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span));
-    }
-
-    static Decoded malformed(const std::string& what) {
-        Decoded result;
-        result.kind = Decoded::Kind::Malformed;
-        result.message = "malformed output: " + what;
-        return result;
-    }
-
-    const std::uint8_t* data_;
-    std::size_t len_;
-};
-
 }  // namespace
 
 Decoded decode(const std::uint8_t* data, std::size_t len) {
@@ -669,22 +460,8 @@ Decoded decode(const std::uint8_t* data, std::size_t len) {
     return WireDecoder(data, len).run();
 }
 
-std::vector<std::uint8_t> encode(const TokenStream& stream) {
-    return WireEncoder().run(stream);
-}
-
 void encode_output(const TokenStream& stream, BrevaneOutput* output) {
     OutputEncoder().run(stream, output);
-}
-
-Decoded decode_output(const std::uint8_t* data, std::size_t len) {
-    if (data == nullptr) {
-        Decoded result;
-        result.kind = Decoded::Kind::Malformed;
-        result.message = "malformed output: null data";
-        return result;
-    }
-    return OutputDecoder(data, len).run();
 }
 
 }  // namespace brevane

@@ -10,14 +10,13 @@
 // the limit is returned with the shallow tree (for the declaration's header). Identifier and literal bytes
 // pass through as they are (only empty text is rejected): the bridge wrote what the compiler printed.
 //
-// `encode` is iterative too; it throws `InternalError` on a token that the
-// format cannot carry (a non-ASCII punctuation character, an oversized count).
-//
 // The output crosses back in the record layout of core.h instead, which the
 // bridge reads with plain loads: `encode_output` writes it into a malloc'd
 // `BrevaneOutput` (throwing `InternalError` on what it cannot carry, groups
-// nested deeper than BREVANE_MAX_OUTPUT_DEPTH included), and `decode_output`
-// reads it back for tools and tests, validating it as the bridge does.
+// nested deeper than BREVANE_MAX_OUTPUT_DEPTH included).
+//
+// The other two directions, which only tests, tools and fuzzers need, are in
+// testing/wire_codec.h: the derive's build does not compile them.
 #pragma once
 
 #include <cstddef>
@@ -45,13 +44,8 @@ struct Decoded {
 
 Decoded decode(const std::uint8_t* data, std::size_t len);
 
-std::vector<std::uint8_t> encode(const TokenStream& stream);
-
 // Fills `output` only once the whole buffer is written; on a throw it is left
 // as it was.
 void encode_output(const TokenStream& stream, BrevaneOutput* output);
-
-// Kind::Tokens or Kind::Malformed.
-Decoded decode_output(const std::uint8_t* data, std::size_t len);
 
 }  // namespace brevane
