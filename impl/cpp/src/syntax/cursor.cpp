@@ -249,7 +249,7 @@ Parser::Parser(const TokenStream& tokens, Span end_span, std::size_t depth)
 
 const TokenTree* Parser::peek(std::size_t n) const {
     if (n == 0) {
-        return cursor_.peek();
+        return peek();
     }
     // Fast path: the next n + 1 trees lie in the current stream and none is an
     // invisible group, so the answer is an index away.

@@ -45,7 +45,7 @@ struct CompiledTemplate {
     std::vector<std::uint32_t> body_names;
 };
 
-bool same_text(std::string_view a, std::string_view b) {
+BREVANE_ALWAYS_INLINE bool same_text(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
