@@ -17,22 +17,24 @@ namespace {
 
 // A template compiled to a flat list of steps, ready to be instantiated at
 // any span. A group or a repetition is followed by its body and records where
-// the body ends, so instantiation walks one array.
+// the body ends, so instantiation walks one array; consecutive plain tokens
+// are one step, copied at once.
 struct Step {
-    enum class Kind : std::uint8_t { Token, Binding, Group, Repetition };
+    enum class Kind : std::uint8_t { Tokens, Binding, Group, Repetition };
 
-    Kind kind = Kind::Token;
+    Kind kind = Kind::Tokens;
     // Repetition only: the separator between two iterations, or 0 for none.
     char separator = 0;
-    // Binding: the index of its name. Repetition: the first of the indices
-    // of the names its body uses, in `CompiledTemplate::body_names`.
+    // Tokens: the first, in `CompiledTemplate::tokens`. Binding: the index
+    // of its name. Repetition: the first of the indices of the names its
+    // body uses, in `CompiledTemplate::body_names`.
     std::uint32_t index = 0;
-    // Repetition only: how many names its body uses.
+    // Tokens: how many. Repetition: how many names its body uses.
     std::uint32_t count = 0;
     // Group and repetition: one past the last step of the body.
     std::uint32_t end = 0;
-    // Token: the token (its span is replaced); Group: the delimiter.
-    TokenTree token;
+    // Group only: the delimiter.
+    Delimiter delimiter = Delimiter::None;
 };
 
 struct CompiledTemplate {
@@ -41,6 +43,8 @@ struct CompiledTemplate {
     TokenPool pool;
     std::string text;
     std::vector<Step> steps;
+    // The plain tokens, in order; their spans are replaced.
+    std::vector<TokenTree> tokens;
     std::vector<std::string_view> names;
     std::vector<std::uint32_t> body_names;
 };
@@ -71,6 +75,8 @@ class TemplateCompiler {
     // Appends the steps of `stream`; `body` collects the names a
     // repetition's body uses.
     void compile(const TokenStream& stream, std::vector<std::uint32_t>* body) {
+        // The step of the plain tokens just before, if the last step is one.
+        std::size_t run = no_run;
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& tree = stream[i];
             if (starts_placeholder(stream, i) && stream[i + 1].is_ident()) {
@@ -88,24 +94,34 @@ class TemplateCompiler {
                 std::size_t at = out_.steps.size();
                 Step group;
                 group.kind = Step::Kind::Group;
-                group.token = tree;
+                group.delimiter = tree.delimiter;
                 out_.steps.push_back(group);
                 compile(tree.stream(), body);
                 out_.steps[at].end = static_cast<std::uint32_t>(out_.steps.size());
             } else {
-                Step token;
-                token.token = tree;
+                TokenTree token = tree;
                 // `::#variant` lexes the second `:` as joint to the `#`; joined
                 // to an identifier it would print as one word.
                 if (tree.is_punct() && starts_placeholder(stream, i + 1)) {
-                    token.token.spacing = Spacing::Alone;
+                    token.spacing = Spacing::Alone;
                 }
-                out_.steps.push_back(token);
+                if (run == no_run) {
+                    run = out_.steps.size();
+                    Step step;
+                    step.index = static_cast<std::uint32_t>(out_.tokens.size());
+                    out_.steps.push_back(step);
+                }
+                out_.tokens.push_back(token);
+                ++out_.steps[run].count;
+                continue;
             }
+            run = no_run;
         }
     }
 
  private:
+    static constexpr std::size_t no_run = static_cast<std::size_t>(-1);
+
     static void add_index(std::vector<std::uint32_t>& indices, std::uint32_t index) {
         for (std::uint32_t known : indices) {
             if (known == index) {
@@ -389,10 +405,13 @@ class Instantiation {
         for (std::uint32_t i = begin; i < end;) {
             const Step& step = steps[i];
             switch (step.kind) {
-                case Step::Kind::Token: {
-                    TokenTree* at = buffer_.extend(1);
-                    *at = step.token;
-                    at->span = span_;
+                case Step::Kind::Tokens: {
+                    TokenTree* at = buffer_.extend(step.count);
+                    std::memcpy(static_cast<void*>(at), templ_.tokens.data() + step.index,
+                                step.count * sizeof(TokenTree));
+                    for (std::uint32_t k = 0; k < step.count; ++k) {
+                        at[k].span = span_;
+                    }
                     ++i;
                     break;
                 }
@@ -406,10 +425,10 @@ class Instantiation {
                     TokenTree group;
                     if (buffer_.size() == start) {
                         group.kind = TokenTree::Kind::Group;
-                        group.delimiter = step.token.delimiter;
+                        group.delimiter = step.delimiter;
                         group.span = span_;
                     } else {
-                        group = TokenTree::make_group(step.token.delimiter, buffer_.take_from(start), span_);
+                        group = TokenTree::make_group(step.delimiter, buffer_.take_from(start), span_);
                     }
                     *buffer_.extend(1) = group;
                     i = step.end;
