@@ -35,6 +35,10 @@ struct Step {
     std::uint32_t end = 0;
     // Group only: the delimiter.
     Delimiter delimiter = Delimiter::None;
+    // Group only: whether its body has no placeholder, and then the group as
+    // lexed, which is what the body gives at the call site.
+    bool constant = false;
+    TokenTree lexed;
 };
 
 struct CompiledTemplate {
@@ -97,7 +101,17 @@ class TemplateCompiler {
                 group.delimiter = tree.delimiter;
                 out_.steps.push_back(group);
                 compile(tree.stream(), body);
-                out_.steps[at].end = static_cast<std::uint32_t>(out_.steps.size());
+                Step& placed = out_.steps[at];
+                placed.end = static_cast<std::uint32_t>(out_.steps.size());
+                placed.constant = true;
+                for (std::size_t k = at + 1; k < placed.end && placed.constant; ++k) {
+                    const Step& inner = out_.steps[k];
+                    placed.constant = inner.kind == Step::Kind::Tokens ||
+                                      (inner.kind == Step::Kind::Group && inner.constant);
+                }
+                if (placed.constant) {
+                    placed.lexed = tree;
+                }
             } else {
                 TokenTree token = tree;
                 // `::#variant` lexes the second `:` as joint to the `#`; joined
@@ -420,6 +434,12 @@ class Instantiation {
                     ++i;
                     break;
                 case Step::Kind::Group: {
+                    if (step.constant && span_ == call_site_span) {
+                        // Its contents are immutable and live in the cache.
+                        *buffer_.extend(1) = step.lexed;
+                        i = step.end;
+                        break;
+                    }
                     std::size_t start = buffer_.size();
                     emit(i + 1, step.end, iteration);
                     TokenTree group;
