@@ -19,7 +19,7 @@ namespace {
 // any span. A group or a repetition is followed by its body and records where
 // the body ends, so instantiation walks one array; consecutive plain tokens
 // are one step, copied at once.
-struct Step {
+struct TemplateStep {
     enum class Kind : std::uint8_t { Tokens, Binding, Group, Repetition };
 
     Kind kind = Kind::Tokens;
@@ -46,7 +46,7 @@ struct CompiledTemplate {
     // of identifiers); lives as long as the cache entry.
     TokenPool pool;
     std::string text;
-    std::vector<Step> steps;
+    std::vector<TemplateStep> steps;
     // The plain tokens, in order; their spans are replaced.
     std::vector<TokenTree> tokens;
     std::vector<std::string_view> names;
@@ -84,8 +84,8 @@ class TemplateCompiler {
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& tree = stream[i];
             if (starts_placeholder(stream, i) && stream[i + 1].is_ident()) {
-                Step step;
-                step.kind = Step::Kind::Binding;
+                TemplateStep step;
+                step.kind = TemplateStep::Kind::Binding;
                 step.index = name_index(out_.names, stream[i + 1].text.view());
                 if (body != nullptr) {
                     add_index(*body, step.index);
@@ -96,18 +96,18 @@ class TemplateCompiler {
                 repetition(stream, i, body);
             } else if (tree.is_group()) {
                 std::size_t at = out_.steps.size();
-                Step group;
-                group.kind = Step::Kind::Group;
+                TemplateStep group;
+                group.kind = TemplateStep::Kind::Group;
                 group.delimiter = tree.delimiter;
                 out_.steps.push_back(group);
                 compile(tree.stream(), body);
-                Step& placed = out_.steps[at];
+                TemplateStep& placed = out_.steps[at];
                 placed.end = static_cast<std::uint32_t>(out_.steps.size());
                 placed.constant = true;
                 for (std::size_t k = at + 1; k < placed.end && placed.constant; ++k) {
-                    const Step& inner = out_.steps[k];
-                    placed.constant = inner.kind == Step::Kind::Tokens ||
-                                      (inner.kind == Step::Kind::Group && inner.constant);
+                    const TemplateStep& inner = out_.steps[k];
+                    placed.constant = inner.kind == TemplateStep::Kind::Tokens ||
+                                      (inner.kind == TemplateStep::Kind::Group && inner.constant);
                 }
                 if (placed.constant) {
                     placed.lexed = tree;
@@ -121,7 +121,7 @@ class TemplateCompiler {
                 }
                 if (run == no_run) {
                     run = out_.steps.size();
-                    Step step;
+                    TemplateStep step;
                     step.index = static_cast<std::uint32_t>(out_.tokens.size());
                     out_.steps.push_back(step);
                 }
@@ -151,8 +151,8 @@ class TemplateCompiler {
         if (outer != nullptr) {
             fail("nested repetition");
         }
-        Step step;
-        step.kind = Step::Kind::Repetition;
+        TemplateStep step;
+        step.kind = TemplateStep::Kind::Repetition;
         std::size_t star = i + 2;
         if (star < stream.size() && stream[star].is_punct() && !stream[star].is_punct('*')) {
             step.separator = stream[star].ch;
@@ -165,7 +165,7 @@ class TemplateCompiler {
         out_.steps.push_back(step);
         std::vector<std::uint32_t> body;
         compile(stream[i + 1].stream(), &body);
-        Step& placed = out_.steps[at];
+        TemplateStep& placed = out_.steps[at];
         placed.end = static_cast<std::uint32_t>(out_.steps.size());
         placed.index = static_cast<std::uint32_t>(out_.body_names.size());
         placed.count = static_cast<std::uint32_t>(body.size());
@@ -331,7 +331,7 @@ QuoteThreadState& thread_state() {
 
 // The binding of one name of the template, found once per call.
 // Plain data, cleared per call for the template's names only.
-struct Bound {
+struct BoundArg {
     const TokenTree* trees;
     std::size_t size;
     const TokenStream* list;
@@ -367,8 +367,8 @@ class Instantiation {
     // Finds each name's binding once, so that placing one is an index.
     void bind() {
         std::size_t count = templ_.names.size();
-        bound_ = count <= small_count ? small_ : new Bound[count];
-        std::memset(static_cast<void*>(bound_), 0, count * sizeof(Bound));
+        bound_ = count <= small_count ? small_ : new BoundArg[count];
+        std::memset(static_cast<void*>(bound_), 0, count * sizeof(BoundArg));
         // Call sites mostly pass their bindings in the order the template
         // names them: that position is tried first.
         const QuoteArg* unused = nullptr;
@@ -384,7 +384,7 @@ class Instantiation {
                 }
                 continue;
             }
-            Bound& bound = bound_[index];
+            BoundArg& bound = bound_[index];
             if (bound.found) {
                 continue;
             }
@@ -415,11 +415,11 @@ class Instantiation {
     }
 
     void emit(std::uint32_t begin, std::uint32_t end, std::size_t iteration) {
-        const Step* steps = templ_.steps.data();
+        const TemplateStep* steps = templ_.steps.data();
         for (std::uint32_t i = begin; i < end;) {
-            const Step& step = steps[i];
+            const TemplateStep& step = steps[i];
             switch (step.kind) {
-                case Step::Kind::Tokens: {
+                case TemplateStep::Kind::Tokens: {
                     TokenTree* at = buffer_.extend(step.count);
                     std::memcpy(static_cast<void*>(at), templ_.tokens.data() + step.index,
                                 step.count * sizeof(TokenTree));
@@ -429,11 +429,11 @@ class Instantiation {
                     ++i;
                     break;
                 }
-                case Step::Kind::Binding:
+                case TemplateStep::Kind::Binding:
                     place_binding(step, iteration);
                     ++i;
                     break;
-                case Step::Kind::Group: {
+                case TemplateStep::Kind::Group: {
                     if (step.constant && span_ == call_site_span) {
                         // Its contents are immutable and live in the cache.
                         *buffer_.extend(1) = step.lexed;
@@ -454,7 +454,7 @@ class Instantiation {
                     i = step.end;
                     break;
                 }
-                case Step::Kind::Repetition:
+                case TemplateStep::Kind::Repetition:
                     repeat(step, i + 1);
                     i = step.end;
                     break;
@@ -462,11 +462,11 @@ class Instantiation {
         }
     }
 
-    void repeat(const Step& step, std::uint32_t body) {
+    void repeat(const TemplateStep& step, std::uint32_t body) {
         std::size_t count = no_iteration;
         const std::uint32_t* names = templ_.body_names.data() + step.index;
         for (std::uint32_t k = 0; k < step.count; ++k) {
-            const Bound& bound = bound_[names[k]];
+            const BoundArg& bound = bound_[names[k]];
             if (!bound.is_list) {
                 continue;
             }
@@ -487,8 +487,8 @@ class Instantiation {
         }
     }
 
-    void place_binding(const Step& step, std::size_t iteration) {
-        const Bound& bound = bound_[step.index];
+    void place_binding(const TemplateStep& step, std::size_t iteration) {
+        const BoundArg& bound = bound_[step.index];
         const TokenTree* trees = bound.trees;
         std::size_t size = bound.size;
         if (bound.is_list) {
@@ -511,8 +511,8 @@ class Instantiation {
     std::initializer_list<QuoteArg> args_;
     TreeBuffer& buffer_;
     std::size_t base_;
-    Bound small_[small_count];
-    Bound* bound_ = small_;
+    BoundArg small_[small_count];
+    BoundArg* bound_ = small_;
 };
 
 }  // namespace
