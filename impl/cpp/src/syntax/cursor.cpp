@@ -282,7 +282,8 @@ bool Parser::peek_ident() const {
 }
 
 bool Parser::peek_ident(std::string_view word) const {
-    return peek_ident_at(0, word);
+    const TokenTree* t = peek();
+    return t != nullptr && t->is_ident(word);
 }
 
 bool Parser::peek_ident_at(std::size_t n, std::string_view word) const {
@@ -306,7 +307,8 @@ bool Parser::peek_punct_seq(std::string_view text) const {
 
 bool Parser::peek_punct_seq_at(std::size_t n, std::string_view text) const {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const TokenTree* t = peek(n + i);
+        // Most asks fail at the first tree, which is nearly always the next.
+        const TokenTree* t = n + i == 0 ? peek() : peek(n + i);
         if (t == nullptr || !t->is_punct(text[i])) {
             return false;
         }

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "syntax/always_inline.h"
 #include "syntax/lexer.h"
 #include "syntax/result.h"
 
@@ -226,7 +227,7 @@ bool Reader::read_suffix(std::size_t from) {
 
 // ASCII that no rule of any string kind rejects or rewrites (not a backslash,
 // CR or NUL).
-bool is_plain_body_char(char c) {
+BREVANE_ALWAYS_INLINE bool is_plain_body_char(char c) {
     auto byte = static_cast<unsigned char>(c);
     return byte != 0 && byte < 0x80 && c != '\\' && c != '\r';
 }
@@ -632,7 +633,7 @@ std::uint32_t code_point(std::string_view text, std::size_t length) {
 
 // Printable ASCII other than quotes and backslash, which a created string
 // literal writes as itself.
-bool stands_for_itself(char c) {
+BREVANE_ALWAYS_INLINE bool stands_for_itself(char c) {
     return c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '\'';
 }
 
