@@ -247,6 +247,14 @@ bool is_lifetime_start(const TokenTree& tree) {
 Parser::Parser(const TokenStream& tokens, Span end_span, std::size_t depth)
     : cursor_(&tokens), end_span_(end_span), depth_(depth) {}
 
+bool Parser::is_empty() const {
+    return cursor_.eof();
+}
+
+const TokenTree* Parser::peek() const {
+    return cursor_.peek();
+}
+
 const TokenTree* Parser::peek(std::size_t n) const {
     if (n == 0) {
         return peek();

@@ -120,9 +120,10 @@ class Parser {
     void advance_to(const Parser& fork) { cursor_ = fork.cursor_; }
     const Cursor& cursor() const { return cursor_; }
 
-    BREVANE_ALWAYS_INLINE bool is_empty() const { return cursor_.eof(); }
-    // The next tree: asked before nearly every step of a parse.
-    BREVANE_ALWAYS_INLINE const TokenTree* peek() const { return cursor_.peek(); }
+    bool is_empty() const;
+    // The next tree: asked before nearly every step of a parse. Out of line
+    // (a call site is smaller to compile), with the cursor's step inlined.
+    const TokenTree* peek() const;
     const TokenTree* peek(std::size_t n) const;
     bool peek_ident() const;
     bool peek_ident(std::string_view word) const;

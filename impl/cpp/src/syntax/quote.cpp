@@ -26,10 +26,9 @@ struct TemplateStep {
     // Repetition only: the separator between two iterations, or 0 for none.
     char separator = 0;
     // Tokens: the first, in `CompiledTemplate::tokens`. Binding: the index
-    // of its name. Repetition: the first of the indices of the names its
-    // body uses, in `CompiledTemplate::body_names`.
+    // of its name.
     std::uint32_t index = 0;
-    // Tokens: how many. Repetition: how many names its body uses.
+    // Tokens only: how many.
     std::uint32_t count = 0;
     // Group and repetition: one past the last step of the body.
     std::uint32_t end = 0;
@@ -42,24 +41,23 @@ struct TemplateStep {
 };
 
 struct CompiledTemplate {
-    // The text of the template's tokens (and so the names, which are views
-    // of identifiers); lives as long as the cache entry.
+    // The text of the template's tokens; lives as long as the cache entry.
     TokenPool pool;
     std::string text;
     std::vector<TemplateStep> steps;
     // The plain tokens, in order; their spans are replaced.
     std::vector<TokenTree> tokens;
-    std::vector<std::string_view> names;
-    std::vector<std::uint32_t> body_names;
+    // The identifiers the placeholders name, each once.
+    TokenStream names;
 };
 
 BREVANE_ALWAYS_INLINE bool same_text(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::uint32_t name_index(std::vector<std::string_view>& names, std::string_view name) {
+std::uint32_t name_index(TokenStream& names, const TokenTree& name) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (same_text(names[i], name)) {
+        if (names[i].text == name.text) {
             return static_cast<std::uint32_t>(i);
         }
     }
@@ -76,9 +74,8 @@ class TemplateCompiler {
  public:
     explicit TemplateCompiler(CompiledTemplate& out) : out_(out) {}
 
-    // Appends the steps of `stream`; `body` collects the names a
-    // repetition's body uses.
-    void compile(const TokenStream& stream, std::vector<std::uint32_t>* body) {
+    // Appends the steps of `stream`.
+    void compile(const TokenStream& stream, bool in_repetition) {
         // The step of the plain tokens just before, if the last step is one.
         std::size_t run = no_run;
         for (std::size_t i = 0; i < stream.size(); ++i) {
@@ -86,21 +83,18 @@ class TemplateCompiler {
             if (starts_placeholder(stream, i) && stream[i + 1].is_ident()) {
                 TemplateStep step;
                 step.kind = TemplateStep::Kind::Binding;
-                step.index = name_index(out_.names, stream[i + 1].text.view());
-                if (body != nullptr) {
-                    add_index(*body, step.index);
-                }
+                step.index = name_index(out_.names, stream[i + 1]);
                 out_.steps.push_back(step);
                 ++i;
             } else if (starts_placeholder(stream, i)) {
-                repetition(stream, i, body);
+                repetition(stream, i, in_repetition);
             } else if (tree.is_group()) {
                 std::size_t at = out_.steps.size();
                 TemplateStep group;
                 group.kind = TemplateStep::Kind::Group;
                 group.delimiter = tree.delimiter;
                 out_.steps.push_back(group);
-                compile(tree.stream(), body);
+                compile(tree.stream(), in_repetition);
                 TemplateStep& placed = out_.steps[at];
                 placed.end = static_cast<std::uint32_t>(out_.steps.size());
                 placed.constant = true;
@@ -136,19 +130,10 @@ class TemplateCompiler {
  private:
     static constexpr std::size_t no_run = static_cast<std::size_t>(-1);
 
-    static void add_index(std::vector<std::uint32_t>& indices, std::uint32_t index) {
-        for (std::uint32_t known : indices) {
-            if (known == index) {
-                return;
-            }
-        }
-        indices.push_back(index);
-    }
-
     // `#( body )*` or `#( body ) sep *` starting at `stream[i]`; advances `i`
     // to its last token.
-    void repetition(const TokenStream& stream, std::size_t& i, const std::vector<std::uint32_t>* outer) {
-        if (outer != nullptr) {
+    void repetition(const TokenStream& stream, std::size_t& i, bool in_repetition) {
+        if (in_repetition) {
             fail("nested repetition");
         }
         TemplateStep step;
@@ -163,13 +148,8 @@ class TemplateCompiler {
         }
         std::size_t at = out_.steps.size();
         out_.steps.push_back(step);
-        std::vector<std::uint32_t> body;
-        compile(stream[i + 1].stream(), &body);
-        TemplateStep& placed = out_.steps[at];
-        placed.end = static_cast<std::uint32_t>(out_.steps.size());
-        placed.index = static_cast<std::uint32_t>(out_.body_names.size());
-        placed.count = static_cast<std::uint32_t>(body.size());
-        out_.body_names.insert(out_.body_names.end(), body.begin(), body.end());
+        compile(stream[i + 1].stream(), true);
+        out_.steps[at].end = static_cast<std::uint32_t>(out_.steps.size());
         i = star;
     }
 
@@ -190,7 +170,7 @@ void compile_template(std::string_view text, CompiledTemplate& compiled) {
         throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
                             std::string(text));
     }
-    TemplateCompiler(compiled).compile(*lexed, nullptr);
+    TemplateCompiler(compiled).compile(*lexed, false);
 }
 
 // The compiled templates of one thread, kept until the thread ends: with a
@@ -205,16 +185,17 @@ class TemplateCache {
         for (CompiledTemplate* compiled : owned_) {
             delete compiled;
         }
+        delete[] slots_;
     }
 
     // Templates are string literals: the text's address finds one without
     // hashing its characters, and the stored text guards against a reused
     // buffer with other contents.
     const CompiledTemplate& get(std::string_view text) {
-        if (slots_.empty()) {
-            slots_.resize(64);
+        if (slots_ == nullptr) {
+            slots_ = new Slot[capacity_]();
         }
-        std::size_t mask = slots_.size() - 1;
+        std::size_t mask = capacity_ - 1;
         std::size_t i = slot_hash(text.data()) & mask;
         while (slots_[i].compiled != nullptr && slots_[i].data != text.data()) {
             i = (i + 1) & mask;
@@ -233,7 +214,7 @@ class TemplateCache {
         bool added = slot.compiled == nullptr;
         slot.data = text.data();
         slot.compiled = &compiled;
-        if (added && 2 * ++used_ > slots_.size()) {
+        if (added && 2 * ++used_ > capacity_) {
             grow();
         }
         return compiled;
@@ -241,8 +222,8 @@ class TemplateCache {
 
  private:
     struct Slot {
-        const char* data = nullptr;
-        const CompiledTemplate* compiled = nullptr;
+        const char* data;
+        const CompiledTemplate* compiled;
     };
 
     static std::size_t slot_hash(const char* data) {
@@ -252,22 +233,27 @@ class TemplateCache {
     }
 
     void grow() {
-        std::vector<Slot> old = std::move(slots_);
-        slots_ = std::vector<Slot>(2 * old.size());
-        std::size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.compiled == nullptr) {
+        Slot* old = slots_;
+        std::size_t old_capacity = capacity_;
+        capacity_ *= 2;
+        slots_ = new Slot[capacity_]();
+        std::size_t mask = capacity_ - 1;
+        for (std::size_t k = 0; k < old_capacity; ++k) {
+            if (old[k].compiled == nullptr) {
                 continue;
             }
-            std::size_t i = slot_hash(slot.data) & mask;
+            std::size_t i = slot_hash(old[k].data) & mask;
             while (slots_[i].compiled != nullptr) {
                 i = (i + 1) & mask;
             }
-            slots_[i] = slot;
+            slots_[i] = old[k];
         }
+        delete[] old;
     }
 
-    std::vector<Slot> slots_;
+    // Open addressing at most half full; the capacity is a power of two.
+    Slot* slots_ = nullptr;
+    std::size_t capacity_ = 64;
     std::size_t used_ = 0;
     std::vector<CompiledTemplate*> owned_;
 };
@@ -374,9 +360,8 @@ class Instantiation {
         const QuoteArg* unused = nullptr;
         std::size_t position = 0;
         for (const QuoteArg& arg : args_) {
-            std::size_t index = position < count && same_text(templ_.names[position], arg.name)
-                                    ? position
-                                    : find_name(arg.name);
+            std::size_t index =
+                position < count && templ_.names[position].text == arg.name ? position : find_name(arg.name);
             ++position;
             if (index == count) {
                 if (unused == nullptr) {
@@ -397,7 +382,7 @@ class Instantiation {
         }
         for (std::size_t i = 0; i < count; ++i) {
             if (!bound_[i].found) {
-                fail("quote template names unbound #" + std::string(templ_.names[i]) + ": ");
+                fail("quote template names unbound #" + std::string(templ_.names[i].text.view()) + ": ");
             }
         }
         if (unused != nullptr) {
@@ -407,7 +392,7 @@ class Instantiation {
 
     std::size_t find_name(std::string_view name) const {
         for (std::size_t i = 0; i < templ_.names.size(); ++i) {
-            if (same_text(templ_.names[i], name)) {
+            if (templ_.names[i].text == name) {
                 return i;
             }
         }
@@ -463,16 +448,21 @@ class Instantiation {
     }
 
     void repeat(const TemplateStep& step, std::uint32_t body) {
+        // The body's placeholders are the binding steps up to its end, nested
+        // groups included: the lists among them are walked in lock-step.
         std::size_t count = no_iteration;
-        const std::uint32_t* names = templ_.body_names.data() + step.index;
-        for (std::uint32_t k = 0; k < step.count; ++k) {
-            const BoundArg& bound = bound_[names[k]];
+        const TemplateStep* steps = templ_.steps.data();
+        for (std::uint32_t k = body; k < step.end; ++k) {
+            if (steps[k].kind != TemplateStep::Kind::Binding) {
+                continue;
+            }
+            const BoundArg& bound = bound_[steps[k].index];
             if (!bound.is_list) {
                 continue;
             }
             if (count != no_iteration && count != bound.list_size) {
                 fail("quote repetition over lists of unequal length (#" +
-                     std::string(templ_.names[names[k]]) + "): ");
+                     std::string(templ_.names[steps[k].index].text.view()) + "): ");
             }
             count = bound.list_size;
         }
@@ -493,7 +483,8 @@ class Instantiation {
         std::size_t size = bound.size;
         if (bound.is_list) {
             if (iteration == no_iteration) {
-                fail("quote list #" + std::string(templ_.names[step.index]) + " used outside a repetition: ");
+                fail("quote list #" + std::string(templ_.names[step.index].text.view()) +
+                     " used outside a repetition: ");
             }
             const TokenStream& element = bound.list[iteration];
             trees = element.data();
