@@ -119,6 +119,10 @@ TEST(LiteralTest, RejectsMalformedText) {
         {"r#x\"", "found invalid character; only `#` is allowed in raw string delimitation: x", 2},
         {"r\"a\rb\"", "bare CR not allowed in raw string", 3},
         {"\"a\rb\"", "bare CR not allowed in string, use \\r instead", 2},
+        // Rejected bytes after a run of plain ones, at their own offsets.
+        {std::string("c\"ab\0\"", 6), "null characters in C string literals are not supported", 4},
+        {"b\"ab\xC3\xA9\"", "non-ASCII character in byte string literal", 4},
+        {"\"abc\rd\"", "bare CR not allowed in string, use \\r instead", 4},
         {"br\"\xC3\xA9\"", "non-ASCII character in raw byte string literal", 3},
         {"''", "empty character literal", 0},
         {"'ab'", "character literal may only contain one codepoint", 1},

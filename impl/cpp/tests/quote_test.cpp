@@ -124,6 +124,24 @@ TEST(Quote, EachCallSpansTheCachedTemplateAnew) {
     EXPECT_EQ(located[0].span, 5u);
 }
 
+// Groups without placeholders come out whole at the call site; at any other
+// span each of their trees still takes the span, whatever came before.
+TEST(Quote, GroupsWithoutPlaceholdersAreSpannedLikeTheRest) {
+    const TokenTree bound = TokenTree::make_ident("v", 77);
+    const char* templ = "g((a, [b]) {}) -> #y { c }";
+    for (Span span : {call_site_span, Span{5}, call_site_span, Span{9}}) {
+        TokenStream out = quote_spanned(span, templ, {{"y", bound}});
+        EXPECT_EQ(canon("g((a, [b]) {}) -> v { c }"), to_string(out)) << span;
+        std::vector<Span> spans;
+        collect_spans(out, spans);
+        // g ( ( a , [ b ] ) { } ) - > v { c }: v is the eleventh tree.
+        ASSERT_EQ(spans.size(), 13u);
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i], i == 10 ? 77u : resolved_at_call_site(span)) << span << " tree " << i;
+        }
+    }
+}
+
 TEST(Quote, BrokenTemplatesAndBindingsAreInternalErrors) {
     const TokenStream x = lex_or_die("x");
     struct Case {

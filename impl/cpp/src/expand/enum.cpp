@@ -22,16 +22,16 @@ TokenStream variant_path(const Enum& input, const Variant& variant) {
 
 TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds& bounds,
                        const Target& target) {
-    TokenStream path = variant_path(input, variant);
     if (variant.attrs.transparent) {
         const Field& only = variant.fields.front();
         insert_transparent_source_bound(bounds, only, target);
         Span span = variant.attrs.transparent->span;
         TokenStream rhs = quote_spanned(span, "#error_trait::source(transparent.as_dyn_error())",
                                         {{"error_trait", error_trait_path(target, span)}});
-        return quote(
-            "#path {#member: transparent} => #rhs,",
-            {{"path", std::move(path)}, {"member", only.member.to_token()}, {"rhs", std::move(rhs)}});
+        return quote("#ident::#variant {#member: transparent} => #rhs,", {{"ident", input.ident},
+                                                                          {"variant", variant.ident},
+                                                                          {"member", only.member.to_token()},
+                                                                          {"rhs", std::move(rhs)}});
     }
     if (const Field* source = source_field(variant.fields)) {
         insert_source_field_bound(bounds, *source, target);
@@ -40,13 +40,16 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
                                  : TokenStream{};
         TokenStream dyn_error = quote_spanned(source_span(*source), ".as_dyn_error()");
         return quote(
-            "#path {#member: source, ..} => ::core::option::Option::Some(source #as_ref #dyn_error),",
-            {{"path", std::move(path)},
+            "#ident::#variant {#member: source, ..} =>"
+            "    ::core::option::Option::Some(source #as_ref #dyn_error),",
+            {{"ident", input.ident},
+             {"variant", variant.ident},
              {"member", source->member.to_token()},
              {"as_ref", std::move(as_ref)},
              {"dyn_error", std::move(dyn_error)}});
     }
-    return quote("#path {..} => ::core::option::Option::None,", {{"path", std::move(path)}});
+    return quote("#ident::#variant {..} => ::core::option::Option::None,",
+                 {{"ident", input.ident}, {"variant", variant.ident}});
 }
 
 TokenStream enum_source_method(const Enum& input, InferredBounds& bounds, const Target& target) {
@@ -125,9 +128,10 @@ TokenStream display_arm(const Enum& input, const Variant& variant, InferredBound
         expression = quote("::core::fmt::Display::fmt(#binding, __formatter)", {{"binding", binding}});
     }
     insert_display_bounds(bounds, variant.fields, implied);
-    return quote("#path #pat => #expression,", {{"path", variant_path(input, variant)},
-                                                {"pat", fields_pat(variant.fields)},
-                                                {"expression", std::move(expression)}});
+    return quote("#ident::#variant #pat => #expression,", {{"ident", input.ident},
+                                                           {"variant", variant.ident},
+                                                           {"pat", fields_pat(variant.fields)},
+                                                           {"expression", std::move(expression)}});
 }
 
 TokenStream enum_display_impl(const Enum& input) {

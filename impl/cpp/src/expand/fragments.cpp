@@ -28,9 +28,13 @@ TokenStream allow_deprecated(bool needed) {
 
 namespace {
 
+// Written out rather than built from `impl_attributes` and `allow_deprecated`:
+// three impls of every declaration start with these.
 TokenStream generated_impl_attributes(const Declaration& declaration) {
-    return quote("#common #deprecated", {{"common", impl_attributes()},
-                                         {"deprecated", allow_deprecated(is_deprecated(declaration.attrs))}});
+    if (is_deprecated(declaration.attrs)) {
+        return quote("#[allow(unused_qualifications)] #[automatically_derived] #[allow(deprecated)]");
+    }
+    return impl_attributes();
 }
 
 }  // namespace

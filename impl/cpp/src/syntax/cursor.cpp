@@ -247,9 +247,17 @@ bool is_lifetime_start(const TokenTree& tree) {
 Parser::Parser(const TokenStream& tokens, Span end_span, std::size_t depth)
     : cursor_(&tokens), end_span_(end_span), depth_(depth) {}
 
+bool Parser::is_empty() const {
+    return cursor_.eof();
+}
+
+const TokenTree* Parser::peek() const {
+    return cursor_.peek();
+}
+
 const TokenTree* Parser::peek(std::size_t n) const {
     if (n == 0) {
-        return cursor_.peek();
+        return peek();
     }
     // Fast path: the next n + 1 trees lie in the current stream and none is an
     // invisible group, so the answer is an index away.
@@ -282,7 +290,8 @@ bool Parser::peek_ident() const {
 }
 
 bool Parser::peek_ident(std::string_view word) const {
-    return peek_ident_at(0, word);
+    const TokenTree* t = peek();
+    return t != nullptr && t->is_ident(word);
 }
 
 bool Parser::peek_ident_at(std::size_t n, std::string_view word) const {
@@ -306,7 +315,8 @@ bool Parser::peek_punct_seq(std::string_view text) const {
 
 bool Parser::peek_punct_seq_at(std::size_t n, std::string_view text) const {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const TokenTree* t = peek(n + i);
+        // Most asks fail at the first tree, which is nearly always the next.
+        const TokenTree* t = n + i == 0 ? peek() : peek(n + i);
         if (t == nullptr || !t->is_punct(text[i])) {
             return false;
         }

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/always_inline.h"
 #include "syntax/result.h"
 #include "syntax/token.h"
 #include "syntax/token_slice.h"
@@ -41,7 +42,7 @@ class Cursor {
 
     // The next token tree as written, or null at the end; an invisible group is
     // returned whole.
-    const TokenTree* raw() const {
+    BREVANE_ALWAYS_INLINE const TokenTree* raw() const {
         // Inside the current stream nothing needs settling: the common case,
         // kept inline because every token-level read starts here.
         if (stream_ != nullptr && pos_ < stream_->size()) {
@@ -50,7 +51,7 @@ class Cursor {
         return settled_raw();
     }
     // The next token tree after entering any invisible groups in front of it.
-    const TokenTree* peek() const {
+    BREVANE_ALWAYS_INLINE const TokenTree* peek() const {
         if (stream_ != nullptr && pos_ < stream_->size()) {
             const TokenTree* tree = stream_->data() + pos_;
             if (tree->kind != TokenTree::Kind::Group || tree->delimiter != Delimiter::None) {
@@ -59,14 +60,14 @@ class Cursor {
         }
         return entered_peek();
     }
-    bool eof() const { return peek() == nullptr; }
+    BREVANE_ALWAYS_INLINE bool eof() const { return peek() == nullptr; }
 
     // Steps over the tree `raw()` returns.
     Cursor next_raw() const;
     // Steps over the tree `peek()` returns (looking through invisible groups).
     Cursor next() const;
     // `*this = next()`, in place when the step stays inside the stream.
-    void advance() {
+    BREVANE_ALWAYS_INLINE void advance() {
         if (stream_ != nullptr && pos_ + 1 < stream_->size() &&
             !stream_->data()[pos_].is_group(Delimiter::None)) {
             ++pos_;
@@ -119,8 +120,11 @@ class Parser {
     void advance_to(const Parser& fork) { cursor_ = fork.cursor_; }
     const Cursor& cursor() const { return cursor_; }
 
-    bool is_empty() const { return cursor_.eof(); }
-    const TokenTree* peek(std::size_t n = 0) const;
+    bool is_empty() const;
+    // The next tree: asked before nearly every step of a parse. Out of line
+    // (a call site is smaller to compile), with the cursor's step inlined.
+    const TokenTree* peek() const;
+    const TokenTree* peek(std::size_t n) const;
     bool peek_ident() const;
     bool peek_ident(std::string_view word) const;
     bool peek_ident_at(std::size_t n, std::string_view word) const;

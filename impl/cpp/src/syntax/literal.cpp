@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "syntax/always_inline.h"
 #include "syntax/lexer.h"
 #include "syntax/result.h"
 
@@ -224,6 +225,13 @@ bool Reader::read_suffix(std::size_t from) {
     return true;
 }
 
+// ASCII that no rule of any string kind rejects or rewrites (not a backslash,
+// CR or NUL).
+BREVANE_ALWAYS_INLINE bool is_plain_body_char(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte != 0 && byte < 0x80 && c != '\\' && c != '\r';
+}
+
 // One unescaped byte of a string body; a CR counts only before an LF.
 bool Reader::read_body_char(std::size_t i, const QuoteRules& rules, bool raw) {
     int c = at(i);
@@ -256,6 +264,17 @@ bool Reader::read_quoted(std::size_t open, const QuoteRules& rules, LiteralKind 
     }
     std::size_t i = open + 1;
     while (i < close) {
+        // A run of ASCII other than backslash, CR and NUL passes every rule
+        // and stands for itself: nearly all of a message, copied at once.
+        std::size_t run = i;
+        while (run < close && is_plain_body_char(text_[run])) {
+            ++run;
+        }
+        if (run > i) {
+            sink_.put(text_.substr(i, run - i));
+            i = run;
+            continue;
+        }
         int c = at(i);
         if (c == '\\') {
             if (!read_escape(i, close, rules)) {
@@ -612,18 +631,26 @@ std::uint32_t code_point(std::string_view text, std::size_t length) {
     return cp;
 }
 
+// Printable ASCII other than quotes and backslash, which a created string
+// literal writes as itself.
+BREVANE_ALWAYS_INLINE bool stands_for_itself(char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '\'';
+}
+
 // Escapes a UTF-8 value as rustc prints string literals it creates.
 std::string quote_string(std::string_view value, bool escape_single_quote) {
     std::string out;
     out.reserve(value.size() + 2);
     out += '"';
     for (std::size_t i = 0; i < value.size();) {
-        // Printable ASCII other than quotes and backslash stands for itself,
-        // which is nearly every byte of a message.
-        char c = value[i];
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '\'') {
-            out += c;
-            ++i;
+        // Nearly every byte of a message stands for itself: copied by runs.
+        std::size_t run = i;
+        while (run < value.size() && stands_for_itself(value[run])) {
+            ++run;
+        }
+        if (run > i) {
+            out.append(value.data() + i, run - i);
+            i = run;
             continue;
         }
         std::size_t length = sequence_length(static_cast<unsigned char>(value[i]));

@@ -1,52 +1,68 @@
 #include "syntax/quote.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "syntax/always_inline.h"
 #include "syntax/lexer.h"
 #include "syntax/result.h"
-#include "syntax/text_index.h"
 #include "syntax/token_pool.h"
 
 namespace brevane {
 
 namespace {
 
-// A lexed template with its placeholders and repetitions found, ready to be
-// instantiated at any span.
-struct TemplateNode {
-    enum class Kind { Token, Binding, Group, Repetition };
+// A template compiled to a flat list of steps, ready to be instantiated at
+// any span. A group or a repetition is followed by its body and records where
+// the body ends, so instantiation walks one array; consecutive plain tokens
+// are one step, copied at once.
+struct TemplateStep {
+    enum class Kind : std::uint8_t { Tokens, Binding, Group, Repetition };
 
-    Kind kind = Kind::Token;
-    // Token: the token (its span is replaced); Group: the delimiter.
-    TokenTree token;
-    // Binding only.
-    std::string name;
-    // Group contents or repetition body.
-    std::vector<TemplateNode> children;
+    Kind kind = Kind::Tokens;
     // Repetition only: the separator between two iterations, or 0 for none.
     char separator = 0;
-    // Repetition only: every placeholder its body names.
-    std::vector<std::string> body_names;
+    // Tokens: the first, in `CompiledTemplate::tokens`. Binding: the index
+    // of its name.
+    std::uint32_t index = 0;
+    // Tokens only: how many.
+    std::uint32_t count = 0;
+    // Group and repetition: one past the last step of the body.
+    std::uint32_t end = 0;
+    // Group only: the delimiter.
+    Delimiter delimiter = Delimiter::None;
+    // Group only: whether its body has no placeholder, and then the group as
+    // lexed, which is what the body gives at the call site.
+    bool constant = false;
+    TokenTree lexed;
 };
 
 struct CompiledTemplate {
     // The text of the template's tokens; lives as long as the cache entry.
     TokenPool pool;
     std::string text;
-    std::vector<TemplateNode> nodes;
-    std::vector<std::string> names;
+    std::vector<TemplateStep> steps;
+    // The plain tokens, in order; their spans are replaced.
+    std::vector<TokenTree> tokens;
+    // The identifiers the placeholders name, each once.
+    TokenStream names;
 };
 
-void add_name(std::vector<std::string>& names, const std::string& name) {
-    for (const std::string& known : names) {
-        if (known == name) {
-            return;
+BREVANE_ALWAYS_INLINE bool same_text(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::uint32_t name_index(TokenStream& names, const TokenTree& name) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].text == name.text) {
+            return static_cast<std::uint32_t>(i);
         }
     }
     names.push_back(name);
+    return static_cast<std::uint32_t>(names.size() - 1);
 }
 
 bool starts_placeholder(const TokenStream& stream, std::size_t i) {
@@ -56,90 +72,105 @@ bool starts_placeholder(const TokenStream& stream, std::size_t i) {
 
 class TemplateCompiler {
  public:
-    explicit TemplateCompiler(std::string_view text) : text_(text) {}
+    explicit TemplateCompiler(CompiledTemplate& out) : out_(out) {}
 
-    std::vector<TemplateNode> compile(const TokenStream& stream, std::vector<std::string>& names,
-                                      bool in_repetition) {
-        std::vector<TemplateNode> nodes;
+    // Appends the steps of `stream`.
+    void compile(const TokenStream& stream, bool in_repetition) {
+        // The step of the plain tokens just before, if the last step is one.
+        std::size_t run = no_run;
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& tree = stream[i];
             if (starts_placeholder(stream, i) && stream[i + 1].is_ident()) {
-                nodes.push_back(binding(std::string(stream[i + 1].text), names));
+                TemplateStep step;
+                step.kind = TemplateStep::Kind::Binding;
+                step.index = name_index(out_.names, stream[i + 1]);
+                out_.steps.push_back(step);
                 ++i;
             } else if (starts_placeholder(stream, i)) {
-                nodes.push_back(repetition(stream, i, names, in_repetition));
+                repetition(stream, i, in_repetition);
             } else if (tree.is_group()) {
-                TemplateNode group;
-                group.kind = TemplateNode::Kind::Group;
-                group.token = tree;
-                group.children = compile(tree.stream(), names, in_repetition);
-                nodes.push_back(std::move(group));
+                std::size_t at = out_.steps.size();
+                TemplateStep group;
+                group.kind = TemplateStep::Kind::Group;
+                group.delimiter = tree.delimiter;
+                out_.steps.push_back(group);
+                compile(tree.stream(), in_repetition);
+                TemplateStep& placed = out_.steps[at];
+                placed.end = static_cast<std::uint32_t>(out_.steps.size());
+                placed.constant = true;
+                for (std::size_t k = at + 1; k < placed.end && placed.constant; ++k) {
+                    const TemplateStep& inner = out_.steps[k];
+                    placed.constant = inner.kind == TemplateStep::Kind::Tokens ||
+                                      (inner.kind == TemplateStep::Kind::Group && inner.constant);
+                }
+                if (placed.constant) {
+                    placed.lexed = tree;
+                }
             } else {
-                TemplateNode token;
-                token.token = tree;
+                TokenTree token = tree;
                 // `::#variant` lexes the second `:` as joint to the `#`; joined
                 // to an identifier it would print as one word.
                 if (tree.is_punct() && starts_placeholder(stream, i + 1)) {
-                    token.token.spacing = Spacing::Alone;
+                    token.spacing = Spacing::Alone;
                 }
-                nodes.push_back(std::move(token));
+                if (run == no_run) {
+                    run = out_.steps.size();
+                    TemplateStep step;
+                    step.index = static_cast<std::uint32_t>(out_.tokens.size());
+                    out_.steps.push_back(step);
+                }
+                out_.tokens.push_back(token);
+                ++out_.steps[run].count;
+                continue;
             }
+            run = no_run;
         }
-        return nodes;
     }
 
  private:
-    static TemplateNode binding(const std::string& name, std::vector<std::string>& names) {
-        TemplateNode node;
-        node.kind = TemplateNode::Kind::Binding;
-        node.name = name;
-        add_name(names, name);
-        return node;
-    }
+    static constexpr std::size_t no_run = static_cast<std::size_t>(-1);
 
     // `#( body )*` or `#( body ) sep *` starting at `stream[i]`; advances `i`
     // to its last token.
-    TemplateNode repetition(const TokenStream& stream, std::size_t& i, std::vector<std::string>& names,
-                            bool in_repetition) {
+    void repetition(const TokenStream& stream, std::size_t& i, bool in_repetition) {
         if (in_repetition) {
             fail("nested repetition");
         }
-        TemplateNode node;
-        node.kind = TemplateNode::Kind::Repetition;
+        TemplateStep step;
+        step.kind = TemplateStep::Kind::Repetition;
         std::size_t star = i + 2;
         if (star < stream.size() && stream[star].is_punct() && !stream[star].is_punct('*')) {
-            node.separator = stream[star].ch;
+            step.separator = stream[star].ch;
             ++star;
         }
         if (star >= stream.size() || !stream[star].is_punct('*')) {
             fail("`#(...)` without `*`");
         }
-        node.children = compile(stream[i + 1].stream(), node.body_names, true);
-        for (const std::string& name : node.body_names) {
-            add_name(names, name);
-        }
+        std::size_t at = out_.steps.size();
+        out_.steps.push_back(step);
+        compile(stream[i + 1].stream(), true);
+        out_.steps[at].end = static_cast<std::uint32_t>(out_.steps.size());
         i = star;
-        return node;
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw InternalError("quote template has a " + what + ": " + std::string(text_));
+        throw InternalError("quote template has a " + what + ": " + out_.text);
     }
 
-    std::string_view text_;
+    CompiledTemplate& out_;
 };
 
 void compile_template(std::string_view text, CompiledTemplate& compiled) {
     // The cache outlives the call that compiles a template: its tokens'
     // text must not land in the call's pool.
     TokenPool::Scope scope(compiled.pool);
+    compiled.text = std::string(text);
     auto lexed = lex(text, call_site_span);
     if (!lexed.ok()) {
         throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
                             std::string(text));
     }
-    compiled.text = std::string(text);
-    compiled.nodes = TemplateCompiler(text).compile(*lexed, compiled.names, false);
+    TemplateCompiler(compiled).compile(*lexed, false);
 }
 
 // The compiled templates of one thread, kept until the thread ends: with a
@@ -154,21 +185,24 @@ class TemplateCache {
         for (CompiledTemplate* compiled : owned_) {
             delete compiled;
         }
+        delete[] slots_;
     }
 
-    // Templates are string literals: the text's address and length identify
-    // one, and the stored text guards against a reused buffer with other
-    // contents.
+    // Templates are string literals: the text's address finds one without
+    // hashing its characters, and the stored text guards against a reused
+    // buffer with other contents.
     const CompiledTemplate& get(std::string_view text) {
-        const char* data = text.data();
-        std::size_t size = text.size();
-        char key[sizeof data + sizeof size];
-        std::memcpy(key, &data, sizeof data);
-        std::memcpy(key + sizeof data, &size, sizeof size);
-        std::string_view address(key, sizeof key);
-        std::size_t slot = by_address_.find(address);
-        if (slot != TextIndex::npos && by_slot_[slot]->text == text) {
-            return *by_slot_[slot];
+        if (slots_ == nullptr) {
+            slots_ = new Slot[capacity_]();
+        }
+        std::size_t mask = capacity_ - 1;
+        std::size_t i = slot_hash(text.data()) & mask;
+        while (slots_[i].compiled != nullptr && slots_[i].data != text.data()) {
+            i = (i + 1) & mask;
+        }
+        Slot& slot = slots_[i];
+        if (slot.compiled != nullptr && same_text(slot.compiled->text, text)) {
+            return *slot.compiled;
         }
         // Owned before it is compiled, so that a template that fails to
         // compile is still freed. A replaced one is kept until the cache
@@ -177,134 +211,299 @@ class TemplateCache {
         owned_.back() = new CompiledTemplate();
         CompiledTemplate& compiled = *owned_.back();
         compile_template(text, compiled);
-        if (slot == TextIndex::npos) {
-            by_address_.insert(address, by_slot_.size());
-            by_slot_.push_back(&compiled);
-        } else {
-            by_slot_[slot] = &compiled;
+        bool added = slot.compiled == nullptr;
+        slot.data = text.data();
+        slot.compiled = &compiled;
+        if (added && 2 * ++used_ > capacity_) {
+            grow();
         }
         return compiled;
     }
 
  private:
-    TextIndex by_address_;
-    std::vector<const CompiledTemplate*> by_slot_;
+    struct Slot {
+        const char* data;
+        const CompiledTemplate* compiled;
+    };
+
+    static std::size_t slot_hash(const char* data) {
+        // Literals are a few bytes apart at least: the low bits carry little.
+        auto bits = reinterpret_cast<std::uintptr_t>(data);
+        return static_cast<std::size_t>((bits >> 3) * 0x9E3779B97F4A7C15ull >> 20);
+    }
+
+    void grow() {
+        Slot* old = slots_;
+        std::size_t old_capacity = capacity_;
+        capacity_ *= 2;
+        slots_ = new Slot[capacity_]();
+        std::size_t mask = capacity_ - 1;
+        for (std::size_t k = 0; k < old_capacity; ++k) {
+            if (old[k].compiled == nullptr) {
+                continue;
+            }
+            std::size_t i = slot_hash(old[k].data) & mask;
+            while (slots_[i].compiled != nullptr) {
+                i = (i + 1) & mask;
+            }
+            slots_[i] = old[k];
+        }
+        delete[] old;
+    }
+
+    // Open addressing at most half full; the capacity is a power of two.
+    Slot* slots_ = nullptr;
+    std::size_t capacity_ = 64;
+    std::size_t used_ = 0;
     std::vector<CompiledTemplate*> owned_;
 };
 
-const CompiledTemplate& cached_template(std::string_view text) {
-    thread_local TemplateCache cache;
-    return cache.get(text);
+// Where an instantiation builds its trees: one buffer per thread that keeps
+// its size between calls, so a call allocates only the streams it returns.
+// A group's trees are built at the end of the buffer and copied out whole.
+class TreeBuffer {
+ public:
+    TreeBuffer() = default;
+    TreeBuffer(const TreeBuffer&) = delete;
+    TreeBuffer& operator=(const TreeBuffer&) = delete;
+    ~TreeBuffer() { delete[] data_; }
+
+    BREVANE_ALWAYS_INLINE TokenTree* extend(std::size_t n) {
+        if (capacity_ - size_ < n) {
+            grow(n);
+        }
+        TokenTree* at = data_ + size_;
+        size_ += n;
+        return at;
+    }
+    std::size_t size() const { return size_; }
+    // The trees from `start` on, as a stream, removed from the buffer.
+    TokenStream take_from(std::size_t start) {
+        TokenStream out(data_ + start, data_ + size_);
+        size_ = start;
+        return out;
+    }
+    void truncate(std::size_t size) { size_ = size; }
+
+ private:
+    void grow(std::size_t n) {
+        std::size_t capacity = 2 * capacity_ > size_ + n ? 2 * capacity_ : size_ + n;
+        if (capacity < 256) {
+            capacity = 256;
+        }
+        auto* data = new TokenTree[capacity];
+        if (size_ != 0) {
+            std::memcpy(static_cast<void*>(data), data_, size_ * sizeof(TokenTree));
+        }
+        delete[] data_;
+        data_ = data;
+        capacity_ = capacity;
+    }
+
+    TokenTree* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+struct QuoteThreadState {
+    TemplateCache cache;
+    TreeBuffer buffer;
+};
+
+QuoteThreadState& thread_state() {
+    thread_local QuoteThreadState state;
+    return state;
 }
+
+// The binding of one name of the template, found once per call.
+// Plain data, cleared per call for the template's names only.
+struct BoundArg {
+    const TokenTree* trees;
+    std::size_t size;
+    const TokenStream* list;
+    std::size_t list_size;
+    bool is_list;
+    bool found;
+};
 
 class Instantiation {
  public:
-    Instantiation(const CompiledTemplate& templ, Span span, std::initializer_list<QuoteArg> args)
-        : templ_(templ), span_(span), args_(args) {
-        for (const std::string& name : templ.names) {
-            lookup(name);
+    Instantiation(const CompiledTemplate& templ, Span span, std::initializer_list<QuoteArg> args,
+                  TreeBuffer& buffer)
+        : templ_(templ), span_(span), args_(args), buffer_(buffer), base_(buffer.size()) {}
+    ~Instantiation() {
+        if (bound_ != small_) {
+            delete[] bound_;
         }
-        for (const QuoteArg& arg : args) {
-            if (!names_binding(arg.name)) {
-                throw InternalError("quote template never uses #" + std::string(arg.name) + ": " +
-                                    templ.text);
-            }
-        }
+        buffer_.truncate(base_);
     }
+    Instantiation(const Instantiation&) = delete;
+    Instantiation& operator=(const Instantiation&) = delete;
 
     TokenStream run() {
-        // Each node is at least one tree: the vector of a group grows at
-        // most for what bindings and repetitions add.
-        TokenStream out;
-        out.reserve(templ_.nodes.size());
-        emit(templ_.nodes, no_iteration, out);
-        return out;
+        bind();
+        emit(0, static_cast<std::uint32_t>(templ_.steps.size()), no_iteration);
+        return buffer_.take_from(base_);
     }
 
  private:
     static constexpr std::size_t no_iteration = static_cast<std::size_t>(-1);
+    static constexpr std::size_t small_count = 16;
 
-    void emit(const std::vector<TemplateNode>& nodes, std::size_t iteration, TokenStream& out) {
-        for (const TemplateNode& node : nodes) {
-            switch (node.kind) {
-                case TemplateNode::Kind::Token:
-                    out.push_back(node.token);
-                    out.back().span = span_;
-                    break;
-                case TemplateNode::Kind::Binding:
-                    place_binding(node, iteration, out);
-                    break;
-                case TemplateNode::Kind::Group: {
-                    TokenStream inner;
-                    inner.reserve(node.children.size());
-                    emit(node.children, iteration, inner);
-                    out.push_back(TokenTree::make_group(node.token.delimiter, std::move(inner), span_));
-                    break;
+    // Finds each name's binding once, so that placing one is an index.
+    void bind() {
+        std::size_t count = templ_.names.size();
+        bound_ = count <= small_count ? small_ : new BoundArg[count];
+        std::memset(static_cast<void*>(bound_), 0, count * sizeof(BoundArg));
+        // Call sites mostly pass their bindings in the order the template
+        // names them: that position is tried first.
+        const QuoteArg* unused = nullptr;
+        std::size_t position = 0;
+        for (const QuoteArg& arg : args_) {
+            std::size_t index =
+                position < count && templ_.names[position].text == arg.name ? position : find_name(arg.name);
+            ++position;
+            if (index == count) {
+                if (unused == nullptr) {
+                    unused = &arg;
                 }
-                case TemplateNode::Kind::Repetition:
-                    repeat(node, out);
-                    break;
-            }
-        }
-    }
-
-    void repeat(const TemplateNode& node, TokenStream& out) {
-        std::size_t count = no_iteration;
-        for (const std::string& name : node.body_names) {
-            const QuoteArg& arg = lookup(name);
-            if (arg.list == nullptr) {
                 continue;
             }
-            if (count != no_iteration && count != arg.list->size()) {
-                throw InternalError("quote repetition over lists of unequal length (#" + name +
-                                    "): " + templ_.text);
+            BoundArg& bound = bound_[index];
+            if (bound.found) {
+                continue;
             }
-            count = arg.list->size();
+            bound.found = true;
+            bound.trees = arg.trees;
+            bound.size = arg.size;
+            bound.list = arg.list == nullptr ? nullptr : arg.list->data();
+            bound.list_size = arg.list == nullptr ? 0 : arg.list->size();
+            bound.is_list = arg.list != nullptr;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!bound_[i].found) {
+                fail("quote template names unbound #" + std::string(templ_.names[i].text.view()) + ": ");
+            }
+        }
+        if (unused != nullptr) {
+            fail("quote template never uses #" + std::string(unused->name) + ": ");
+        }
+    }
+
+    std::size_t find_name(std::string_view name) const {
+        for (std::size_t i = 0; i < templ_.names.size(); ++i) {
+            if (templ_.names[i].text == name) {
+                return i;
+            }
+        }
+        return templ_.names.size();
+    }
+
+    void emit(std::uint32_t begin, std::uint32_t end, std::size_t iteration) {
+        const TemplateStep* steps = templ_.steps.data();
+        for (std::uint32_t i = begin; i < end;) {
+            const TemplateStep& step = steps[i];
+            switch (step.kind) {
+                case TemplateStep::Kind::Tokens: {
+                    TokenTree* at = buffer_.extend(step.count);
+                    std::memcpy(static_cast<void*>(at), templ_.tokens.data() + step.index,
+                                step.count * sizeof(TokenTree));
+                    for (std::uint32_t k = 0; k < step.count; ++k) {
+                        at[k].span = span_;
+                    }
+                    ++i;
+                    break;
+                }
+                case TemplateStep::Kind::Binding:
+                    place_binding(step, iteration);
+                    ++i;
+                    break;
+                case TemplateStep::Kind::Group: {
+                    if (step.constant && span_ == call_site_span) {
+                        // Its contents are immutable and live in the cache.
+                        *buffer_.extend(1) = step.lexed;
+                        i = step.end;
+                        break;
+                    }
+                    std::size_t start = buffer_.size();
+                    emit(i + 1, step.end, iteration);
+                    TokenTree group;
+                    if (buffer_.size() == start) {
+                        group.kind = TokenTree::Kind::Group;
+                        group.delimiter = step.delimiter;
+                        group.span = span_;
+                    } else {
+                        group = TokenTree::make_group(step.delimiter, buffer_.take_from(start), span_);
+                    }
+                    *buffer_.extend(1) = group;
+                    i = step.end;
+                    break;
+                }
+                case TemplateStep::Kind::Repetition:
+                    repeat(step, i + 1);
+                    i = step.end;
+                    break;
+            }
+        }
+    }
+
+    void repeat(const TemplateStep& step, std::uint32_t body) {
+        // The body's placeholders are the binding steps up to its end, nested
+        // groups included: the lists among them are walked in lock-step.
+        std::size_t count = no_iteration;
+        const TemplateStep* steps = templ_.steps.data();
+        for (std::uint32_t k = body; k < step.end; ++k) {
+            if (steps[k].kind != TemplateStep::Kind::Binding) {
+                continue;
+            }
+            const BoundArg& bound = bound_[steps[k].index];
+            if (!bound.is_list) {
+                continue;
+            }
+            if (count != no_iteration && count != bound.list_size) {
+                fail("quote repetition over lists of unequal length (#" +
+                     std::string(templ_.names[steps[k].index].text.view()) + "): ");
+            }
+            count = bound.list_size;
         }
         if (count == no_iteration) {
-            throw InternalError("quote repetition names no list binding: " + templ_.text);
+            fail("quote repetition names no list binding: ");
         }
         for (std::size_t k = 0; k < count; ++k) {
-            if (k > 0 && node.separator != 0) {
-                out.push_back(TokenTree::make_punct(node.separator, Spacing::Alone, span_));
+            if (k > 0 && step.separator != 0) {
+                *buffer_.extend(1) = TokenTree::make_punct(step.separator, Spacing::Alone, span_);
             }
-            emit(node.children, k, out);
+            emit(body, step.end, k);
         }
     }
 
-    void place_binding(const TemplateNode& node, std::size_t iteration, TokenStream& out) const {
-        const QuoteArg& arg = lookup(node.name);
-        if (arg.list == nullptr) {
-            out.insert(out.end(), arg.trees, arg.trees + arg.size);
-            return;
+    void place_binding(const TemplateStep& step, std::size_t iteration) {
+        const BoundArg& bound = bound_[step.index];
+        const TokenTree* trees = bound.trees;
+        std::size_t size = bound.size;
+        if (bound.is_list) {
+            if (iteration == no_iteration) {
+                fail("quote list #" + std::string(templ_.names[step.index].text.view()) +
+                     " used outside a repetition: ");
+            }
+            const TokenStream& element = bound.list[iteration];
+            trees = element.data();
+            size = element.size();
         }
-        if (iteration == no_iteration) {
-            throw InternalError("quote list #" + node.name + " used outside a repetition: " + templ_.text);
+        if (size != 0) {
+            std::memcpy(static_cast<void*>(buffer_.extend(size)), trees, size * sizeof(TokenTree));
         }
-        append(out, (*arg.list)[iteration]);
     }
 
-    const QuoteArg& lookup(const std::string& name) const {
-        for (const QuoteArg& arg : args_) {
-            if (arg.name == name) {
-                return arg;
-            }
-        }
-        throw InternalError("quote template names unbound #" + name + ": " + templ_.text);
-    }
-
-    bool names_binding(std::string_view name) const {
-        for (const std::string& known : templ_.names) {
-            if (known == name) {
-                return true;
-            }
-        }
-        return false;
-    }
+    [[noreturn]] void fail(const std::string& what) const { throw InternalError(what + templ_.text); }
 
     const CompiledTemplate& templ_;
     Span span_;
     std::initializer_list<QuoteArg> args_;
+    TreeBuffer& buffer_;
+    std::size_t base_;
+    BoundArg small_[small_count];
+    BoundArg* bound_ = small_;
 };
 
 }  // namespace
@@ -318,7 +517,8 @@ TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_li
 }
 
 TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
-    return Instantiation(cached_template(templ), span, args).run();
+    QuoteThreadState& state = thread_state();
+    return Instantiation(state.cache.get(templ), span, args, state.buffer).run();
 }
 
 }  // namespace brevane

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "syntax/always_inline.h"
 
 namespace brevane {
 
@@ -24,12 +27,16 @@ class Text {
         return view().substr(pos, n);
     }
 
-    friend bool operator==(Text a, Text b) { return a.view() == b.view(); }
-    friend bool operator==(Text a, std::string_view b) { return a.view() == b; }
-    friend bool operator==(std::string_view a, Text b) { return a == b.view(); }
-    friend bool operator!=(Text a, Text b) { return a.view() != b.view(); }
-    friend bool operator!=(Text a, std::string_view b) { return a.view() != b; }
-    friend bool operator!=(std::string_view a, Text b) { return a != b.view(); }
+    // Compared against keywords and punctuation all through the parse: the
+    // lengths mostly differ, and then no call is made.
+    friend BREVANE_ALWAYS_INLINE bool operator==(Text a, std::string_view b) {
+        return a.size_ == b.size() && (a.size_ == 0 || std::memcmp(a.data_, b.data(), a.size_) == 0);
+    }
+    friend bool operator==(Text a, Text b) { return a == b.view(); }
+    friend bool operator==(std::string_view a, Text b) { return b == a; }
+    friend bool operator!=(Text a, Text b) { return !(a == b.view()); }
+    friend bool operator!=(Text a, std::string_view b) { return !(a == b); }
+    friend bool operator!=(std::string_view a, Text b) { return !(b == a); }
     friend bool operator<(Text a, Text b) { return a.view() < b.view(); }
 
     friend std::string operator+(const std::string& a, Text b);

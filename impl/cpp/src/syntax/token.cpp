@@ -51,10 +51,7 @@ TokenTree TokenTree::make_literal(Text text, Span span) {
     return tree;
 }
 
-const TokenStream& TokenTree::stream() const {
-    static const TokenStream empty;
-    return children ? *children : empty;
-}
+const TokenStream empty_token_stream;
 
 std::string_view open_text(Delimiter delimiter) {
     switch (delimiter) {

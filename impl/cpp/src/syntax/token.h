@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/always_inline.h"
 #include "syntax/text.h"
 
 namespace brevane {
@@ -77,18 +78,27 @@ struct TokenTree {
     static TokenTree make_literal(std::string_view text, Span span);
     static TokenTree make_literal(Text text, Span span);
 
-    bool is_group() const { return kind == Kind::Group; }
-    bool is_ident() const { return kind == Kind::Ident; }
-    bool is_punct() const { return kind == Kind::Punct; }
-    bool is_literal() const { return kind == Kind::Literal; }
-    bool is_ident(std::string_view word) const { return kind == Kind::Ident && text == word; }
-    bool is_punct(char c) const { return kind == Kind::Punct && ch == c; }
-    bool is_group(Delimiter d) const { return kind == Kind::Group && delimiter == d; }
-    bool joint() const { return spacing == Spacing::Joint; }
+    BREVANE_ALWAYS_INLINE bool is_group() const { return kind == Kind::Group; }
+    BREVANE_ALWAYS_INLINE bool is_ident() const { return kind == Kind::Ident; }
+    BREVANE_ALWAYS_INLINE bool is_punct() const { return kind == Kind::Punct; }
+    BREVANE_ALWAYS_INLINE bool is_literal() const { return kind == Kind::Literal; }
+    BREVANE_ALWAYS_INLINE bool is_ident(std::string_view word) const {
+        return kind == Kind::Ident && text == word;
+    }
+    BREVANE_ALWAYS_INLINE bool is_punct(char c) const { return kind == Kind::Punct && ch == c; }
+    BREVANE_ALWAYS_INLINE bool is_group(Delimiter d) const { return kind == Kind::Group && delimiter == d; }
+    BREVANE_ALWAYS_INLINE bool joint() const { return spacing == Spacing::Joint; }
 
     // The content of a group; empty for every other kind.
-    const TokenStream& stream() const;
+    BREVANE_ALWAYS_INLINE const TokenStream& stream() const;
 };
+
+// What `stream()` returns for a tree without contents.
+extern const TokenStream empty_token_stream;
+
+inline const TokenStream& TokenTree::stream() const {
+    return children != nullptr ? *children : empty_token_stream;
+}
 
 // `stream`, moved into the thread's current `TokenPool`.
 const TokenStream* make_stream(TokenStream&& stream);
