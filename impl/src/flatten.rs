@@ -66,9 +66,11 @@ pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
                 writer.punct(id, punct.as_char(), punct.spacing() == Spacing::Joint)
             }
         }
-        id = id
-            .checked_add(1)
-            .expect("more spans than the wire format can name");
+        // A comparison rather than `checked_add`, a call at opt-level 0.
+        if id == u32::MAX {
+            panic!("more spans than the wire format can name");
+        }
+        id += 1;
     }
-    writer.out
+    writer.finish()
 }

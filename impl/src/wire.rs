@@ -64,69 +64,133 @@ pub(crate) enum Tree<'a, T> {
 
 /// Appends records to a buffer. Counts may be written as a placeholder and
 /// filled in later, so a walk never needs to know a stream's length up front.
+///
+/// Proc macros are built at opt-level 0, where every `Vec` method is a call
+/// with its own precondition checks: records are stored byte by byte through
+/// builtin indexing into a boxed slice (a bounds check each, no call), which
+/// grows by doubling, rarely.
 pub(crate) struct Writer {
-    pub(crate) out: Vec<u8>,
+    buf: Box<[u8]>,
+    len: usize,
+    /// `buf.len()`, kept as a field: the method is a call.
+    cap: usize,
 }
 
 impl Writer {
     pub(crate) fn with_capacity(capacity: usize) -> Writer {
+        let cap = capacity.max(16);
         Writer {
-            out: Vec::with_capacity(capacity),
+            buf: vec![0; cap].into_boxed_slice(),
+            len: 0,
+            cap,
         }
+    }
+
+    /// The bytes written.
+    pub(crate) fn finish(self) -> Vec<u8> {
+        let mut out = self.buf.into_vec();
+        out.truncate(self.len);
+        out
+    }
+
+    /// Room for `n` more bytes.
+    fn reserve(&mut self, n: usize) {
+        if self.cap - self.len < n {
+            self.grow(n);
+        }
+    }
+
+    #[cold]
+    fn grow(&mut self, n: usize) {
+        let needed = self.len.checked_add(n).expect("token buffer too large");
+        let cap = needed.max(self.cap * 2);
+        let mut buf = vec![0; cap].into_boxed_slice();
+        buf[..self.len].copy_from_slice(&self.buf[..self.len]);
+        self.buf = buf;
+        self.cap = cap;
+    }
+
+    /// Stores `value` little-endian at `at`, which the caller has reserved.
+    fn put_u32(&mut self, at: usize, value: u32) {
+        self.buf[at] = value as u8;
+        self.buf[at + 1] = (value >> 8) as u8;
+        self.buf[at + 2] = (value >> 16) as u8;
+        self.buf[at + 3] = (value >> 24) as u8;
     }
 
     /// Reserves a count and returns where it is, for [`Writer::set_count`].
     pub(crate) fn count_slot(&mut self) -> usize {
-        let at = self.out.len();
-        self.out.extend_from_slice(&[0; 4]);
+        self.reserve(4);
+        let at = self.len;
+        self.put_u32(at, 0);
+        self.len = at + 4;
         at
     }
 
     pub(crate) fn set_count(&mut self, slot: usize, n: usize) {
-        let n = u32::try_from(n).expect("token stream too large for the wire format");
-        self.out[slot..slot + 4].copy_from_slice(&n.to_le_bytes());
+        if n > u32::MAX as usize {
+            panic!("token stream too large for the wire format");
+        }
+        self.put_u32(slot, n as u32);
     }
 
     /// A group header; its child count goes in the returned slot.
     pub(crate) fn group(&mut self, delimiter: Delimiter, span: u32) -> usize {
-        let [s0, s1, s2, s3] = span.to_le_bytes();
-        let at = self.out.len();
-        self.out
-            .extend_from_slice(&[TAG_GROUP, delimiter as u8, s0, s1, s2, s3, 0, 0, 0, 0]);
+        self.reserve(10);
+        let at = self.len;
+        self.buf[at] = TAG_GROUP;
+        self.buf[at + 1] = delimiter as u8;
+        self.put_u32(at + 2, span);
+        self.put_u32(at + 6, 0);
+        self.len = at + 10;
         at + 6
     }
 
-    /// Starts an identifier or literal whose text the caller appends to
-    /// `out` (straight from `Display`, with no string in between); its length
-    /// goes in the returned slot, see [`Writer::end_text`].
+    /// Starts an identifier or literal whose text the caller appends
+    /// (straight from `Display`, with no string in between); its length goes
+    /// in the returned slot, see [`Writer::end_text`].
     pub(crate) fn begin_text(&mut self, tag: u8, span: u32) -> usize {
-        let [s0, s1, s2, s3] = span.to_le_bytes();
-        let at = self.out.len();
-        self.out
-            .extend_from_slice(&[tag, s0, s1, s2, s3, 0, 0, 0, 0]);
+        self.reserve(9);
+        let at = self.len;
+        self.buf[at] = tag;
+        self.put_u32(at + 1, span);
+        self.len = at + 9;
         at + 5
     }
 
     pub(crate) fn end_text(&mut self, slot: usize) {
-        let len = self.out.len() - slot - 4;
+        let len = self.len - slot - 4;
         self.set_count(slot, len);
     }
 
-    /// One record per call: at opt-level 0 each `push` is a call.
     pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
-        assert!(
-            ch.is_ascii() && ch != '\0',
-            "punctuation {ch:?} cannot cross the wire"
-        );
-        let [s0, s1, s2, s3] = span.to_le_bytes();
-        self.out
-            .extend_from_slice(&[TAG_PUNCT, s0, s1, s2, s3, ch as u8, joint as u8]);
+        if !ch.is_ascii() || ch == '\0' {
+            panic!("punctuation {ch:?} cannot cross the wire");
+        }
+        self.reserve(7);
+        let at = self.len;
+        self.buf[at] = TAG_PUNCT;
+        self.put_u32(at + 1, span);
+        self.buf[at + 5] = ch as u8;
+        self.buf[at + 6] = joint as u8;
+        self.len = at + 7;
     }
 }
 
 impl std::fmt::Write for Writer {
     fn write_str(&mut self, s: &str) -> std::fmt::Result {
-        self.out.extend_from_slice(s.as_bytes());
+        let bytes = s.as_bytes();
+        let n = bytes.len();
+        self.reserve(n);
+        // A byte loop with builtin indexing: texts are short, and a slice
+        // copy is several calls at opt-level 0.
+        let at = self.len;
+        let mut i = 0;
+        while i < n {
+            self.buf[at + i] = bytes[i];
+            i += 1;
+        }
+        self.len = at + n;
         Ok(())
     }
 }
@@ -164,7 +228,7 @@ pub(crate) fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a,
             Tree::Punct(span, ch, joint) => writer.punct(span, ch, joint),
         }
     }
-    writer.out
+    writer.finish()
 }
 
 /// Reads a whole buffer; `build` turns each tree, children first, into the
