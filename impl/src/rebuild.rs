@@ -48,12 +48,12 @@ impl wire::Build for Tokens<'_> {
             Spacing::Alone
         };
         let mut punct = Punct::new(ch as char, spacing);
-        punct.set_span(self.table.span(span));
+        punct.set_span(self.table.span_of(span));
         TokenTree::Punct(punct)
     }
 
     fn ident(&mut self, text: &str, span: u32) -> TokenTree {
-        let span = self.table.span(span);
+        let span = self.table.span_of(span);
         let ident = match *text.as_bytes() {
             [b'r', b'#', _, ..] => Ident::new_raw(&text[2..], span),
             _ => Ident::new(text, span),
@@ -64,13 +64,13 @@ impl wire::Build for Tokens<'_> {
 
     fn ident_again(&mut self, number: u32, span: u32) -> TokenTree {
         let mut ident = self.idents[number as usize].clone();
-        ident.set_span(self.table.span(span));
+        ident.set_span(self.table.span_of(span));
         TokenTree::Ident(ident)
     }
 
     fn literal(&mut self, text: &str, span: u32) -> TokenTree {
         let mut literal = literal(text);
-        literal.set_span(self.table.span(span));
+        literal.set_span(self.table.span_of(span));
         TokenTree::Literal(literal)
     }
 
@@ -82,7 +82,7 @@ impl wire::Build for Tokens<'_> {
             _ => Delimiter::None,
         };
         let mut group = Group::new(delimiter, trees);
-        group.set_span(self.table.span(span));
+        group.set_span(self.table.span_of(span));
         TokenTree::Group(group)
     }
 }
@@ -143,11 +143,18 @@ struct SpanTable<'a> {
 }
 
 impl SpanTable<'_> {
-    fn span(&mut self, id: u32) -> Span {
-        // Id 0, by far the most common, without a lookup.
+    /// Id 0, by far the most common, without a call (this is one at
+    /// opt-level 0, where nothing is inlined).
+    #[inline(always)]
+    fn span_of(&mut self, id: u32) -> Span {
         if id == 0 {
-            return self.call_site;
+            self.call_site
+        } else {
+            self.span(id)
         }
+    }
+
+    fn span(&mut self, id: u32) -> Span {
         let index = id & !RESOLVED_AT_CALL_SITE;
         let span = self.spans[index as usize];
         if id & RESOLVED_AT_CALL_SITE == 0 {

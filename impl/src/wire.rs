@@ -632,6 +632,105 @@ struct Trees<'w, 'r, B> {
     remaining: u32,
 }
 
+/// Checks and builds the next tree of `$trees`, a [`Trees`]: `Some` tree, or
+/// `None` at the end of the stream or on the first malformed record. A macro,
+/// so that `for_each` (what collecting into a `TokenStream` calls) runs it in
+/// its own loop: at opt-level 0 a call of `next` per tree, and the default
+/// `for_each`'s closures around it, cost more than the checks.
+macro_rules! next_tree {
+    ($trees:expr) => {
+        'tree: {
+            let trees = $trees;
+            let reading = &mut *trees.reading;
+            if trees.remaining == 0 || reading.failed {
+                break 'tree None;
+            }
+            let i = reading.next;
+            if i >= reading.records.len() {
+                break 'tree reading.fail(format!(
+                    "the records end with {} trees owed",
+                    trees.remaining
+                ));
+            }
+            trees.remaining -= 1;
+            let record = reading.records[i];
+            reading.next = i + 1;
+            if (record.span & !RESOLVED_AT_CALL_SITE) as usize >= reading.span_count {
+                break 'tree reading.fail(format!(
+                    "record {i} names span {}, but the input has {} spans",
+                    record.span & !RESOLVED_AT_CALL_SITE,
+                    reading.span_count
+                ));
+            }
+            let tree = match record.kind {
+                RECORD_PUNCT => {
+                    if record.a == 0 || record.a >= 0x80 || record.b > 1 {
+                        break 'tree reading.fail(format!(
+                            "record {i} is punctuation {} with joint flag {}",
+                            record.a, record.b
+                        ));
+                    }
+                    reading.builder.punct(record.a, record.b == 1, record.span)
+                }
+                RECORD_IDENT_AGAIN => {
+                    if record.x >= reading.idents {
+                        break 'tree reading.fail(format!(
+                            "record {i} repeats identifier {} of {}",
+                            record.x, reading.idents
+                        ));
+                    }
+                    reading.builder.ident_again(record.x, record.span)
+                }
+                RECORD_IDENT | RECORD_LITERAL => {
+                    let Some(text) = text_of(reading.text, record) else {
+                        break 'tree reading.fail(format!(
+                            "record {i} has the text {}..{} of {} bytes",
+                            record.x,
+                            u64::from(record.x) + u64::from(record.y),
+                            reading.text.len()
+                        ));
+                    };
+                    if record.kind == RECORD_IDENT {
+                        reading.idents += 1;
+                        reading.builder.ident(text, record.span)
+                    } else {
+                        reading.builder.literal(text, record.span)
+                    }
+                }
+                RECORD_GROUP => {
+                    if record.a > Delimiter::None as u8 {
+                        break 'tree reading.fail(format!("unknown delimiter {}", record.a));
+                    }
+                    if reading.depth == MAX_OUTPUT_DEPTH {
+                        break 'tree reading.fail(format!(
+                            "groups nested more than {MAX_OUTPUT_DEPTH} levels deep"
+                        ));
+                    }
+                    if record.x as usize > reading.records.len() - reading.next {
+                        break 'tree reading.fail(format!(
+                            "record {i} claims {} trees, {} records are left",
+                            record.x,
+                            reading.records.len() - reading.next
+                        ));
+                    }
+                    reading.depth += 1;
+                    let trees: B::Stream = Trees {
+                        reading: &mut *reading,
+                        remaining: record.x,
+                    }
+                    .collect();
+                    reading.depth -= 1;
+                    reading.builder.group(record.a, trees, record.span)
+                }
+                kind => {
+                    break 'tree reading.fail(format!("record {i} has the unknown kind {kind}"))
+                }
+            };
+            Some(tree)
+        }
+    };
+}
+
 impl<B: Build> Iterator for Trees<'_, '_, B> {
     type Item = B::Tree;
 
@@ -642,90 +741,13 @@ impl<B: Build> Iterator for Trees<'_, '_, B> {
     }
 
     fn next(&mut self) -> Option<B::Tree> {
-        let reading = &mut *self.reading;
-        if self.remaining == 0 || reading.failed {
-            return None;
+        next_tree!(self)
+    }
+
+    fn for_each<F: FnMut(B::Tree)>(mut self, mut f: F) {
+        while let Some(tree) = next_tree!(&mut self) {
+            f(tree);
         }
-        let i = reading.next;
-        if i >= reading.records.len() {
-            return reading.fail(format!(
-                "the records end with {} trees owed",
-                self.remaining
-            ));
-        }
-        self.remaining -= 1;
-        let record = reading.records[i];
-        reading.next = i + 1;
-        if (record.span & !RESOLVED_AT_CALL_SITE) as usize >= reading.span_count {
-            return reading.fail(format!(
-                "record {i} names span {}, but the input has {} spans",
-                record.span & !RESOLVED_AT_CALL_SITE,
-                reading.span_count
-            ));
-        }
-        let tree = match record.kind {
-            RECORD_PUNCT => {
-                if record.a == 0 || record.a >= 0x80 || record.b > 1 {
-                    return reading.fail(format!(
-                        "record {i} is punctuation {} with joint flag {}",
-                        record.a, record.b
-                    ));
-                }
-                reading.builder.punct(record.a, record.b == 1, record.span)
-            }
-            RECORD_IDENT_AGAIN => {
-                if record.x >= reading.idents {
-                    return reading.fail(format!(
-                        "record {i} repeats identifier {} of {}",
-                        record.x, reading.idents
-                    ));
-                }
-                reading.builder.ident_again(record.x, record.span)
-            }
-            RECORD_IDENT | RECORD_LITERAL => {
-                let Some(text) = text_of(reading.text, record) else {
-                    return reading.fail(format!(
-                        "record {i} has the text {}..{} of {} bytes",
-                        record.x,
-                        u64::from(record.x) + u64::from(record.y),
-                        reading.text.len()
-                    ));
-                };
-                if record.kind == RECORD_IDENT {
-                    reading.idents += 1;
-                    reading.builder.ident(text, record.span)
-                } else {
-                    reading.builder.literal(text, record.span)
-                }
-            }
-            RECORD_GROUP => {
-                if record.a > Delimiter::None as u8 {
-                    return reading.fail(format!("unknown delimiter {}", record.a));
-                }
-                if reading.depth == MAX_OUTPUT_DEPTH {
-                    return reading.fail(format!(
-                        "groups nested more than {MAX_OUTPUT_DEPTH} levels deep"
-                    ));
-                }
-                if record.x as usize > reading.records.len() - reading.next {
-                    return reading.fail(format!(
-                        "record {i} claims {} trees, {} records are left",
-                        record.x,
-                        reading.records.len() - reading.next
-                    ));
-                }
-                reading.depth += 1;
-                let trees: B::Stream = Trees {
-                    reading: &mut *reading,
-                    remaining: record.x,
-                }
-                .collect();
-                reading.depth -= 1;
-                reading.builder.group(record.a, trees, record.span)
-            }
-            kind => return reading.fail(format!("record {i} has the unknown kind {kind}")),
-        };
-        Some(tree)
     }
 }
 

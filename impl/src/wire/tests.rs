@@ -292,28 +292,69 @@ fn deep_nesting_crosses_both_ways_without_recursion() {
 
 /// Every tree of a checked output in pre-order, as `text@span` (a group as
 /// its delimiter), with repeated identifiers resolved to their first use.
+/// Built twice, with each group's trees taken by `next` and by `for_each`
+/// (what the compiler's `TokenStream` takes them by): both must agree.
 pub(crate) fn output_dump(bytes: &[u8], span_count: usize) -> Result<Vec<String>, String> {
-    let mut dump = Dump { idents: Vec::new() };
-    Ok(build_output(bytes, span_count, &mut dump)?.0)
+    let by_next = build_output(bytes, span_count, &mut Dump::<ByNext>::new()).map(|s| s.0);
+    let by_for_each = build_output(bytes, span_count, &mut Dump::<ByForEach>::new()).map(|s| s.0);
+    assert_eq!(by_next, by_for_each, "next and for_each disagree");
+    by_next
 }
 
-/// Builds each tree as its pre-order dump.
-struct Dump {
+/// Builds each tree as its pre-order dump, its streams as `S`.
+struct Dump<S> {
     idents: Vec<String>,
+    stream: std::marker::PhantomData<S>,
 }
 
-/// The dumps of a stream's trees, one after the other.
-struct Flat(Vec<String>);
-
-impl FromIterator<Vec<String>> for Flat {
-    fn from_iter<I: IntoIterator<Item = Vec<String>>>(trees: I) -> Flat {
-        Flat(trees.into_iter().flatten().collect())
+impl<S> Dump<S> {
+    fn new() -> Dump<S> {
+        Dump {
+            idents: Vec::new(),
+            stream: std::marker::PhantomData,
+        }
     }
 }
 
-impl Build for Dump {
+/// The dumps of a stream's trees, one after the other, taken by `next`.
+struct ByNext(Vec<String>);
+
+impl FromIterator<Vec<String>> for ByNext {
+    fn from_iter<I: IntoIterator<Item = Vec<String>>>(trees: I) -> ByNext {
+        let mut lines = Vec::new();
+        for tree in trees {
+            lines.extend(tree);
+        }
+        ByNext(lines)
+    }
+}
+
+/// The same, taken by `for_each`.
+struct ByForEach(Vec<String>);
+
+impl FromIterator<Vec<String>> for ByForEach {
+    fn from_iter<I: IntoIterator<Item = Vec<String>>>(trees: I) -> ByForEach {
+        let mut lines = Vec::new();
+        trees.into_iter().for_each(|tree| lines.extend(tree));
+        ByForEach(lines)
+    }
+}
+
+impl From<ByNext> for Vec<String> {
+    fn from(stream: ByNext) -> Vec<String> {
+        stream.0
+    }
+}
+
+impl From<ByForEach> for Vec<String> {
+    fn from(stream: ByForEach) -> Vec<String> {
+        stream.0
+    }
+}
+
+impl<S: FromIterator<Vec<String>> + Into<Vec<String>>> Build for Dump<S> {
     type Tree = Vec<String>;
-    type Stream = Flat;
+    type Stream = S;
 
     fn punct(&mut self, ch: u8, joint: bool, span: u32) -> Vec<String> {
         let joint = if joint { "+" } else { "" };
@@ -333,12 +374,12 @@ impl Build for Dump {
         vec![format!("{text}@{span}")]
     }
 
-    fn group(&mut self, delimiter: u8, trees: Flat, span: u32) -> Vec<String> {
+    fn group(&mut self, delimiter: u8, trees: S, span: u32) -> Vec<String> {
         let mut dump = vec![format!(
             "{:?}@{span}",
             Delimiter::ALL[usize::from(delimiter)]
         )];
-        dump.extend(trees.0);
+        dump.extend(trees.into());
         dump
     }
 }
