@@ -41,6 +41,9 @@ impl wire::Build for Tokens<'_> {
     type Tree = TokenTree;
     type Stream = TokenStream;
 
+    // Each inlined into the walk: at opt-level 0 a call per tree and the
+    // moves of its arguments cost more than the token itself.
+    #[inline(always)]
     fn punct(&mut self, ch: u8, joint: bool, span: u32) -> TokenTree {
         let spacing = if joint {
             Spacing::Joint
@@ -52,6 +55,7 @@ impl wire::Build for Tokens<'_> {
         TokenTree::Punct(punct)
     }
 
+    #[inline(always)]
     fn ident(&mut self, text: &str, span: u32) -> TokenTree {
         let span = self.table.span_of(span);
         let ident = match *text.as_bytes() {
@@ -62,18 +66,22 @@ impl wire::Build for Tokens<'_> {
         TokenTree::Ident(ident)
     }
 
+    #[inline(always)]
     fn ident_again(&mut self, number: u32, span: u32) -> TokenTree {
-        let mut ident = self.idents[number as usize].clone();
+        // Builtin slice indexing: `Vec` indexing is two calls at opt-level 0.
+        let mut ident = self.idents.as_slice()[number as usize].clone();
         ident.set_span(self.table.span_of(span));
         TokenTree::Ident(ident)
     }
 
+    #[inline(always)]
     fn literal(&mut self, text: &str, span: u32) -> TokenTree {
         let mut literal = literal(text);
         literal.set_span(self.table.span_of(span));
         TokenTree::Literal(literal)
     }
 
+    #[inline(always)]
     fn group(&mut self, delimiter: u8, trees: TokenStream, span: u32) -> TokenTree {
         let delimiter = match delimiter {
             0 => Delimiter::Parenthesis,

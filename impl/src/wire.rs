@@ -117,6 +117,7 @@ impl Writer {
     }
 
     /// Stores `record` and returns its index.
+    #[inline(always)]
     fn push(&mut self, record: Record) -> usize {
         if self.len == self.cap {
             self.grow_records();
@@ -147,6 +148,7 @@ impl Writer {
     }
 
     /// A record already pushed.
+    #[inline(always)]
     fn record_mut(&mut self, slot: usize) -> &mut Record {
         assert!(slot < self.len, "record {slot} is not written yet");
         // SAFETY: the records below `len` are initialised.
@@ -154,6 +156,7 @@ impl Writer {
     }
 
     /// A group record; its child count goes in the returned slot.
+    #[inline(always)]
     pub(crate) fn group(&mut self, delimiter: Delimiter, span: u32) -> usize {
         self.push(Record {
             kind: RECORD_GROUP,
@@ -166,6 +169,7 @@ impl Writer {
         })
     }
 
+    #[inline(always)]
     pub(crate) fn set_count(&mut self, slot: usize, n: usize) {
         self.record_mut(slot).x = count(n);
     }
@@ -173,6 +177,7 @@ impl Writer {
     /// Starts an identifier or literal whose text the caller appends
     /// (straight from `Display`, with no string in between); its length goes
     /// in the returned slot, see [`Writer::end_text`].
+    #[inline(always)]
     pub(crate) fn begin_text(&mut self, kind: u8, span: u32) -> usize {
         // `text_len` fits: `end_text` checked it after the last text.
         self.push(Record {
@@ -186,12 +191,14 @@ impl Writer {
         })
     }
 
+    #[inline(always)]
     pub(crate) fn end_text(&mut self, slot: usize) {
         let end = count(self.text_len);
         let record = self.record_mut(slot);
         record.y = end - record.x;
     }
 
+    #[inline(always)]
     pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
         if !ch.is_ascii() || ch == '\0' {
             panic!("punctuation {ch:?} cannot cross the wire");
@@ -209,6 +216,7 @@ impl Writer {
 }
 
 /// A count or text offset as the layout holds it.
+#[inline(always)]
 fn count(n: usize) -> u32 {
     if n > u32::MAX as usize {
         panic!("token stream too large for the wire format");
@@ -223,8 +231,8 @@ impl std::fmt::Write for Writer {
         if self.text_cap - self.text_len < n {
             self.grow_text(n);
         }
-        // A byte loop with builtin indexing: texts are short, and a slice
-        // copy is several calls at opt-level 0.
+        // A byte loop with builtin indexing: texts are short, and a copy
+        // (with its precondition checks) cost as much at opt-level 0.
         let text = &mut *self.text;
         let at = self.text_len;
         let mut i = 0;
@@ -562,6 +570,7 @@ pub(crate) fn build_output<B: Build>(
     let mut reading = Reading {
         records: output.records,
         text: output.text,
+        text_len: output.text.len(),
         next: 0,
         span_count,
         idents: 0,
@@ -598,6 +607,8 @@ pub(crate) fn build_output<B: Build>(
 struct Reading<'r, B> {
     records: &'r [Record],
     text: &'r str,
+    /// `text.len()`, kept as a field: the method is a call.
+    text_len: usize,
     next: usize,
     span_count: usize,
     idents: u32,
@@ -615,15 +626,24 @@ impl<B> Reading<'_, B> {
     }
 }
 
-/// A record's text, or `None` if it is empty, out of the area or not on
-/// character boundaries.
-fn text_of(area: &str, record: Record) -> Option<&str> {
-    if record.y == 0 {
+/// A record's text, or `None` if it is empty, out of the area (`len`
+/// bytes) or not on character boundaries. The area is valid UTF-8, so two
+/// byte checks replace `str::get`, several calls at opt-level 0.
+#[inline(always)]
+fn text_of(area: &str, len: usize, record: Record) -> Option<&str> {
+    if record.y == 0 || u64::from(record.x) + u64::from(record.y) > len as u64 {
         return None;
     }
     let start = record.x as usize;
-    let end = start.checked_add(record.y as usize)?;
-    area.get(start..end)
+    let end = start + record.y as usize;
+    let bytes = area.as_bytes();
+    // A character starts at every byte but a continuation byte (0b10xx_xxxx).
+    if (bytes[start] as i8) < -0x40 || (end < len && (bytes[end] as i8) < -0x40) {
+        return None;
+    }
+    // SAFETY: `start..end` lies within `area` and both ends are on character
+    // boundaries, checked above.
+    Some(unsafe { area.get_unchecked(start..end) })
 }
 
 /// The trees of one stream, checked and built as the stream collects them.
@@ -682,12 +702,12 @@ macro_rules! next_tree {
                     reading.builder.ident_again(record.x, record.span)
                 }
                 RECORD_IDENT | RECORD_LITERAL => {
-                    let Some(text) = text_of(reading.text, record) else {
+                    let Some(text) = text_of(reading.text, reading.text_len, record) else {
                         break 'tree reading.fail(format!(
                             "record {i} has the text {}..{} of {} bytes",
                             record.x,
                             u64::from(record.x) + u64::from(record.y),
-                            reading.text.len()
+                            reading.text_len
                         ));
                     };
                     if record.kind == RECORD_IDENT {
