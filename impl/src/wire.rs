@@ -619,10 +619,11 @@ struct Reading<'r, B> {
 }
 
 impl<B> Reading<'_, B> {
-    fn fail<T>(&mut self, what: String) -> Option<T> {
+    /// Records the first error; `false`, for the walk to stop.
+    fn fail(&mut self, what: String) -> bool {
         self.failed = true;
         self.error = malformed(what);
-        None
+        false
     }
 }
 
@@ -652,18 +653,19 @@ struct Trees<'w, 'r, B> {
     remaining: u32,
 }
 
-/// Checks and builds the next tree of `$trees`, a [`Trees`]: `Some` tree, or
-/// `None` at the end of the stream or on the first malformed record. A macro,
-/// so that `for_each` (what collecting into a `TokenStream` calls) runs it in
-/// its own loop: at opt-level 0 a call of `next` per tree, and the default
-/// `for_each`'s closures around it, cost more than the checks.
+/// Checks and builds the next tree of `$trees`, a [`Trees`], and hands it to
+/// `$emit`: `true`, or `false` at the end of the stream or on the first
+/// malformed record. A macro, so that `for_each` (what collecting into a
+/// `TokenStream` calls) runs it in its own loop and passes each tree straight
+/// on: at opt-level 0 a call of `next` per tree, the default `for_each`'s
+/// closures around it and each move of an `Option` cost more than the checks.
 macro_rules! next_tree {
-    ($trees:expr) => {
+    ($trees:expr, $emit:expr) => {
         'tree: {
             let trees = $trees;
             let reading = &mut *trees.reading;
             if trees.remaining == 0 || reading.failed {
-                break 'tree None;
+                break 'tree false;
             }
             let i = reading.next;
             if i >= reading.records.len() {
@@ -746,7 +748,8 @@ macro_rules! next_tree {
                     break 'tree reading.fail(format!("record {i} has the unknown kind {kind}"))
                 }
             };
-            Some(tree)
+            $emit(tree);
+            true
         }
     };
 }
@@ -761,13 +764,13 @@ impl<B: Build> Iterator for Trees<'_, '_, B> {
     }
 
     fn next(&mut self) -> Option<B::Tree> {
-        next_tree!(self)
+        let mut next = None;
+        next_tree!(self, |tree| next = Some(tree));
+        next
     }
 
     fn for_each<F: FnMut(B::Tree)>(mut self, mut f: F) {
-        while let Some(tree) = next_tree!(&mut self) {
-            f(tree);
-        }
+        while next_tree!(&mut self, f) {}
     }
 }
 
