@@ -54,20 +54,28 @@ pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
                 };
                 parents.push(std::mem::replace(&mut level, child));
             }
-            // Straight from `Display` into the buffer: no string per token.
+            // Straight from `Display` into the buffer: no string per token. A
+            // pattern rather than `expect`, a call at opt-level 0.
             TokenTree::Ident(ident) => {
                 let slot = writer.begin_text(wire::RECORD_IDENT, id);
-                write!(writer, "{ident}").expect("writing to a buffer");
+                let Ok(()) = write!(writer, "{ident}") else {
+                    unreachable!("writing to a buffer")
+                };
                 writer.end_text(slot);
             }
             TokenTree::Literal(literal) => {
                 let slot = writer.begin_text(wire::RECORD_LITERAL, id);
-                write!(writer, "{literal}").expect("writing to a buffer");
+                let Ok(()) = write!(writer, "{literal}") else {
+                    unreachable!("writing to a buffer")
+                };
                 writer.end_text(slot);
             }
-            TokenTree::Punct(punct) => {
-                writer.punct(id, punct.as_char(), punct.spacing() == Spacing::Joint)
-            }
+            // `matches!`, not `==`: a derived `eq` is a call at opt-level 0.
+            TokenTree::Punct(punct) => writer.punct(
+                id,
+                punct.as_char(),
+                matches!(punct.spacing(), Spacing::Joint),
+            ),
         }
         // A comparison rather than `checked_add`, a call at opt-level 0.
         if id == u32::MAX {

@@ -231,16 +231,30 @@ impl std::fmt::Write for Writer {
         if self.text_cap - self.text_len < n {
             self.grow_text(n);
         }
-        // A byte loop with builtin indexing: texts are short, and a copy
-        // (with its precondition checks) cost as much at opt-level 0.
+        // Bytes stored by builtin indexing, eight at a time while they last:
+        // texts are short, and a copy with its precondition checks cost as
+        // much as a byte loop at opt-level 0.
         let text = &mut *self.text;
-        let at = self.text_len;
-        let mut i = 0;
-        while i < n {
-            text[at + i] = MaybeUninit::new(bytes[i]);
-            i += 1;
+        let mut at = self.text_len;
+        let mut rest = bytes;
+        while let [b0, b1, b2, b3, b4, b5, b6, b7, ref tail @ ..] = *rest {
+            text[at] = MaybeUninit::new(b0);
+            text[at + 1] = MaybeUninit::new(b1);
+            text[at + 2] = MaybeUninit::new(b2);
+            text[at + 3] = MaybeUninit::new(b3);
+            text[at + 4] = MaybeUninit::new(b4);
+            text[at + 5] = MaybeUninit::new(b5);
+            text[at + 6] = MaybeUninit::new(b6);
+            text[at + 7] = MaybeUninit::new(b7);
+            at += 8;
+            rest = tail;
         }
-        self.text_len = at + n;
+        while let [b, ref tail @ ..] = *rest {
+            text[at] = MaybeUninit::new(b);
+            at += 1;
+            rest = tail;
+        }
+        self.text_len = at;
         Ok(())
     }
 }
