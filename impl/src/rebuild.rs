@@ -42,7 +42,9 @@ impl wire::Build for Tokens<'_> {
     type Stream = TokenStream;
 
     // Each inlined into the walk: at opt-level 0 a call per tree and the
-    // moves of its arguments cost more than the token itself.
+    // moves of its arguments cost more than the token itself. A new punct,
+    // literal or group is at the call site already (`spans[0]`), so id 0
+    // needs no `set_span`.
     #[inline(always)]
     fn punct(&mut self, ch: u8, joint: bool, span: u32) -> TokenTree {
         let spacing = if joint {
@@ -51,7 +53,9 @@ impl wire::Build for Tokens<'_> {
             Spacing::Alone
         };
         let mut punct = Punct::new(ch as char, spacing);
-        punct.set_span(self.table.span_of(span));
+        if span != 0 {
+            punct.set_span(self.table.span(span));
+        }
         TokenTree::Punct(punct)
     }
 
@@ -77,7 +81,9 @@ impl wire::Build for Tokens<'_> {
     #[inline(always)]
     fn literal(&mut self, text: &str, span: u32) -> TokenTree {
         let mut literal = literal(text);
-        literal.set_span(self.table.span_of(span));
+        if span != 0 {
+            literal.set_span(self.table.span(span));
+        }
         TokenTree::Literal(literal)
     }
 
@@ -90,7 +96,9 @@ impl wire::Build for Tokens<'_> {
             _ => Delimiter::None,
         };
         let mut group = Group::new(delimiter, trees);
-        group.set_span(self.table.span_of(span));
+        if span != 0 {
+            group.set_span(self.table.span(span));
+        }
         TokenTree::Group(group)
     }
 }
