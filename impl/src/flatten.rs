@@ -4,10 +4,11 @@ use crate::wire::{self, Writer};
 use proc_macro::{token_stream, Delimiter, Spacing, Span, TokenStream, TokenTree};
 use std::fmt::Write as _;
 
-/// One stream being walked, and where its count goes once it is known.
+/// One stream being walked, and the record of its group (unused for the
+/// roots), whose count is set once it is known.
 struct Level {
     trees: token_stream::IntoIter,
-    count_slot: usize,
+    slot: usize,
     count: usize,
 }
 
@@ -15,21 +16,23 @@ struct Level {
 /// its index there is the tree's span id (index 0, the call site, is already
 /// in the table).
 pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
-    let mut writer = Writer::with_capacity(4096);
+    let mut writer = Writer::with_capacity(512, 2048);
     // The stream being walked is a local, its parents on a stack: at
     // opt-level 0 a lookup of the top per tree is a call.
     let mut parents: Vec<Level> = Vec::with_capacity(16);
     let mut level = Level {
         trees: input.into_iter(),
-        count_slot: writer.count_slot(),
+        slot: 0,
         count: 0,
     };
     let mut id = u32::try_from(spans.len()).expect("a small span table");
     loop {
         let Some(tree) = level.trees.next() else {
-            writer.set_count(level.count_slot, level.count);
             match parents.pop() {
-                Some(parent) => level = parent,
+                Some(parent) => {
+                    writer.set_count(level.slot, level.count);
+                    level = parent;
+                }
                 None => break,
             }
             continue;
@@ -46,29 +49,39 @@ pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
                 };
                 let child = Level {
                     trees: group.stream().into_iter(),
-                    count_slot: writer.group(delimiter, id),
+                    slot: writer.group(delimiter, id),
                     count: 0,
                 };
                 parents.push(std::mem::replace(&mut level, child));
             }
-            // Straight from `Display` into the buffer: no string per token.
+            // Straight from `Display` into the buffer: no string per token. A
+            // pattern rather than `expect`, a call at opt-level 0.
             TokenTree::Ident(ident) => {
-                let slot = writer.begin_text(wire::TAG_IDENT, id);
-                write!(writer, "{ident}").expect("writing to a buffer");
+                let slot = writer.begin_text(wire::RECORD_IDENT, id);
+                let Ok(()) = write!(writer, "{ident}") else {
+                    unreachable!("writing to a buffer")
+                };
                 writer.end_text(slot);
             }
             TokenTree::Literal(literal) => {
-                let slot = writer.begin_text(wire::TAG_LITERAL, id);
-                write!(writer, "{literal}").expect("writing to a buffer");
+                let slot = writer.begin_text(wire::RECORD_LITERAL, id);
+                let Ok(()) = write!(writer, "{literal}") else {
+                    unreachable!("writing to a buffer")
+                };
                 writer.end_text(slot);
             }
-            TokenTree::Punct(punct) => {
-                writer.punct(id, punct.as_char(), punct.spacing() == Spacing::Joint)
-            }
+            // `matches!`, not `==`: a derived `eq` is a call at opt-level 0.
+            TokenTree::Punct(punct) => writer.punct(
+                id,
+                punct.as_char(),
+                matches!(punct.spacing(), Spacing::Joint),
+            ),
         }
-        id = id
-            .checked_add(1)
-            .expect("more spans than the wire format can name");
+        // A comparison rather than `checked_add`, a call at opt-level 0.
+        if id == u32::MAX {
+            panic!("more spans than the wire format can name");
+        }
+        id += 1;
     }
-    writer.out
+    writer.finish(level.count)
 }

@@ -2,7 +2,7 @@
 //!
 //! The derive's logic lives in a C++17 core (`cpp/`, compiled by `build.rs`).
 //! This crate only registers the derive and bridges tokens: it flattens the
-//! input into the byte format of `src/wire.rs`, keeping every [`Span`] it
+//! input into the record layout of `src/wire.rs`, keeping every [`Span`] it
 //! meets in a table (index 0 is the call site), calls the core once, and
 //! rebuilds the output tokens with spans taken from that table. Both walks
 //! are iterative, so deeply nested input reaches the core, which answers it

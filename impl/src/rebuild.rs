@@ -41,6 +41,11 @@ impl wire::Build for Tokens<'_> {
     type Tree = TokenTree;
     type Stream = TokenStream;
 
+    // Each inlined into the walk: at opt-level 0 a call per tree and the
+    // moves of its arguments cost more than the token itself. A new punct,
+    // literal or group is at the call site already (`spans[0]`), so id 0
+    // needs no `set_span`.
+    #[inline(always)]
     fn punct(&mut self, ch: u8, joint: bool, span: u32) -> TokenTree {
         let spacing = if joint {
             Spacing::Joint
@@ -48,12 +53,15 @@ impl wire::Build for Tokens<'_> {
             Spacing::Alone
         };
         let mut punct = Punct::new(ch as char, spacing);
-        punct.set_span(self.table.span(span));
+        if span != 0 {
+            punct.set_span(self.table.span(span));
+        }
         TokenTree::Punct(punct)
     }
 
+    #[inline(always)]
     fn ident(&mut self, text: &str, span: u32) -> TokenTree {
-        let span = self.table.span(span);
+        let span = self.table.span_of(span);
         let ident = match *text.as_bytes() {
             [b'r', b'#', _, ..] => Ident::new_raw(&text[2..], span),
             _ => Ident::new(text, span),
@@ -62,18 +70,24 @@ impl wire::Build for Tokens<'_> {
         TokenTree::Ident(ident)
     }
 
+    #[inline(always)]
     fn ident_again(&mut self, number: u32, span: u32) -> TokenTree {
-        let mut ident = self.idents[number as usize].clone();
-        ident.set_span(self.table.span(span));
+        // Builtin slice indexing: `Vec` indexing is two calls at opt-level 0.
+        let mut ident = self.idents.as_slice()[number as usize].clone();
+        ident.set_span(self.table.span_of(span));
         TokenTree::Ident(ident)
     }
 
+    #[inline(always)]
     fn literal(&mut self, text: &str, span: u32) -> TokenTree {
         let mut literal = literal(text);
-        literal.set_span(self.table.span(span));
+        if span != 0 {
+            literal.set_span(self.table.span(span));
+        }
         TokenTree::Literal(literal)
     }
 
+    #[inline(always)]
     fn group(&mut self, delimiter: u8, trees: TokenStream, span: u32) -> TokenTree {
         let delimiter = match delimiter {
             0 => Delimiter::Parenthesis,
@@ -82,7 +96,9 @@ impl wire::Build for Tokens<'_> {
             _ => Delimiter::None,
         };
         let mut group = Group::new(delimiter, trees);
-        group.set_span(self.table.span(span));
+        if span != 0 {
+            group.set_span(self.table.span(span));
+        }
         TokenTree::Group(group)
     }
 }
@@ -143,11 +159,18 @@ struct SpanTable<'a> {
 }
 
 impl SpanTable<'_> {
-    fn span(&mut self, id: u32) -> Span {
-        // Id 0, by far the most common, without a lookup.
+    /// Id 0, by far the most common, without a call (this is one at
+    /// opt-level 0, where nothing is inlined).
+    #[inline(always)]
+    fn span_of(&mut self, id: u32) -> Span {
         if id == 0 {
-            return self.call_site;
+            self.call_site
+        } else {
+            self.span(id)
         }
+    }
+
+    fn span(&mut self, id: u32) -> Span {
         let index = id & !RESOLVED_AT_CALL_SITE;
         let span = self.spans[index as usize];
         if id & RESOLVED_AT_CALL_SITE == 0 {

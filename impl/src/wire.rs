@@ -1,37 +1,17 @@
-//! The formats in which token streams cross the C ABI to the C++ core and
-//! back (see `cpp/include/brevane/core.h`).
+//! The layout in which token streams cross the C ABI to the C++ core and
+//! back (see `cpp/include/brevane/core.h`): a 16-byte header, fixed-size
+//! [`Record`]s in pre-order, then one text area, in the host's byte order.
 //!
-//! The input is a byte stream of variable-length records:
-//!
-//! ```text
-//! stream := u32 count, tree * count            (integers u32 little-endian)
-//! tree   := 0 group   u8 delimiter, u32 span, u32 child_count, tree * child_count
-//!         | 1 ident   u32 span, u32 len, text  (a raw identifier keeps its "r#")
-//!         | 2 punct   u32 span, u8 char, u8 joint
-//!         | 3 literal u32 span, u32 len, text
-//! ```
-//!
-//! [`Writer`] appends records; the tests' whole-stream codec over [`Tree`]
-//! sits on it and on [`Reader`].
-//!
-//! The output is laid out for plain loads, since proc macros are built at
-//! opt-level 0 where every std helper is a call: a header, fixed-size
-//! [`OutputRecord`]s in pre-order, then one text area. [`split_output`]
-//! checks the sizes and the text (one UTF-8 validation for all of it), and
-//! [`build_output`] checks each record as it builds it, in a single walk.
+//! Proc macros are built at opt-level 0, where every std helper is a call:
+//! [`Writer`] stores whole input records into a boxed slice by builtin
+//! indexing, and the output is read by plain field loads. [`split_output`]
+//! checks the output's sizes and text (one UTF-8 validation for all of it),
+//! and [`build_output`] checks each record as it builds it, in a single walk.
+//! The tests' whole-stream codec of the input over [`Tree`] is test-only.
 
 #[cfg(test)]
 use std::borrow::Cow;
-
-const TAG_GROUP: u8 = 0;
-pub(crate) const TAG_IDENT: u8 = 1;
-const TAG_PUNCT: u8 = 2;
-pub(crate) const TAG_LITERAL: u8 = 3;
-
-/// The smallest tree record (punct: tag, span, char, joint). Every tree still
-/// owed by an open count needs at least this many bytes.
-#[cfg(test)]
-const MIN_TREE_SIZE: u64 = 7;
+use std::mem::MaybeUninit;
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
 pub(crate) enum Delimiter {
@@ -62,71 +42,219 @@ pub(crate) enum Tree<'a, T> {
     Literal(u32, Cow<'a, str>),
 }
 
-/// Appends records to a buffer. Counts may be written as a placeholder and
-/// filled in later, so a walk never needs to know a stream's length up front.
+/// Appends input records and their texts. A group's count may be filled in
+/// later, so a walk never needs to know a stream's length up front.
+///
+/// At opt-level 0 every `Vec` method is a call with its own precondition
+/// checks: records are stored whole into a boxed slice by builtin indexing (a
+/// bounds check, no call), and both buffers grow by doubling, rarely. They
+/// start uninitialised: zeroing them cost more than writing them. The first
+/// `len` records and `text_len` text bytes are initialised.
 pub(crate) struct Writer {
-    pub(crate) out: Vec<u8>,
+    records: Box<[MaybeUninit<Record>]>,
+    len: usize,
+    /// `records.len()`, kept as a field: the method is a call.
+    cap: usize,
+    text: Box<[MaybeUninit<u8>]>,
+    text_len: usize,
+    text_cap: usize,
+}
+
+/// The input header (`BrevaneInputHeader`).
+const INPUT_HEADER_SIZE: usize = 16;
+
+/// `n` uninitialised slots in one allocation.
+fn uninit<T>(n: usize) -> Box<[MaybeUninit<T>]> {
+    let mut slots = Vec::with_capacity(n);
+    // SAFETY: the capacity is `n`, and `MaybeUninit` needs no initialisation.
+    unsafe { slots.set_len(n) };
+    slots.into_boxed_slice()
+}
+
+/// The first `len` slots as bytes.
+///
+/// # Safety
+/// They are initialised, and `T` has no padding.
+unsafe fn init_bytes<T>(slots: &[MaybeUninit<T>], len: usize) -> &[u8] {
+    let bytes = len * std::mem::size_of::<T>();
+    // SAFETY: the caller vouches for the first `len` slots, which lie within
+    // `slots`; the view borrows `slots`.
+    unsafe { std::slice::from_raw_parts(slots.as_ptr() as *const u8, bytes) }
 }
 
 impl Writer {
-    pub(crate) fn with_capacity(capacity: usize) -> Writer {
+    pub(crate) fn with_capacity(records: usize, text: usize) -> Writer {
+        let cap = records.max(16);
+        let text_cap = text.max(64);
         Writer {
-            out: Vec::with_capacity(capacity),
+            records: uninit(cap),
+            len: 0,
+            cap,
+            text: uninit(text_cap),
+            text_len: 0,
+            text_cap,
         }
     }
 
-    /// Reserves a count and returns where it is, for [`Writer::set_count`].
-    pub(crate) fn count_slot(&mut self) -> usize {
-        let at = self.out.len();
-        self.out.extend_from_slice(&[0; 4]);
+    /// The whole buffer: header, records, text.
+    pub(crate) fn finish(self, roots: usize) -> Vec<u8> {
+        let header = [count(roots), count(self.len), count(self.text_len), 0];
+        // SAFETY: the first `len` records and `text_len` bytes are written;
+        // `Record` is `repr(C)` plain integers with no padding.
+        let (records, text) = unsafe {
+            (
+                init_bytes(&self.records, self.len),
+                init_bytes(&self.text, self.text_len),
+            )
+        };
+        let mut out = Vec::with_capacity(INPUT_HEADER_SIZE + records.len() + text.len());
+        for field in header {
+            out.extend_from_slice(&field.to_ne_bytes());
+        }
+        out.extend_from_slice(records);
+        out.extend_from_slice(text);
+        out
+    }
+
+    /// Stores `record` and returns its index.
+    #[inline(always)]
+    fn push(&mut self, record: Record) -> usize {
+        if self.len == self.cap {
+            self.grow_records();
+        }
+        let at = self.len;
+        self.records[at] = MaybeUninit::new(record);
+        self.len = at + 1;
         at
     }
 
-    pub(crate) fn set_count(&mut self, slot: usize, n: usize) {
-        let n = u32::try_from(n).expect("token stream too large for the wire format");
-        self.out[slot..slot + 4].copy_from_slice(&n.to_le_bytes());
+    #[cold]
+    fn grow_records(&mut self) {
+        let cap = self.cap * 2;
+        let mut records = uninit(cap);
+        records[..self.len].copy_from_slice(&self.records[..self.len]);
+        self.records = records;
+        self.cap = cap;
     }
 
-    /// A group header; its child count goes in the returned slot.
+    #[cold]
+    fn grow_text(&mut self, n: usize) {
+        let needed = self.text_len.checked_add(n).expect("token text too large");
+        let cap = needed.max(self.text_cap * 2);
+        let mut text = uninit(cap);
+        text[..self.text_len].copy_from_slice(&self.text[..self.text_len]);
+        self.text = text;
+        self.text_cap = cap;
+    }
+
+    /// A record already pushed.
+    #[inline(always)]
+    fn record_mut(&mut self, slot: usize) -> &mut Record {
+        assert!(slot < self.len, "record {slot} is not written yet");
+        // SAFETY: the records below `len` are initialised.
+        unsafe { self.records[slot].assume_init_mut() }
+    }
+
+    /// A group record; its child count goes in the returned slot.
+    #[inline(always)]
     pub(crate) fn group(&mut self, delimiter: Delimiter, span: u32) -> usize {
-        let [s0, s1, s2, s3] = span.to_le_bytes();
-        let at = self.out.len();
-        self.out
-            .extend_from_slice(&[TAG_GROUP, delimiter as u8, s0, s1, s2, s3, 0, 0, 0, 0]);
-        at + 6
+        self.push(Record {
+            kind: RECORD_GROUP,
+            a: delimiter as u8,
+            b: 0,
+            reserved: 0,
+            span,
+            x: 0,
+            y: 0,
+        })
     }
 
-    /// Starts an identifier or literal whose text the caller appends to
-    /// `out` (straight from `Display`, with no string in between); its length
-    /// goes in the returned slot, see [`Writer::end_text`].
-    pub(crate) fn begin_text(&mut self, tag: u8, span: u32) -> usize {
-        let [s0, s1, s2, s3] = span.to_le_bytes();
-        let at = self.out.len();
-        self.out
-            .extend_from_slice(&[tag, s0, s1, s2, s3, 0, 0, 0, 0]);
-        at + 5
+    #[inline(always)]
+    pub(crate) fn set_count(&mut self, slot: usize, n: usize) {
+        self.record_mut(slot).x = count(n);
     }
 
+    /// Starts an identifier or literal whose text the caller appends
+    /// (straight from `Display`, with no string in between); its length goes
+    /// in the returned slot, see [`Writer::end_text`].
+    #[inline(always)]
+    pub(crate) fn begin_text(&mut self, kind: u8, span: u32) -> usize {
+        // `text_len` fits: `end_text` checked it after the last text.
+        self.push(Record {
+            kind,
+            a: 0,
+            b: 0,
+            reserved: 0,
+            span,
+            x: self.text_len as u32,
+            y: 0,
+        })
+    }
+
+    #[inline(always)]
     pub(crate) fn end_text(&mut self, slot: usize) {
-        let len = self.out.len() - slot - 4;
-        self.set_count(slot, len);
+        let end = count(self.text_len);
+        let record = self.record_mut(slot);
+        record.y = end - record.x;
     }
 
-    /// One record per call: at opt-level 0 each `push` is a call.
+    #[inline(always)]
     pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
-        assert!(
-            ch.is_ascii() && ch != '\0',
-            "punctuation {ch:?} cannot cross the wire"
-        );
-        let [s0, s1, s2, s3] = span.to_le_bytes();
-        self.out
-            .extend_from_slice(&[TAG_PUNCT, s0, s1, s2, s3, ch as u8, joint as u8]);
+        if !ch.is_ascii() || ch == '\0' {
+            panic!("punctuation {ch:?} cannot cross the wire");
+        }
+        self.push(Record {
+            kind: RECORD_PUNCT,
+            a: ch as u8,
+            b: joint as u8,
+            reserved: 0,
+            span,
+            x: 0,
+            y: 0,
+        });
     }
+}
+
+/// A count or text offset as the layout holds it.
+#[inline(always)]
+fn count(n: usize) -> u32 {
+    if n > u32::MAX as usize {
+        panic!("token stream too large for the wire format");
+    }
+    n as u32
 }
 
 impl std::fmt::Write for Writer {
     fn write_str(&mut self, s: &str) -> std::fmt::Result {
-        self.out.extend_from_slice(s.as_bytes());
+        let bytes = s.as_bytes();
+        let n = bytes.len();
+        if self.text_cap - self.text_len < n {
+            self.grow_text(n);
+        }
+        // Bytes stored by builtin indexing, eight at a time while they last:
+        // texts are short, and a copy with its precondition checks cost as
+        // much as a byte loop at opt-level 0.
+        let text = &mut *self.text;
+        let mut at = self.text_len;
+        let mut rest = bytes;
+        while let [b0, b1, b2, b3, b4, b5, b6, b7, ref tail @ ..] = *rest {
+            text[at] = MaybeUninit::new(b0);
+            text[at + 1] = MaybeUninit::new(b1);
+            text[at + 2] = MaybeUninit::new(b2);
+            text[at + 3] = MaybeUninit::new(b3);
+            text[at + 4] = MaybeUninit::new(b4);
+            text[at + 5] = MaybeUninit::new(b5);
+            text[at + 6] = MaybeUninit::new(b6);
+            text[at + 7] = MaybeUninit::new(b7);
+            at += 8;
+            rest = tail;
+        }
+        while let [b, ref tail @ ..] = *rest {
+            text[at] = MaybeUninit::new(b);
+            at += 1;
+            rest = tail;
+        }
+        self.text_len = at;
         Ok(())
     }
 }
@@ -136,9 +264,8 @@ impl std::fmt::Write for Writer {
 #[cfg(test)]
 pub(crate) fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a, T>) -> Vec<u8> {
     use std::fmt::Write as _;
-    let mut writer = Writer::with_capacity(64);
-    let slot = writer.count_slot();
-    writer.set_count(slot, roots.len());
+    let mut writer = Writer::with_capacity(16, 64);
+    let root_count = roots.len();
     let mut stack = vec![roots.into_iter()];
     while let Some(top) = stack.last_mut() {
         let Some(tree) = top.next() else {
@@ -152,30 +279,73 @@ pub(crate) fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a,
                 stack.push(children.into_iter());
             }
             Tree::Ident(span, text) => {
-                let slot = writer.begin_text(TAG_IDENT, span);
+                let slot = writer.begin_text(RECORD_IDENT, span);
                 writer.write_str(&text).expect("writing to a buffer");
                 writer.end_text(slot);
             }
             Tree::Literal(span, text) => {
-                let slot = writer.begin_text(TAG_LITERAL, span);
+                let slot = writer.begin_text(RECORD_LITERAL, span);
                 writer.write_str(&text).expect("writing to a buffer");
                 writer.end_text(slot);
             }
             Tree::Punct(span, ch, joint) => writer.punct(span, ch, joint),
         }
     }
-    writer.out
+    writer.finish(root_count)
 }
 
-/// Reads a whole buffer; `build` turns each tree, children first, into the
-/// caller's type. Malformed bytes and `build` failures end it with a message.
+/// Reads a whole input buffer with the core's checks and messages; `build`
+/// turns each tree, children first, into the caller's type. Malformed bytes
+/// and `build` failures end it with a message.
 #[cfg(test)]
 pub(crate) fn decode<'a, T>(
     bytes: &'a [u8],
     mut build: impl FnMut(Tree<'a, T>) -> Result<T, String>,
 ) -> Result<Vec<T>, String> {
-    let (mut reader, count) = Reader::new(bytes)?;
-    let mut stack = vec![Frame::new(Delimiter::None, 0, count)];
+    let malformed = |what: String| format!("malformed token buffer: {what}");
+    let Some(header) = bytes.get(..INPUT_HEADER_SIZE) else {
+        return Err(malformed("truncated header".to_string()));
+    };
+    let field = |i: usize| u32::from_ne_bytes(header[4 * i..4 * i + 4].try_into().unwrap());
+    let (roots, record_count, text_len, reserved) = (field(0), field(1), field(2), field(3));
+    let expected = INPUT_HEADER_SIZE as u64
+        + u64::from(record_count) * RECORD_SIZE as u64
+        + u64::from(text_len);
+    if expected != bytes.len() as u64 {
+        return Err(malformed(format!(
+            "the header describes {expected} bytes, not {}",
+            bytes.len()
+        )));
+    }
+    if reserved != 0 {
+        return Err(malformed(format!(
+            "the header's reserved field is {reserved}"
+        )));
+    }
+    if roots > record_count {
+        return Err(malformed(format!(
+            "the stream claims {roots} trees in {record_count} records"
+        )));
+    }
+    let text_start = INPUT_HEADER_SIZE + record_count as usize * RECORD_SIZE;
+    let record_at = |i: u32| {
+        let at = INPUT_HEADER_SIZE + i as usize * RECORD_SIZE;
+        let word = |k: usize| u32::from_ne_bytes(bytes[at + k..at + k + 4].try_into().unwrap());
+        Record {
+            kind: bytes[at],
+            a: bytes[at + 1],
+            b: bytes[at + 2],
+            reserved: bytes[at + 3],
+            span: word(4),
+            x: word(8),
+            y: word(12),
+        }
+    };
+    let mut next = 0u32;
+    let mut text_at = 0u32;
+    // Trees that the open frames still owe; never more than the records left.
+    let mut owed = u64::from(roots);
+    let mut stack = vec![Frame::new(Delimiter::None, 0, roots)];
     loop {
         let top = stack.last_mut().expect("the root frame stays");
         if top.remaining == 0 {
@@ -192,19 +362,85 @@ pub(crate) fn decode<'a, T>(
             continue;
         }
         top.remaining -= 1;
-        let leaf = match reader.record()? {
-            Record::Open(delimiter, span, children) => {
-                stack.push(Frame::new(delimiter, span, children));
+        owed -= 1;
+        let i = next;
+        next += 1;
+        let r = record_at(i);
+        let bad = |what: String| malformed(format!("record {i} {what}"));
+        let leaf = match r.kind {
+            RECORD_GROUP => {
+                if r.b != 0 || r.reserved != 0 || r.y != 0 {
+                    return Err(bad("has unused fields set".to_string()));
+                }
+                let Some(&delimiter) = Delimiter::ALL.get(usize::from(r.a)) else {
+                    return Err(bad(format!("has the unknown delimiter {}", r.a)));
+                };
+                let left = u64::from(record_count - next);
+                if owed + u64::from(r.x) > left {
+                    return Err(bad(format!(
+                        "claims {} trees, {left} records are left",
+                        r.x
+                    )));
+                }
+                owed += u64::from(r.x);
+                stack.push(Frame::new(delimiter, r.span, r.x));
                 continue;
             }
-            Record::Ident(span, text) => Tree::Ident(span, Cow::Borrowed(text)),
-            Record::Punct(span, ch, joint) => Tree::Punct(span, ch, joint),
-            Record::Literal(span, text) => Tree::Literal(span, Cow::Borrowed(text)),
+            RECORD_IDENT | RECORD_LITERAL => {
+                if r.a != 0 || r.b != 0 || r.reserved != 0 {
+                    return Err(bad("has unused fields set".to_string()));
+                }
+                if r.y == 0 {
+                    return Err(bad("has an empty text".to_string()));
+                }
+                let end = u64::from(r.x) + u64::from(r.y);
+                if r.x != text_at || end > u64::from(text_len) {
+                    return Err(bad(format!(
+                        "has the text {}..{end}, not from {text_at} of {text_len} bytes",
+                        r.x
+                    )));
+                }
+                text_at += r.y;
+                let start = text_start + r.x as usize;
+                let Ok(text) = std::str::from_utf8(&bytes[start..start + r.y as usize]) else {
+                    return Err(bad("has a text that is not UTF-8".to_string()));
+                };
+                if r.kind == RECORD_IDENT {
+                    Tree::Ident(r.span, Cow::Borrowed(text))
+                } else {
+                    Tree::Literal(r.span, Cow::Borrowed(text))
+                }
+            }
+            RECORD_PUNCT => {
+                if r.reserved != 0 || r.x != 0 || r.y != 0 {
+                    return Err(bad("has unused fields set".to_string()));
+                }
+                if r.a == 0 || r.a >= 0x80 {
+                    return Err(bad(format!("is punctuation {}, not ASCII", r.a)));
+                }
+                if r.b > 1 {
+                    return Err(bad(format!("has the joint flag {}", r.b)));
+                }
+                Tree::Punct(r.span, char::from(r.a), r.b == 1)
+            }
+            kind => return Err(bad(format!("has the unknown kind {kind}"))),
         };
         let leaf = build(leaf)?;
-        top.items.push(leaf);
+        stack
+            .last_mut()
+            .expect("the root frame stays")
+            .items
+            .push(leaf);
     }
-    reader.finish()?;
+    if next != record_count {
+        return Err(malformed(format!("record {next} is after the last tree")));
+    }
+    if text_at != text_len {
+        return Err(malformed(format!(
+            "{} text bytes after the last text",
+            text_len - text_at
+        )));
+    }
     Ok(stack.pop().expect("the root frame stays").items)
 }
 
@@ -218,8 +454,8 @@ struct Frame<T> {
 
 #[cfg(test)]
 impl<T> Frame<T> {
-    /// `remaining` has been checked against the bytes left, so reserving it is
-    /// bounded by the input's size.
+    /// `remaining` has been checked against the records left, so reserving
+    /// it is bounded by the input's size.
     fn new(delimiter: Delimiter, span: u32, remaining: u32) -> Frame<T> {
         Frame {
             delimiter,
@@ -227,230 +463,6 @@ impl<T> Frame<T> {
             remaining,
             items: Vec::with_capacity(remaining as usize),
         }
-    }
-}
-
-/// A little-endian `u32` from four bytes, as an expression: no call at
-/// opt-level 0.
-#[cfg(test)]
-macro_rules! le_u32 {
-    ($b0:expr, $b1:expr, $b2:expr, $b3:expr) => {
-        $b0 as u32 | ($b1 as u32) << 8 | ($b2 as u32) << 16 | ($b3 as u32) << 24
-    };
-}
-
-/// One record as it lies in the buffer: a group's header (delimiter, span,
-/// child count), whose children follow, or a whole leaf.
-#[cfg(test)]
-#[derive(Clone, Copy, Debug)]
-pub(crate) enum Record<'a> {
-    Open(Delimiter, u32, u32),
-    Ident(u32, &'a str),
-    Punct(u32, char, bool),
-    Literal(u32, &'a str),
-}
-
-/// Reads records in pre-order. It keeps count of the trees that open groups
-/// still owe, so a count larger than the bytes left is rejected before anyone
-/// reserves memory for it; the caller does the nesting.
-#[cfg(test)]
-pub(crate) struct Reader<'a> {
-    bytes: &'a [u8],
-    pos: usize,
-    /// Trees that the open frames still owe.
-    owed: u64,
-}
-
-#[cfg(test)]
-impl<'a> Reader<'a> {
-    /// A reader after the stream's count, and the count.
-    pub(crate) fn new(bytes: &'a [u8]) -> Result<(Reader<'a>, u32), String> {
-        let mut reader = Reader {
-            bytes,
-            pos: 0,
-            owed: 0,
-        };
-        let count = reader
-            .u32()
-            .ok_or_else(|| reader.error("truncated stream count"))?;
-        reader
-            .owe(count)
-            .ok_or_else(|| reader.error(&format!("the stream claims {count} trees")))?;
-        Ok((reader, count))
-    }
-
-    /// Checks that the whole buffer has been read.
-    pub(crate) fn finish(&self) -> Result<(), String> {
-        if self.pos != self.bytes.len() {
-            return Err(self.error("trailing bytes after the stream"));
-        }
-        Ok(())
-    }
-
-    /// The next record; only called while some open count still owes a tree.
-    ///
-    /// Proc macros are built at opt-level 0, where every index, helper and
-    /// `?` is a call: the common case is matched with slice patterns, which
-    /// compile to plain loads, and anything short or invalid takes the
-    /// careful path, which says what is wrong.
-    pub(crate) fn record(&mut self) -> Result<Record<'a>, String> {
-        match self.quick_record() {
-            Some(record) => Ok(record),
-            None => self.careful_record(),
-        }
-    }
-
-    /// A well-formed record read without helpers, or `None` (nothing
-    /// consumed) for the careful path to report.
-    pub(crate) fn quick_record(&mut self) -> Option<Record<'a>> {
-        let rest = &self.bytes[self.pos..];
-        match *rest {
-            [TAG_PUNCT, s0, s1, s2, s3, ch, joint, ..] if ch != 0 && ch < 0x80 && joint <= 1 => {
-                self.owed -= 1;
-                self.pos += 7;
-                Some(Record::Punct(
-                    le_u32!(s0, s1, s2, s3),
-                    ch as char,
-                    joint == 1,
-                ))
-            }
-            [tag @ (TAG_IDENT | TAG_LITERAL), s0, s1, s2, s3, l0, l1, l2, l3, ref text @ ..] => {
-                let len = le_u32!(l0, l1, l2, l3) as usize;
-                if len == 0 || len > text.len() {
-                    return None;
-                }
-                let text = std::str::from_utf8(&text[..len]).ok()?;
-                self.owed -= 1;
-                self.pos += 9 + len;
-                let span = le_u32!(s0, s1, s2, s3);
-                Some(if tag == TAG_IDENT {
-                    Record::Ident(span, text)
-                } else {
-                    Record::Literal(span, text)
-                })
-            }
-            [TAG_GROUP, delimiter @ 0..=3, s0, s1, s2, s3, c0, c1, c2, c3, ..] => {
-                let children = le_u32!(c0, c1, c2, c3);
-                // What the children owe is checked against the bytes after
-                // this header, and this tree no longer owes anything.
-                let owed = self.owed - 1 + u64::from(children);
-                if owed * MIN_TREE_SIZE > (rest.len() - 10) as u64 {
-                    return None;
-                }
-                self.owed = owed;
-                self.pos += 10;
-                let delimiter = match delimiter {
-                    0 => Delimiter::Parenthesis,
-                    1 => Delimiter::Brace,
-                    2 => Delimiter::Bracket,
-                    _ => Delimiter::None,
-                };
-                Some(Record::Open(delimiter, le_u32!(s0, s1, s2, s3), children))
-            }
-            _ => None,
-        }
-    }
-
-    /// The record that [`Reader::quick_record`] turned down, or what is
-    /// wrong with it.
-    pub(crate) fn careful_record(&mut self) -> Result<Record<'a>, String> {
-        self.owed -= 1;
-        match self
-            .u8()
-            .ok_or_else(|| self.error("truncated tree record"))?
-        {
-            TAG_GROUP => self.group(),
-            TAG_IDENT => {
-                let (span, text) = self.text("identifier")?;
-                Ok(Record::Ident(span, text))
-            }
-            TAG_LITERAL => {
-                let (span, text) = self.text("literal")?;
-                Ok(Record::Literal(span, text))
-            }
-            TAG_PUNCT => self.punct(),
-            tag => Err(self.error(&format!("unknown tree tag {tag}"))),
-        }
-    }
-
-    fn error(&self, what: &str) -> String {
-        format!("malformed token buffer at byte {}: {what}", self.pos)
-    }
-
-    fn take(&mut self, n: usize) -> Option<&'a [u8]> {
-        let slice = self.bytes.get(self.pos..self.pos.checked_add(n)?)?;
-        self.pos += n;
-        Some(slice)
-    }
-
-    fn u8(&mut self) -> Option<u8> {
-        let byte = *self.bytes.get(self.pos)?;
-        self.pos += 1;
-        Some(byte)
-    }
-
-    fn u32(&mut self) -> Option<u32> {
-        let b = self.take(4)?;
-        Some(u32::from_le_bytes([b[0], b[1], b[2], b[3]]))
-    }
-
-    fn owe(&mut self, count: u32) -> Option<()> {
-        let owed = self.owed + u64::from(count);
-        let left = (self.bytes.len() - self.pos) as u64;
-        if owed * MIN_TREE_SIZE > left {
-            return None;
-        }
-        self.owed = owed;
-        Some(())
-    }
-
-    fn group(&mut self) -> Result<Record<'a>, String> {
-        let record = self
-            .u8()
-            .and_then(|delimiter| Some((delimiter, self.u32()?, self.u32()?)));
-        let Some((delimiter, span, children)) = record else {
-            return Err(self.error("truncated group record"));
-        };
-        let Some(delimiter) = Delimiter::ALL.get(usize::from(delimiter)) else {
-            return Err(self.error(&format!("unknown delimiter {delimiter}")));
-        };
-        if self.owe(children).is_none() {
-            return Err(self.error(&format!("a group claims {children} trees")));
-        }
-        Ok(Record::Open(*delimiter, span, children))
-    }
-
-    fn text(&mut self, kind: &str) -> Result<(u32, &'a str), String> {
-        let record = self.u32().and_then(|span| {
-            let len = self.u32()?;
-            Some((span, self.take(len as usize)?))
-        });
-        let Some((span, text)) = record else {
-            return Err(self.error(&format!("truncated {kind} record")));
-        };
-        if text.is_empty() {
-            return Err(self.error(&format!("empty {kind}")));
-        }
-        match std::str::from_utf8(text) {
-            Ok(text) => Ok((span, text)),
-            Err(_) => Err(self.error(&format!("{kind} is not UTF-8"))),
-        }
-    }
-
-    fn punct(&mut self) -> Result<Record<'a>, String> {
-        let record = self
-            .u32()
-            .and_then(|span| Some((span, self.u8()?, self.u8()?)));
-        let Some((span, ch, joint)) = record else {
-            return Err(self.error("truncated punctuation record"));
-        };
-        if ch == 0 || !ch.is_ascii() {
-            return Err(self.error(&format!("punctuation character {ch} is not ASCII")));
-        }
-        if joint > 1 {
-            return Err(self.error(&format!("joint flag {joint}")));
-        }
-        Ok(Record::Punct(span, char::from(ch), joint == 1))
     }
 }
 
@@ -468,13 +480,13 @@ pub(crate) const MAX_OUTPUT_DEPTH: usize = 512;
 /// resolving names at the call site (`Span::resolved_at`).
 pub(crate) const RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
 
-/// One output tree (`BrevaneRecord`): a group (`a` delimiter, `x` child
+/// One tree (`BrevaneRecord`), input or output: a group (`a` delimiter, `x` child
 /// count), an identifier's first use (`x`, `y` offset and length of its text),
 /// a later use of the same text (`x` the number of the first), punctuation
 /// (`a` character, `b` joint) or a literal (`x`, `y` its text).
 #[repr(C)]
 #[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
-pub(crate) struct OutputRecord {
+pub(crate) struct Record {
     pub(crate) kind: u8,
     pub(crate) a: u8,
     pub(crate) b: u8,
@@ -485,13 +497,13 @@ pub(crate) struct OutputRecord {
 }
 
 const HEADER_SIZE: usize = 16;
-const RECORD_SIZE: usize = std::mem::size_of::<OutputRecord>();
+const RECORD_SIZE: usize = std::mem::size_of::<Record>();
 
 /// The core's output with its header, sizes, alignment and text checked;
 /// the records themselves are checked as [`build_output`] builds them.
 pub(crate) struct Output<'a> {
     pub(crate) roots: u32,
-    pub(crate) records: &'a [OutputRecord],
+    pub(crate) records: &'a [Record],
     pub(crate) idents: u32,
     pub(crate) text: &'a str,
 }
@@ -517,17 +529,14 @@ pub(crate) fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
             bytes.len()
         )));
     }
-    if bytes.as_ptr() as usize % std::mem::align_of::<OutputRecord>() != 0 {
+    if bytes.as_ptr() as usize % std::mem::align_of::<Record>() != 0 {
         return Err(malformed("the buffer is not aligned".to_string()));
     }
     // SAFETY: the length check above puts `count` records after the header,
     // the alignment check makes them aligned, and any bytes are a valid
-    // `OutputRecord` (plain integers). They live as long as `bytes`.
+    // `Record` (plain integers). They live as long as `bytes`.
     let records = unsafe {
-        std::slice::from_raw_parts(
-            bytes.as_ptr().add(HEADER_SIZE) as *const OutputRecord,
-            count,
-        )
+        std::slice::from_raw_parts(bytes.as_ptr().add(HEADER_SIZE) as *const Record, count)
     };
     let text = match std::str::from_utf8(&bytes[HEADER_SIZE + count * RECORD_SIZE..]) {
         Ok(text) => text,
@@ -575,6 +584,7 @@ pub(crate) fn build_output<B: Build>(
     let mut reading = Reading {
         records: output.records,
         text: output.text,
+        text_len: output.text.len(),
         next: 0,
         span_count,
         idents: 0,
@@ -609,8 +619,10 @@ pub(crate) fn build_output<B: Build>(
 /// The walk shared by every level: the records, the next one, the
 /// identifiers built so far, the depth, and the first error.
 struct Reading<'r, B> {
-    records: &'r [OutputRecord],
+    records: &'r [Record],
     text: &'r str,
+    /// `text.len()`, kept as a field: the method is a call.
+    text_len: usize,
     next: usize,
     span_count: usize,
     idents: u32,
@@ -621,28 +633,139 @@ struct Reading<'r, B> {
 }
 
 impl<B> Reading<'_, B> {
-    fn fail<T>(&mut self, what: String) -> Option<T> {
+    /// Records the first error; `false`, for the walk to stop.
+    fn fail(&mut self, what: String) -> bool {
         self.failed = true;
         self.error = malformed(what);
-        None
+        false
     }
 }
 
-/// A record's text, or `None` if it is empty, out of the area or not on
-/// character boundaries.
-fn text_of(area: &str, record: OutputRecord) -> Option<&str> {
-    if record.y == 0 {
+/// A record's text, or `None` if it is empty, out of the area (`len`
+/// bytes) or not on character boundaries. The area is valid UTF-8, so two
+/// byte checks replace `str::get`, several calls at opt-level 0.
+#[inline(always)]
+fn text_of(area: &str, len: usize, record: Record) -> Option<&str> {
+    if record.y == 0 || u64::from(record.x) + u64::from(record.y) > len as u64 {
         return None;
     }
     let start = record.x as usize;
-    let end = start.checked_add(record.y as usize)?;
-    area.get(start..end)
+    let end = start + record.y as usize;
+    let bytes = area.as_bytes();
+    // A character starts at every byte but a continuation byte (0b10xx_xxxx).
+    if (bytes[start] as i8) < -0x40 || (end < len && (bytes[end] as i8) < -0x40) {
+        return None;
+    }
+    // SAFETY: `start..end` lies within `area` and both ends are on character
+    // boundaries, checked above.
+    Some(unsafe { area.get_unchecked(start..end) })
 }
 
 /// The trees of one stream, checked and built as the stream collects them.
 struct Trees<'w, 'r, B> {
     reading: &'w mut Reading<'r, B>,
     remaining: u32,
+}
+
+/// Checks and builds the next tree of `$trees`, a [`Trees`], and hands it to
+/// `$emit`: `true`, or `false` at the end of the stream or on the first
+/// malformed record. A macro, so that `for_each` (what collecting into a
+/// `TokenStream` calls) runs it in its own loop and passes each tree straight
+/// on: at opt-level 0 a call of `next` per tree, the default `for_each`'s
+/// closures around it and each move of an `Option` cost more than the checks.
+macro_rules! next_tree {
+    ($trees:expr, $emit:expr) => {
+        'tree: {
+            let trees = $trees;
+            let reading = &mut *trees.reading;
+            if trees.remaining == 0 || reading.failed {
+                break 'tree false;
+            }
+            let i = reading.next;
+            if i >= reading.records.len() {
+                break 'tree reading.fail(format!(
+                    "the records end with {} trees owed",
+                    trees.remaining
+                ));
+            }
+            trees.remaining -= 1;
+            let record = reading.records[i];
+            reading.next = i + 1;
+            if (record.span & !RESOLVED_AT_CALL_SITE) as usize >= reading.span_count {
+                break 'tree reading.fail(format!(
+                    "record {i} names span {}, but the input has {} spans",
+                    record.span & !RESOLVED_AT_CALL_SITE,
+                    reading.span_count
+                ));
+            }
+            let tree = match record.kind {
+                RECORD_PUNCT => {
+                    if record.a == 0 || record.a >= 0x80 || record.b > 1 {
+                        break 'tree reading.fail(format!(
+                            "record {i} is punctuation {} with joint flag {}",
+                            record.a, record.b
+                        ));
+                    }
+                    reading.builder.punct(record.a, record.b == 1, record.span)
+                }
+                RECORD_IDENT_AGAIN => {
+                    if record.x >= reading.idents {
+                        break 'tree reading.fail(format!(
+                            "record {i} repeats identifier {} of {}",
+                            record.x, reading.idents
+                        ));
+                    }
+                    reading.builder.ident_again(record.x, record.span)
+                }
+                RECORD_IDENT | RECORD_LITERAL => {
+                    let Some(text) = text_of(reading.text, reading.text_len, record) else {
+                        break 'tree reading.fail(format!(
+                            "record {i} has the text {}..{} of {} bytes",
+                            record.x,
+                            u64::from(record.x) + u64::from(record.y),
+                            reading.text_len
+                        ));
+                    };
+                    if record.kind == RECORD_IDENT {
+                        reading.idents += 1;
+                        reading.builder.ident(text, record.span)
+                    } else {
+                        reading.builder.literal(text, record.span)
+                    }
+                }
+                RECORD_GROUP => {
+                    if record.a > Delimiter::None as u8 {
+                        break 'tree reading.fail(format!("unknown delimiter {}", record.a));
+                    }
+                    if reading.depth == MAX_OUTPUT_DEPTH {
+                        break 'tree reading.fail(format!(
+                            "groups nested more than {MAX_OUTPUT_DEPTH} levels deep"
+                        ));
+                    }
+                    if record.x as usize > reading.records.len() - reading.next {
+                        break 'tree reading.fail(format!(
+                            "record {i} claims {} trees, {} records are left",
+                            record.x,
+                            reading.records.len() - reading.next
+                        ));
+                    }
+                    reading.depth += 1;
+                    let trees: B::Stream = Trees {
+                        reading: &mut *reading,
+                        remaining: record.x,
+                    }
+                    .collect();
+                    reading.depth -= 1;
+                    reading.builder.group(record.a, trees, record.span)
+                }
+                kind => {
+                    break 'tree reading.fail(format!("record {i} has the unknown kind {kind}"))
+                }
+            };
+            $emit(tree);
+            true
+        }
+    };
 }
 
 impl<B: Build> Iterator for Trees<'_, '_, B> {
@@ -655,90 +778,13 @@ impl<B: Build> Iterator for Trees<'_, '_, B> {
     }
 
     fn next(&mut self) -> Option<B::Tree> {
-        let reading = &mut *self.reading;
-        if self.remaining == 0 || reading.failed {
-            return None;
-        }
-        let i = reading.next;
-        if i >= reading.records.len() {
-            return reading.fail(format!(
-                "the records end with {} trees owed",
-                self.remaining
-            ));
-        }
-        self.remaining -= 1;
-        let record = reading.records[i];
-        reading.next = i + 1;
-        if (record.span & !RESOLVED_AT_CALL_SITE) as usize >= reading.span_count {
-            return reading.fail(format!(
-                "record {i} names span {}, but the input has {} spans",
-                record.span & !RESOLVED_AT_CALL_SITE,
-                reading.span_count
-            ));
-        }
-        let tree = match record.kind {
-            RECORD_PUNCT => {
-                if record.a == 0 || record.a >= 0x80 || record.b > 1 {
-                    return reading.fail(format!(
-                        "record {i} is punctuation {} with joint flag {}",
-                        record.a, record.b
-                    ));
-                }
-                reading.builder.punct(record.a, record.b == 1, record.span)
-            }
-            RECORD_IDENT_AGAIN => {
-                if record.x >= reading.idents {
-                    return reading.fail(format!(
-                        "record {i} repeats identifier {} of {}",
-                        record.x, reading.idents
-                    ));
-                }
-                reading.builder.ident_again(record.x, record.span)
-            }
-            RECORD_IDENT | RECORD_LITERAL => {
-                let Some(text) = text_of(reading.text, record) else {
-                    return reading.fail(format!(
-                        "record {i} has the text {}..{} of {} bytes",
-                        record.x,
-                        u64::from(record.x) + u64::from(record.y),
-                        reading.text.len()
-                    ));
-                };
-                if record.kind == RECORD_IDENT {
-                    reading.idents += 1;
-                    reading.builder.ident(text, record.span)
-                } else {
-                    reading.builder.literal(text, record.span)
-                }
-            }
-            RECORD_GROUP => {
-                if record.a > Delimiter::None as u8 {
-                    return reading.fail(format!("unknown delimiter {}", record.a));
-                }
-                if reading.depth == MAX_OUTPUT_DEPTH {
-                    return reading.fail(format!(
-                        "groups nested more than {MAX_OUTPUT_DEPTH} levels deep"
-                    ));
-                }
-                if record.x as usize > reading.records.len() - reading.next {
-                    return reading.fail(format!(
-                        "record {i} claims {} trees, {} records are left",
-                        record.x,
-                        reading.records.len() - reading.next
-                    ));
-                }
-                reading.depth += 1;
-                let trees: B::Stream = Trees {
-                    reading: &mut *reading,
-                    remaining: record.x,
-                }
-                .collect();
-                reading.depth -= 1;
-                reading.builder.group(record.a, trees, record.span)
-            }
-            kind => return reading.fail(format!("record {i} has the unknown kind {kind}")),
-        };
-        Some(tree)
+        let mut next = None;
+        next_tree!(self, |tree| next = Some(tree));
+        next
+    }
+
+    fn for_each<F: FnMut(B::Tree)>(mut self, mut f: F) {
+        while next_tree!(&mut self, f) {}
     }
 }
 

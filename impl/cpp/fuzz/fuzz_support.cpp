@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "brevane/core.h"
@@ -11,45 +12,6 @@
 namespace brevane_fuzz {
 
 namespace {
-
-class Reader {
- public:
-    Reader(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
-
-    std::size_t remaining() const { return len_ - pos_; }
-
-    bool u8(std::uint8_t& out) {
-        if (remaining() < 1) {
-            return false;
-        }
-        out = data_[pos_++];
-        return true;
-    }
-
-    bool u32(std::uint32_t& out) {
-        if (remaining() < 4) {
-            return false;
-        }
-        out = static_cast<std::uint32_t>(data_[pos_]) | static_cast<std::uint32_t>(data_[pos_ + 1]) << 8 |
-              static_cast<std::uint32_t>(data_[pos_ + 2]) << 16 |
-              static_cast<std::uint32_t>(data_[pos_ + 3]) << 24;
-        pos_ += 4;
-        return true;
-    }
-
-    bool skip(std::size_t n) {
-        if (remaining() < n) {
-            return false;
-        }
-        pos_ += n;
-        return true;
-    }
-
- private:
-    const std::uint8_t* data_;
-    std::size_t len_;
-    std::size_t pos_ = 0;
-};
 
 WireShape broken(WireShape shape, const char* problem) {
     shape.well_formed = false;
@@ -61,66 +23,66 @@ WireShape broken(WireShape shape, const char* problem) {
 
 WireShape read_wire(const std::uint8_t* data, std::size_t len) {
     WireShape shape;
-    Reader in(data, len);
-    std::uint32_t count = 0;
-    if (!in.u32(count)) {
-        return broken(std::move(shape), "no stream count");
+    BrevaneInputHeader header{};
+    if (len < sizeof header) {
+        return broken(std::move(shape), "no header");
+    }
+    std::memcpy(&header, data, sizeof header);
+    if (len != sizeof header + std::uint64_t{header.record_count} * sizeof(BrevaneRecord) + header.text_len) {
+        return broken(std::move(shape), "size disagrees with the header");
+    }
+    if (header.reserved != 0) {
+        return broken(std::move(shape), "reserved header field");
     }
     // Trees still owed by each open group; a count is only trusted as far as
-    // the bytes go, one record at a time.
-    std::vector<std::uint32_t> owed{count};
+    // the records go, one record at a time.
+    std::vector<std::uint32_t> owed{header.root_count};
+    std::uint32_t next = 0;
+    std::uint64_t text_at = 0;
     while (!owed.empty()) {
         if (owed.back() == 0) {
             owed.pop_back();
             continue;
         }
         --owed.back();
-        std::uint8_t tag = 0;
-        std::uint8_t delimiter = 0;
-        if (!in.u8(tag) || (tag == 0 && !in.u8(delimiter))) {
-            return broken(std::move(shape), "truncated record");
+        if (next == header.record_count) {
+            return broken(std::move(shape), "records end with trees owed");
         }
-        std::uint32_t span = 0;
-        if (!in.u32(span)) {
-            return broken(std::move(shape), "truncated span");
+        BrevaneRecord r{};
+        std::memcpy(&r, data + sizeof header + std::size_t{next} * sizeof r, sizeof r);
+        ++next;
+        shape.spans.push_back(r.span);
+        if (r.reserved != 0) {
+            return broken(std::move(shape), "reserved record field");
         }
-        shape.spans.push_back(span);
-        std::uint32_t n = 0;
-        std::uint8_t ch = 0;
-        std::uint8_t joint = 0;
-        switch (tag) {
-            case 0:
-                if (!in.u32(n)) {
-                    return broken(std::move(shape), "truncated group");
+        switch (r.kind) {
+            case BREVANE_RECORD_GROUP:
+                if (r.a > 3 || r.b != 0 || r.y != 0) {
+                    return broken(std::move(shape), "bad group");
                 }
-                if (delimiter > 3) {
-                    return broken(std::move(shape), "bad delimiter");
-                }
-                owed.push_back(n);
+                owed.push_back(r.x);
                 break;
-            case 1:
-            case 3:
-                if (!in.u32(n) || !in.skip(n)) {
-                    return broken(std::move(shape), "truncated text");
+            case BREVANE_RECORD_IDENT:
+            case BREVANE_RECORD_LITERAL:
+                if (r.a != 0 || r.b != 0 || r.y == 0 || r.x != text_at || text_at + r.y > header.text_len) {
+                    return broken(std::move(shape), "bad text");
                 }
-                if (n == 0) {
-                    return broken(std::move(shape), "empty text");
-                }
+                text_at += r.y;
                 break;
-            case 2:
-                if (!in.u8(ch) || !in.u8(joint)) {
-                    return broken(std::move(shape), "truncated punctuation");
-                }
-                if (ch == 0 || ch >= 0x80 || joint > 1) {
+            case BREVANE_RECORD_PUNCT:
+                if (r.a == 0 || r.a >= 0x80 || r.b > 1 || r.x != 0 || r.y != 0) {
                     return broken(std::move(shape), "bad punctuation");
                 }
                 break;
             default:
-                return broken(std::move(shape), "bad tag");
+                return broken(std::move(shape), "bad kind");
         }
     }
-    if (in.remaining() != 0) {
-        return broken(std::move(shape), "trailing bytes");
+    if (next != header.record_count) {
+        return broken(std::move(shape), "trailing records");
+    }
+    if (text_at != header.text_len) {
+        return broken(std::move(shape), "trailing text");
     }
     shape.well_formed = true;
     return shape;

@@ -1,9 +1,9 @@
 // Shared checks of the fuzz targets. A broken invariant prints what broke and
 // aborts, so that libFuzzer keeps the input as a crash.
 //
-// `read_wire` is a second, independent reading of the wire format of
+// `read_wire` is a second, independent reading of the input layout of
 // include/brevane/core.h: it builds no tokens and has no depth limit, so it
-// can judge the core's input and output alike and collect their span ids.
+// can judge any buffer handed to the core and collect its span ids.
 #pragma once
 
 #include <cstddef>

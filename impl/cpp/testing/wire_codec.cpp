@@ -11,8 +11,6 @@ namespace brevane {
 
 namespace {
 
-enum Tag : std::uint8_t { tag_group = 0, tag_ident = 1, tag_punct = 2, tag_literal = 3 };
-
 struct OutputFrame {
     TokenStream items;
     std::uint32_t remaining = 0;
@@ -20,17 +18,25 @@ struct OutputFrame {
     Span span = call_site_span;
 };
 
+// Writes the input layout of core.h, as the bridge does. Two walks: the first
+// sizes the buffer, the second writes each record and text through cursors.
 class WireEncoder {
  public:
-    // Two walks: the first sizes the buffer, the second writes each record
-    // through a cursor. A derive's output is a few hundred records, and
-    // growing the buffer record by record cost more than walking twice.
     std::vector<std::uint8_t> run(const TokenStream& stream) {
-        std::size_t size = 4;
-        walk(stream, [&size](const TokenTree& tree) { size += record_size(tree); });
-        std::vector<std::uint8_t> out(size);
-        at_ = out.data();
-        at_ = put_u32(at_, checked_count(stream.size()));
+        std::size_t records = 0;
+        std::size_t text_len = 0;
+        walk(stream, [&](const TokenTree& tree) {
+            ++records;
+            if (!tree.is_group() && tree.kind != TokenTree::Kind::Punct) {
+                text_len += tree.text.size();
+            }
+        });
+        BrevaneInputHeader header{checked_count(stream.size()), checked_count(records),
+                                  checked_count(text_len), 0};
+        std::vector<std::uint8_t> out(sizeof header + records * sizeof(BrevaneRecord) + text_len);
+        std::memcpy(out.data(), &header, sizeof header);
+        record_at_ = out.data() + sizeof header;
+        text_start_ = record_at_ + records * sizeof(BrevaneRecord);
         walk(stream, [this](const TokenTree& tree) { write_tree(tree); });
         return out;
     }
@@ -58,47 +64,34 @@ class WireEncoder {
         }
     }
 
-    static std::size_t record_size(const TokenTree& tree) {
-        switch (tree.kind) {
-            case TokenTree::Kind::Group:
-                return 2 + 4 + 4;
-            case TokenTree::Kind::Ident:
-            case TokenTree::Kind::Literal:
-                return 1 + 4 + 4 + tree.text.size();
-            case TokenTree::Kind::Punct:
-                return 1 + 4 + 2;
-        }
-        throw InternalError("token tree of unknown kind in the output");
-    }
-
     void write_tree(const TokenTree& tree) {
-        std::uint8_t* at = at_;
+        BrevaneRecord record{};
+        record.span = tree.span;
         switch (tree.kind) {
             case TokenTree::Kind::Group:
-                at = put_u8(at, tag_group);
-                at = put_u8(at, static_cast<std::uint8_t>(tree.delimiter));
-                at = put_u32(at, tree.span);
-                at = put_u32(at, checked_count(tree.stream().size()));
+                record.kind = BREVANE_RECORD_GROUP;
+                record.a = static_cast<std::uint8_t>(tree.delimiter);
+                record.x = checked_count(tree.stream().size());
                 break;
             case TokenTree::Kind::Ident:
             case TokenTree::Kind::Literal:
-                at = put_u8(at, tree.is_ident() ? tag_ident : tag_literal);
-                at = put_u32(at, tree.span);
-                at = put_u32(at, checked_count(tree.text.size()));
-                std::memcpy(at, tree.text.data(), tree.text.size());
-                at += tree.text.size();
+                record.kind = tree.is_ident() ? BREVANE_RECORD_IDENT : BREVANE_RECORD_LITERAL;
+                record.x = checked_count(text_at_);
+                record.y = checked_count(tree.text.size());
+                std::memcpy(text_start_ + text_at_, tree.text.data(), tree.text.size());
+                text_at_ += tree.text.size();
                 break;
             case TokenTree::Kind::Punct:
                 if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
                     throw InternalError("punctuation character outside ASCII in the output");
                 }
-                at = put_u8(at, tag_punct);
-                at = put_u32(at, tree.span);
-                at = put_u8(at, static_cast<std::uint8_t>(tree.ch));
-                at = put_u8(at, tree.joint() ? 1 : 0);
+                record.kind = BREVANE_RECORD_PUNCT;
+                record.a = static_cast<std::uint8_t>(tree.ch);
+                record.b = tree.joint() ? 1 : 0;
                 break;
         }
-        at_ = at;
+        std::memcpy(record_at_, &record, sizeof record);
+        record_at_ += sizeof record;
     }
 
     static std::uint32_t checked_count(std::size_t n) {
@@ -108,21 +101,9 @@ class WireEncoder {
         return static_cast<std::uint32_t>(n);
     }
 
-    static std::uint8_t* put_u8(std::uint8_t* at, std::uint8_t value) {
-        *at = value;
-        return at + 1;
-    }
-
-    static std::uint8_t* put_u32(std::uint8_t* at, std::uint32_t value) {
-        at[0] = static_cast<std::uint8_t>(value);
-        at[1] = static_cast<std::uint8_t>(value >> 8);
-        at[2] = static_cast<std::uint8_t>(value >> 16);
-        at[3] = static_cast<std::uint8_t>(value >> 24);
-        return at + 4;
-    }
-
-    // Where the next record goes, in the buffer sized by the first walk.
-    std::uint8_t* at_ = nullptr;
+    std::uint8_t* record_at_ = nullptr;
+    std::uint8_t* text_start_ = nullptr;
+    std::size_t text_at_ = 0;
 };
 
 // Reads the record layout back, checking what the bridge checks.

@@ -70,13 +70,32 @@ struct WireCase {
 };
 
 const WireCase wire_cases[] = {
-    {"empty", "00000000", ""},
-    {"raw identifier", "01000000010100000006000000722374797065", "I(r#type)@1"},
+    {"empty", "00000000000000000000000000000000", ""},
+    {"raw identifier",
+     "01000000010000000600000000000000"
+     "01000000010000000000000006000000"
+     "722374797065",
+     "I(r#type)@1"},
     {"declaration",
-     "0b0000000101000000030000007075620102000000060000007374727563740103000000010000005302040000003c000205"
-     "00000027010106000000010000006102070000003e000001080000000300000001090000000100000078020a0000003a0003"
-     "0b0000000400000022c3a92200030c00000001000000030d0000000300000031753800020e0000000000000000000f000000"
-     "0200000002100000003d0102110000003e00",
+     "0b000000110000001300000000000000"
+     "01000000010000000000000003000000"
+     "01000000020000000300000006000000"
+     "01000000030000000900000001000000"
+     "033c0000040000000000000000000000"
+     "03270100050000000000000000000000"
+     "01000000060000000a00000001000000"
+     "033e0000070000000000000000000000"
+     "00010000080000000300000000000000"
+     "01000000090000000b00000001000000"
+     "033a00000a0000000000000000000000"
+     "040000000b0000000c00000004000000"
+     "000300000c0000000100000000000000"
+     "040000000d0000001000000003000000"
+     "000200000e0000000000000000000000"
+     "000000000f0000000200000000000000"
+     "033d0100100000000000000000000000"
+     "033e0000110000000000000000000000"
+     "70756273747275637453617822c3a922317538",
      "I(pub)@1 I(struct)@2 I(S)@3 P(<)@4 P('+)@5 I(a)@6 P(>)@7 G1[I(x)@9 P(:)@10 L(\"\xc3\xa9\")@11]@8 "
      "G3[L(1u8)@13]@12 G2[]@14 G0[P(=+)@16 P(>)@17]@15"},
 };
@@ -99,22 +118,38 @@ struct MalformedCase {
 };
 
 const MalformedCase malformed_cases[] = {
-    {"no count", "", "at byte 0: truncated stream count"},
-    {"short count", "0100", "at byte 0: truncated stream count"},
-    {"count beyond the bytes", "ffffffff", "at byte 4: the stream claims 4294967295 trees"},
-    {"missing tree", "01000000", "the stream claims 1 trees"},
-    {"bad tag", "01000000040000000000000000", "at byte 5: unknown tree tag 4"},
-    {"bad delimiter", "010000000004010000000000000000", "unknown delimiter 4"},
-    {"truncated group", "010000000000010000000200", "truncated group record"},
-    {"group count beyond the bytes", "01000000000001000000ffffffff", "a group claims 4294967295 trees"},
-    {"children owed beyond the bytes", "010000000000010000000200000002010000003d00",
-     "a group claims 2 trees"},
-    {"truncated identifier", "0100000001010000000500000061620000", "truncated identifier record"},
-    {"empty literal", "01000000030100000000000000", "empty literal"},
-    {"non-ASCII punctuation", "010000000201000000c300", "punctuation character 195 is not ASCII"},
-    {"NUL punctuation", "0100000002010000000000", "punctuation character 0 is not ASCII"},
-    {"joint flag", "0100000002010000002c02", "joint flag 2"},
-    {"trailing bytes", "0000000000", "at byte 4: trailing bytes after the stream"},
+    {"no header", "", "truncated header"},
+    {"short header", "01000000", "truncated header"},
+    {"records beyond the bytes", "01000000010000000000000000000000", "the header describes 32 bytes, not 16"},
+    {"reserved header field", "00000000000000000000000007000000", "the header's reserved field is 7"},
+    {"roots beyond the records", "02000000010000000000000000000000033b0000000000000000000000000000",
+     "the stream claims 2 trees in 1 records"},
+    {"bad kind", "0100000001000000000000000000000002000000010000000000000000000000",
+     "record 0 has the unknown kind 2"},
+    {"bad delimiter", "0100000001000000000000000000000000040000010000000000000000000000",
+     "record 0 has the unknown delimiter 4"},
+    {"group count beyond the records", "010000000100000000000000000000000000000001000000ffffffff00000000",
+     "record 0 claims 4294967295 trees, 0 records are left"},
+    {"children owed beyond the records",
+     "0100000002000000000000000000000000000000010000000200000000000000033d0000020000000000000000000000",
+     "record 0 claims 2 trees, 1 records are left"},
+    {"unused field", "01000000010000000000000000000000033b0000010000000000000001000000",
+     "record 0 has unused fields set"},
+    {"empty literal", "0100000001000000000000000000000004000000010000000000000000000000",
+     "record 0 has an empty text"},
+    {"text out of place", "01000000010000000200000000000000010000000100000001000000010000006162",
+     "record 0 has the text 1..2, not from 0 of 2 bytes"},
+    {"text beyond the area", "010000000100000001000000000000000100000001000000000000000500000061",
+     "record 0 has the text 0..5, not from 0 of 1 bytes"},
+    {"non-ASCII punctuation", "0100000001000000000000000000000003c30000010000000000000000000000",
+     "record 0 is punctuation 195, not ASCII"},
+    {"NUL punctuation", "0100000001000000000000000000000003000000010000000000000000000000",
+     "record 0 is punctuation 0, not ASCII"},
+    {"joint flag", "01000000010000000000000000000000032c0200010000000000000000000000",
+     "record 0 has the joint flag 2"},
+    {"trailing records", "00000000010000000000000000000000033b0000000000000000000000000000",
+     "record 0 is after the last tree"},
+    {"trailing text", "0000000000000000010000000000000061", "1 text bytes after the last text"},
 };
 
 TEST(Wire, MalformedVectorsAreRejected) {
@@ -173,21 +208,28 @@ TEST(Wire, MutatedAndRandomBuffersNeverCrash) {
     }
 }
 
+// Appends one record of the input layout.
+void put_record(Bytes& out, std::uint8_t kind, std::uint8_t a, std::uint32_t span, std::uint32_t x,
+                std::uint32_t y) {
+    out.insert(out.end(), {kind, a, 0, 0});
+    put_u32(out, span);
+    put_u32(out, x);
+    put_u32(out, y);
+}
+
 // `depth` parenthesis groups, each the only child of the one before; group d
 // (1-based) has span d; the innermost holds one identifier.
 Bytes nested_groups(std::size_t depth) {
     Bytes out;
-    put_u32(out, 1);
-    for (std::size_t d = 1; d <= depth; ++d) {
-        out.push_back(0);
-        out.push_back(0);
-        put_u32(out, static_cast<std::uint32_t>(d));
-        put_u32(out, 1);
+    const auto records = static_cast<std::uint32_t>(depth + 1);
+    for (std::uint32_t field : {1u, records, 1u, 0u}) {
+        put_u32(out, field);
     }
-    Bytes leaf = from_hex(
-        "010000000001000000"
-        "78");
-    out.insert(out.end(), leaf.begin(), leaf.end());
+    for (std::size_t d = 1; d <= depth; ++d) {
+        put_record(out, BREVANE_RECORD_GROUP, 0, static_cast<std::uint32_t>(d), 1, 0);
+    }
+    put_record(out, BREVANE_RECORD_IDENT, 0, 0, 0, 1);
+    out.push_back('x');
     return out;
 }
 
@@ -222,11 +264,13 @@ TEST(Wire, TooDeepInputIsStillValidatedToTheEnd) {
     trailing.push_back(0);
     EXPECT_EQ(decode_bytes(trailing).kind, Decoded::Kind::Malformed);
 
+    // The identifier's kind, in the last record.
     Bytes bad_leaf = nested_groups(10000);
-    bad_leaf[bad_leaf.size() - 10] = 9;
+    bad_leaf[bad_leaf.size() - 1 - sizeof(BrevaneRecord)] = 9;
     Decoded decoded = decode_bytes(bad_leaf);
     ASSERT_EQ(decoded.kind, Decoded::Kind::Malformed);
-    EXPECT_NE(decoded.message.find("unknown tree tag 9"), std::string::npos) << decoded.message;
+    EXPECT_NE(decoded.message.find("record 10000 has the unknown kind 9"), std::string::npos)
+        << decoded.message;
 }
 
 TEST(Wire, EncodeRejectsWhatTheFormatCannotCarry) {
@@ -241,10 +285,8 @@ TEST(Wire, EncodeWritesAGroupWithoutChildrenAsEmpty) {
     group.kind = TokenTree::Kind::Group;
     group.delimiter = Delimiter::Bracket;
     group.span = 7;
-    EXPECT_EQ(encode(TokenStream{group}), from_hex("01000000"
-                                                   "0002"
-                                                   "07000000"
-                                                   "00000000"));
+    EXPECT_EQ(encode(TokenStream{group}), from_hex("01000000010000000000000000000000"
+                                                   "00020000070000000000000000000000"));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 //! and against hostile input.
 
 use super::{
-    build_output, decode, encode, Build, Delimiter, OutputRecord, Tree, MAX_OUTPUT_DEPTH,
-    RECORD_GROUP, RECORD_IDENT, RECORD_IDENT_AGAIN, RECORD_LITERAL, RECORD_PUNCT,
+    build_output, decode, encode, Build, Delimiter, Record, Tree, MAX_OUTPUT_DEPTH, RECORD_GROUP,
+    RECORD_IDENT, RECORD_IDENT_AGAIN, RECORD_LITERAL, RECORD_PUNCT,
 };
 use std::borrow::Cow;
 
@@ -54,15 +54,38 @@ fn from_hex(hex: &str) -> Vec<u8> {
 
 // Shared with cpp/tests/wire_test.cpp: keep both tables identical.
 const WIRE_CASES: &[(&str, &str, &str)] = &[
-    ("empty", "00000000", ""),
-    ("raw identifier", "01000000010100000006000000722374797065", "I(r#type)@1"),
+    ("empty", "00000000000000000000000000000000", ""),
+    (
+        "raw identifier",
+        concat!(
+            "01000000010000000600000000000000",
+            "01000000010000000000000006000000",
+            "722374797065",
+        ),
+        "I(r#type)@1",
+    ),
     (
         "declaration",
         concat!(
-            "0b0000000101000000030000007075620102000000060000007374727563740103000000010000005302040000003c000205",
-            "00000027010106000000010000006102070000003e000001080000000300000001090000000100000078020a0000003a0003",
-            "0b0000000400000022c3a92200030c00000001000000030d0000000300000031753800020e0000000000000000000f000000",
-            "0200000002100000003d0102110000003e00",
+            "0b000000110000001300000000000000",
+            "01000000010000000000000003000000",
+            "01000000020000000300000006000000",
+            "01000000030000000900000001000000",
+            "033c0000040000000000000000000000",
+            "03270100050000000000000000000000",
+            "01000000060000000a00000001000000",
+            "033e0000070000000000000000000000",
+            "00010000080000000300000000000000",
+            "01000000090000000b00000001000000",
+            "033a00000a0000000000000000000000",
+            "040000000b0000000c00000004000000",
+            "000300000c0000000100000000000000",
+            "040000000d0000001000000003000000",
+            "000200000e0000000000000000000000",
+            "000000000f0000000200000000000000",
+            "033d0100100000000000000000000000",
+            "033e0000110000000000000000000000",
+            "70756273747275637453617822c3a922317538",
         ),
         "I(pub)@1 I(struct)@2 I(S)@3 P(<)@4 P('+)@5 I(a)@6 P(>)@7 G1[I(x)@9 P(:)@10 L(\"é\")@11]@8 \
          G3[L(1u8)@13]@12 G2[]@14 G0[P(=+)@16 P(>)@17]@15",
@@ -71,65 +94,24 @@ const WIRE_CASES: &[(&str, &str, &str)] = &[
 
 // Shared with cpp/tests/wire_test.cpp: rejected with the same messages.
 pub(crate) const MALFORMED_CASES: &[(&str, &str, &str)] = &[
-    ("no count", "", "at byte 0: truncated stream count"),
-    ("short count", "0100", "at byte 0: truncated stream count"),
-    (
-        "count beyond the bytes",
-        "ffffffff",
-        "at byte 4: the stream claims 4294967295 trees",
-    ),
-    ("missing tree", "01000000", "the stream claims 1 trees"),
-    (
-        "bad tag",
-        "01000000040000000000000000",
-        "at byte 5: unknown tree tag 4",
-    ),
-    (
-        "bad delimiter",
-        "010000000004010000000000000000",
-        "unknown delimiter 4",
-    ),
-    (
-        "truncated group",
-        "010000000000010000000200",
-        "truncated group record",
-    ),
-    (
-        "group count beyond the bytes",
-        "01000000000001000000ffffffff",
-        "a group claims 4294967295 trees",
-    ),
-    (
-        "children owed beyond the bytes",
-        "010000000000010000000200000002010000003d00",
-        "a group claims 2 trees",
-    ),
-    (
-        "truncated identifier",
-        "0100000001010000000500000061620000",
-        "truncated identifier record",
-    ),
-    (
-        "empty literal",
-        "01000000030100000000000000",
-        "empty literal",
-    ),
-    (
-        "non-ASCII punctuation",
-        "010000000201000000c300",
-        "punctuation character 195 is not ASCII",
-    ),
-    (
-        "NUL punctuation",
-        "0100000002010000000000",
-        "punctuation character 0 is not ASCII",
-    ),
-    ("joint flag", "0100000002010000002c02", "joint flag 2"),
-    (
-        "trailing bytes",
-        "0000000000",
-        "at byte 4: trailing bytes after the stream",
-    ),
+    ("no header", "", "truncated header"),
+    ("short header", "01000000", "truncated header"),
+    ("records beyond the bytes", "01000000010000000000000000000000", "the header describes 32 bytes, not 16"),
+    ("reserved header field", "00000000000000000000000007000000", "the header's reserved field is 7"),
+    ("roots beyond the records", "02000000010000000000000000000000033b0000000000000000000000000000", "the stream claims 2 trees in 1 records"),
+    ("bad kind", "0100000001000000000000000000000002000000010000000000000000000000", "record 0 has the unknown kind 2"),
+    ("bad delimiter", "0100000001000000000000000000000000040000010000000000000000000000", "record 0 has the unknown delimiter 4"),
+    ("group count beyond the records", "010000000100000000000000000000000000000001000000ffffffff00000000", "record 0 claims 4294967295 trees, 0 records are left"),
+    ("children owed beyond the records", "0100000002000000000000000000000000000000010000000200000000000000033d0000020000000000000000000000", "record 0 claims 2 trees, 1 records are left"),
+    ("unused field", "01000000010000000000000000000000033b0000010000000000000001000000", "record 0 has unused fields set"),
+    ("empty literal", "0100000001000000000000000000000004000000010000000000000000000000", "record 0 has an empty text"),
+    ("text out of place", "01000000010000000200000000000000010000000100000001000000010000006162", "record 0 has the text 1..2, not from 0 of 2 bytes"),
+    ("text beyond the area", "010000000100000001000000000000000100000001000000000000000500000061", "record 0 has the text 0..5, not from 0 of 1 bytes"),
+    ("non-ASCII punctuation", "0100000001000000000000000000000003c30000010000000000000000000000", "record 0 is punctuation 195, not ASCII"),
+    ("NUL punctuation", "0100000001000000000000000000000003000000010000000000000000000000", "record 0 is punctuation 0, not ASCII"),
+    ("joint flag", "01000000010000000000000000000000032c0200010000000000000000000000", "record 0 has the joint flag 2"),
+    ("trailing records", "00000000010000000000000000000000033b0000000000000000000000000000", "record 0 is after the last tree"),
+    ("trailing text", "0000000000000000010000000000000061", "1 text bytes after the last text"),
 ];
 
 pub(crate) fn malformed_cases() -> impl Iterator<Item = (&'static str, Vec<u8>, &'static str)> {
@@ -161,8 +143,16 @@ fn malformed_vectors_are_rejected() {
 #[test]
 fn text_that_is_not_utf8_is_rejected() {
     // One identifier whose single byte is 0xff.
-    let error = decode_nodes(&from_hex("01000000010100000001000000ff")).unwrap_err();
-    assert!(error.contains("identifier is not UTF-8"), "{error}");
+    let bytes = from_hex(concat!(
+        "01000000010000000100000000000000",
+        "01000000010000000000000001000000",
+        "ff",
+    ));
+    let error = decode_nodes(&bytes).unwrap_err();
+    assert!(
+        error.contains("record 0 has a text that is not UTF-8"),
+        "{error}"
+    );
 }
 
 #[test]
@@ -231,7 +221,7 @@ fn assert_rejected_or_canonical(bytes: &[u8], what: &str) -> bool {
         }
         Err(error) => {
             assert!(
-                error.starts_with("malformed token buffer at byte "),
+                error.starts_with("malformed token buffer: "),
                 "{what}: {error}"
             );
             false
@@ -286,8 +276,12 @@ fn nested_groups(depth: u32) -> Vec<u8> {
 #[test]
 fn deep_nesting_crosses_both_ways_without_recursion() {
     let bytes = nested_groups(10_000);
-    assert_eq!(bytes.len(), 4 + 10_000 * 10 + 10);
-    assert_eq!(&bytes[..14], &from_hex("0100000000000100000001000000")[..]);
+    assert_eq!(bytes.len(), 16 + 10_001 * 16 + 1);
+    let header_and_first_group = concat!(
+        "0100000011270000010000000000000000000000",
+        "010000000100000000000000",
+    );
+    assert_eq!(&bytes[..32], &from_hex(header_and_first_group)[..]);
     // Each tree is its depth, so no deep structure is built here either.
     let depths = decode(&bytes, |tree| match tree {
         Tree::Group(_, _, children) => Ok(1 + children.into_iter().max().unwrap_or(0)),
@@ -298,28 +292,69 @@ fn deep_nesting_crosses_both_ways_without_recursion() {
 
 /// Every tree of a checked output in pre-order, as `text@span` (a group as
 /// its delimiter), with repeated identifiers resolved to their first use.
+/// Built twice, with each group's trees taken by `next` and by `for_each`
+/// (what the compiler's `TokenStream` takes them by): both must agree.
 pub(crate) fn output_dump(bytes: &[u8], span_count: usize) -> Result<Vec<String>, String> {
-    let mut dump = Dump { idents: Vec::new() };
-    Ok(build_output(bytes, span_count, &mut dump)?.0)
+    let by_next = build_output(bytes, span_count, &mut Dump::<ByNext>::new()).map(|s| s.0);
+    let by_for_each = build_output(bytes, span_count, &mut Dump::<ByForEach>::new()).map(|s| s.0);
+    assert_eq!(by_next, by_for_each, "next and for_each disagree");
+    by_next
 }
 
-/// Builds each tree as its pre-order dump.
-struct Dump {
+/// Builds each tree as its pre-order dump, its streams as `S`.
+struct Dump<S> {
     idents: Vec<String>,
+    stream: std::marker::PhantomData<S>,
 }
 
-/// The dumps of a stream's trees, one after the other.
-struct Flat(Vec<String>);
-
-impl FromIterator<Vec<String>> for Flat {
-    fn from_iter<I: IntoIterator<Item = Vec<String>>>(trees: I) -> Flat {
-        Flat(trees.into_iter().flatten().collect())
+impl<S> Dump<S> {
+    fn new() -> Dump<S> {
+        Dump {
+            idents: Vec::new(),
+            stream: std::marker::PhantomData,
+        }
     }
 }
 
-impl Build for Dump {
+/// The dumps of a stream's trees, one after the other, taken by `next`.
+struct ByNext(Vec<String>);
+
+impl FromIterator<Vec<String>> for ByNext {
+    fn from_iter<I: IntoIterator<Item = Vec<String>>>(trees: I) -> ByNext {
+        let mut lines = Vec::new();
+        for tree in trees {
+            lines.extend(tree);
+        }
+        ByNext(lines)
+    }
+}
+
+/// The same, taken by `for_each`.
+struct ByForEach(Vec<String>);
+
+impl FromIterator<Vec<String>> for ByForEach {
+    fn from_iter<I: IntoIterator<Item = Vec<String>>>(trees: I) -> ByForEach {
+        let mut lines = Vec::new();
+        trees.into_iter().for_each(|tree| lines.extend(tree));
+        ByForEach(lines)
+    }
+}
+
+impl From<ByNext> for Vec<String> {
+    fn from(stream: ByNext) -> Vec<String> {
+        stream.0
+    }
+}
+
+impl From<ByForEach> for Vec<String> {
+    fn from(stream: ByForEach) -> Vec<String> {
+        stream.0
+    }
+}
+
+impl<S: FromIterator<Vec<String>> + Into<Vec<String>>> Build for Dump<S> {
     type Tree = Vec<String>;
-    type Stream = Flat;
+    type Stream = S;
 
     fn punct(&mut self, ch: u8, joint: bool, span: u32) -> Vec<String> {
         let joint = if joint { "+" } else { "" };
@@ -339,18 +374,18 @@ impl Build for Dump {
         vec![format!("{text}@{span}")]
     }
 
-    fn group(&mut self, delimiter: u8, trees: Flat, span: u32) -> Vec<String> {
+    fn group(&mut self, delimiter: u8, trees: S, span: u32) -> Vec<String> {
         let mut dump = vec![format!(
             "{:?}@{span}",
             Delimiter::ALL[usize::from(delimiter)]
         )];
-        dump.extend(trees.0);
+        dump.extend(trees.into());
         dump
     }
 }
 
-fn record(kind: u8, a: u8, b: u8, span: u32, x: u32, y: u32) -> OutputRecord {
-    OutputRecord {
+fn record(kind: u8, a: u8, b: u8, span: u32, x: u32, y: u32) -> Record {
+    Record {
         kind,
         a,
         b,
@@ -366,19 +401,19 @@ fn record(kind: u8, a: u8, b: u8, span: u32, x: u32, y: u32) -> OutputRecord {
 struct Parts {
     roots: u32,
     idents: u32,
-    records: Vec<OutputRecord>,
+    records: Vec<Record>,
     text: Vec<u8>,
 }
 
 /// Bytes in memory aligned for records, as the core's malloc'd buffer is.
 struct Aligned {
-    words: Vec<OutputRecord>,
+    words: Vec<Record>,
     len: usize,
 }
 
 impl Aligned {
     fn new(bytes: &[u8], offset: usize) -> Aligned {
-        let mut words = vec![OutputRecord::default(); (bytes.len() + offset) / 16 + 1];
+        let mut words = vec![Record::default(); (bytes.len() + offset) / 16 + 1];
         // SAFETY: the records are plain integers, so their storage is bytes.
         let storage = unsafe {
             std::slice::from_raw_parts_mut(words.as_mut_ptr() as *mut u8, words.len() * 16)

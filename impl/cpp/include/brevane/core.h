@@ -1,30 +1,28 @@
 /* The C ABI between the Rust proc-macro bridge and the C++ core.
  *
- * The bridge flattens the derive input into a byte buffer (the wire format of
- * syntax/wire.h), calls `brevane_derive_error` once, and releases the output
- * with `brevane_free_output`. No C++ exception ever crosses this boundary: the
+ * The bridge flattens the derive input into a buffer (read by syntax/wire.h),
+ * calls `brevane_derive_error` once, and releases the output with
+ * `brevane_free_output`. No C++ exception ever crosses this boundary: the
  * entry catches everything and reports it as a status with a message.
  *
- * Input wire format, integers u32 little-endian:
- *   stream := u32 count, tree * count
- *   tree   := u8 tag, then
- *     0 group:   u8 delimiter (0 paren, 1 brace, 2 bracket, 3 none), u32 span,
- *                u32 child_count, tree * child_count
- *     1 ident:   u32 span, u32 len, len bytes (a raw identifier keeps its "r#")
- *     2 punct:   u32 span, u8 char (ASCII), u8 joint (0 alone, 1 joint)
- *     3 literal: u32 span, u32 len, len bytes (as the compiler prints it)
+ * Both directions use one layout, fixed-size records and a text area, so that
+ * the bridge (built at opt-level 0) writes and reads them by plain field
+ * stores and loads, in the host's byte order (both sides run in one process):
+ *   header (16 bytes), BrevaneRecord * record_count, text_len bytes of text
+ * The records are the trees in pre-order; a group's children follow it.
+ *
+ * Input (BrevaneInputHeader): GROUP, IDENT, PUNCT and LITERAL records, every
+ * field unused by a record's kind 0. Each text follows the one before in the
+ * text area, which they fill exactly; an identifier keeps a raw "r#" prefix, a
+ * literal is as the compiler prints it. The buffer need not be aligned.
  * Span ids index the bridge's span table (0 = call site); output tokens only
  * name ids that the input table holds.
  *
- * The output (BREVANE_OK) is laid out for a reader that does plain loads, in
- * the host's byte order (both sides run in one process):
- *   BrevaneOutputHeader, BrevaneRecord * record_count, text_len bytes of UTF-8
- * The records are the trees in pre-order; a group's children follow it. An
- * identifier's text is written once: its first use is an IDENT record, and
- * every later use of the same text an IDENT_AGAIN record naming the first by
- * its number (identifiers are numbered in order of first use). Groups nest at
- * most BREVANE_MAX_OUTPUT_DEPTH levels, so the bridge may build them by
- * recursion. The buffer is allocated with malloc, so the records are aligned.
+ * Output (BREVANE_OK, BrevaneOutputHeader), the text UTF-8. An identifier's text is written once: its first
+ * use is an IDENT record, and every later use of the same text an IDENT_AGAIN record naming the first by its
+ * number (identifiers are numbered in order of first use). Groups nest at most BREVANE_MAX_OUTPUT_DEPTH
+ * levels, so the bridge may build them by recursion. The buffer is allocated with malloc, so the records are
+ * aligned.
  */
 #ifndef BREVANE_CORE_H
 #define BREVANE_CORE_H
@@ -50,6 +48,13 @@ extern "C" {
 #define BREVANE_RECORD_LITERAL 4     /* x = text offset, y = text length */
 
 #define BREVANE_MAX_OUTPUT_DEPTH 512
+
+typedef struct BrevaneInputHeader {
+    uint32_t root_count;
+    uint32_t record_count;
+    uint32_t text_len;
+    uint32_t reserved; /* 0 */
+} BrevaneInputHeader;
 
 typedef struct BrevaneOutputHeader {
     uint32_t root_count;

@@ -12,54 +12,6 @@ namespace brevane {
 
 namespace {
 
-enum Tag : std::uint8_t { tag_group = 0, tag_ident = 1, tag_punct = 2, tag_literal = 3 };
-
-// The smallest tree record (punct: tag, span, char, joint). Every tree still
-// owed by an open count needs at least this many bytes, which bounds what a
-// count may make us reserve.
-constexpr std::uint64_t min_tree_size = 7;
-
-class WireReader {
- public:
-    WireReader(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
-
-    std::size_t offset() const { return pos_; }
-    std::size_t remaining() const { return len_ - pos_; }
-
-    bool u8(std::uint8_t& out) {
-        if (remaining() < 1) {
-            return false;
-        }
-        out = data_[pos_++];
-        return true;
-    }
-
-    bool u32(std::uint32_t& out) {
-        if (remaining() < 4) {
-            return false;
-        }
-        const std::uint8_t* at = data_ + pos_;
-        out = std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
-              std::uint32_t(at[3]) << 24;
-        pos_ += 4;
-        return true;
-    }
-
-    bool text(std::size_t n, std::string_view& out) {
-        if (remaining() < n) {
-            return false;
-        }
-        out = std::string_view(reinterpret_cast<const char*>(data_ + pos_), n);
-        pos_ += n;
-        return true;
-    }
-
- private:
-    const std::uint8_t* data_;
-    std::size_t len_;
-    std::size_t pos_ = 0;
-};
-
 struct WireFrame {
     TokenStream items;
     std::uint32_t remaining = 0;
@@ -67,18 +19,37 @@ struct WireFrame {
     Span span = call_site_span;
 };
 
+// Reads the input layout of core.h. Records are copied out one at a time, so
+// the buffer need not be aligned. Every count is checked against the records
+// left before anything is reserved for it, and each text must start where the
+// one before ended, so a well-formed buffer has a single layout.
 class WireDecoder {
  public:
-    WireDecoder(const std::uint8_t* data, std::size_t len) : in_(data, len) {}
+    WireDecoder(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
 
     Decoded run() {
-        std::uint32_t count = 0;
-        if (!in_.u32(count)) {
-            return malformed("truncated stream count");
+        if (len_ < sizeof header_) {
+            return malformed("truncated header");
         }
-        if (!open(Delimiter::None, call_site_span, count)) {
-            return malformed("the stream claims " + std::to_string(count) + " trees");
+        std::memcpy(&header_, data_, sizeof header_);
+        const std::uint64_t expected =
+            sizeof header_ + std::uint64_t{header_.record_count} * sizeof(BrevaneRecord) + header_.text_len;
+        if (expected != len_) {
+            return malformed("the header describes " + std::to_string(expected) + " bytes, not " +
+                             std::to_string(len_));
         }
+        if (header_.reserved != 0) {
+            return malformed("the header's reserved field is " + std::to_string(header_.reserved));
+        }
+        if (header_.root_count > header_.record_count) {
+            return malformed("the stream claims " + std::to_string(header_.root_count) + " trees in " +
+                             std::to_string(header_.record_count) + " records");
+        }
+        records_ = data_ + sizeof header_;
+        text_ = reinterpret_cast<const char*>(records_ +
+                                              std::size_t{header_.record_count} * sizeof(BrevaneRecord));
+        owed_ = header_.root_count;
+        open(Delimiter::None, call_site_span, header_.root_count);
         while (stack_.size() > 1 || stack_.back().remaining > 0) {
             if (stack_.back().remaining == 0) {
                 close();
@@ -86,12 +57,15 @@ class WireDecoder {
             }
             --stack_.back().remaining;
             --owed_;
-            if (!read_tree()) {
+            if (!read_record()) {
                 return malformed(error_);
             }
         }
-        if (in_.remaining() != 0) {
-            return malformed("trailing bytes after the stream");
+        if (next_ != header_.record_count) {
+            return malformed("record " + std::to_string(next_) + " is after the last tree");
+        }
+        if (text_at_ != header_.text_len) {
+            return malformed(std::to_string(header_.text_len - text_at_) + " text bytes after the last text");
         }
         Decoded result;
         if (too_deep_) {
@@ -103,13 +77,7 @@ class WireDecoder {
     }
 
  private:
-    // Pushes a frame that owes `count` trees, unless the bytes left cannot
-    // hold that many on top of what the open frames already owe.
-    bool open(Delimiter delimiter, Span span, std::uint32_t count) {
-        if ((owed_ + count) * min_tree_size > in_.remaining()) {
-            return false;
-        }
-        owed_ += count;
+    void open(Delimiter delimiter, Span span, std::uint32_t count) {
         WireFrame frame;
         frame.remaining = count;
         frame.delimiter = delimiter;
@@ -118,7 +86,6 @@ class WireDecoder {
             frame.items.reserve(count);
         }
         stack_.push_back(std::move(frame));
-        return true;
     }
 
     void close() {
@@ -136,108 +103,113 @@ class WireDecoder {
     // A new tree in the innermost open group, or null beyond the depth limit.
     TokenTree* emplace() { return kept() ? &stack_.back().items.emplace_back() : nullptr; }
 
-    bool fail(std::string what) {
-        error_ = std::move(what);
+    bool fail(std::uint32_t index, const std::string& what) {
+        error_ = "record " + std::to_string(index) + " " + what;
         return false;
     }
 
-    bool read_tree() {
-        std::uint8_t tag = 0;
-        if (!in_.u8(tag)) {
-            return fail("truncated tree record");
-        }
-        switch (tag) {
-            case tag_group:
-                return read_group();
-            case tag_ident:
-            case tag_literal:
-                return read_text(tag);
-            case tag_punct:
-                return read_punct();
+    // Only called while some open count owes a tree; every count has been
+    // checked against the records left, so record `next_` exists.
+    bool read_record() {
+        const std::uint32_t index = next_++;
+        BrevaneRecord record{};
+        std::memcpy(&record, records_ + std::size_t{index} * sizeof record, sizeof record);
+        switch (record.kind) {
+            case BREVANE_RECORD_GROUP:
+                return read_group(index, record);
+            case BREVANE_RECORD_IDENT:
+            case BREVANE_RECORD_LITERAL:
+                return read_text(index, record);
+            case BREVANE_RECORD_PUNCT:
+                return read_punct(index, record);
             default:
-                return fail("unknown tree tag " + std::to_string(tag));
+                return fail(index, "has the unknown kind " + std::to_string(record.kind));
         }
     }
 
-    bool read_group() {
-        std::uint8_t delimiter = 0;
-        std::uint32_t span = 0;
-        std::uint32_t count = 0;
-        if (!in_.u8(delimiter) || !in_.u32(span) || !in_.u32(count)) {
-            return fail("truncated group record");
+    bool read_group(std::uint32_t index, const BrevaneRecord& record) {
+        if (record.b != 0 || record.reserved != 0 || record.y != 0) {
+            return fail(index, "has unused fields set");
         }
-        if (delimiter > static_cast<std::uint8_t>(Delimiter::None)) {
-            return fail("unknown delimiter " + std::to_string(delimiter));
+        if (record.a > static_cast<std::uint8_t>(Delimiter::None)) {
+            return fail(index, "has the unknown delimiter " + std::to_string(record.a));
         }
+        const std::uint64_t left = header_.record_count - next_;
+        if (owed_ + record.x > left) {
+            return fail(index, "claims " + std::to_string(record.x) + " trees, " + std::to_string(left) +
+                                   " records are left");
+        }
+        owed_ += record.x;
         // The new group sits at depth stack_.size(): the root frame is depth 0.
         if (stack_.size() > max_nesting_depth && !too_deep_) {
             too_deep_ = true;
-            too_deep_span_ = span;
+            too_deep_span_ = record.span;
         }
-        if (!open(static_cast<Delimiter>(delimiter), span, count)) {
-            return fail("a group claims " + std::to_string(count) + " trees");
-        }
+        open(static_cast<Delimiter>(record.a), record.span, record.x);
         return true;
     }
 
-    bool read_text(std::uint8_t tag) {
-        const char* kind = tag == tag_ident ? "identifier" : "literal";
-        std::uint32_t span = 0;
-        std::uint32_t len = 0;
-        if (!in_.u32(span) || !in_.u32(len) || in_.remaining() < len) {
-            return fail(std::string("truncated ") + kind + " record");
+    bool read_text(std::uint32_t index, const BrevaneRecord& record) {
+        if (record.a != 0 || record.b != 0 || record.reserved != 0) {
+            return fail(index, "has unused fields set");
         }
-        if (len == 0) {
-            return fail(std::string("empty ") + kind);
+        if (record.y == 0) {
+            return fail(index, "has an empty text");
         }
+        if (record.x != text_at_ || std::uint64_t{record.x} + record.y > header_.text_len) {
+            return fail(index, "has the text " + std::to_string(record.x) + ".." +
+                                   std::to_string(std::uint64_t{record.x} + record.y) + ", not from " +
+                                   std::to_string(text_at_) + " of " + std::to_string(header_.text_len) +
+                                   " bytes");
+        }
+        text_at_ += record.y;
         // Built where it is kept: a token moved into place costs more than
         // one written there.
         if (TokenTree* tree = emplace()) {
-            tree->kind = tag == tag_ident ? TokenTree::Kind::Ident : TokenTree::Kind::Literal;
-            tree->span = span;
-            std::string_view text;
-            in_.text(len, text);
+            tree->kind =
+                record.kind == BREVANE_RECORD_IDENT ? TokenTree::Kind::Ident : TokenTree::Kind::Literal;
+            tree->span = record.span;
             // Copied: the caller's buffer need not outlive the tokens.
-            tree->text = make_text(text);
-        } else {
-            std::string_view skipped;
-            in_.text(len, skipped);
+            tree->text = make_text(std::string_view(text_ + record.x, record.y));
         }
         return true;
     }
 
-    bool read_punct() {
-        std::uint32_t span = 0;
-        std::uint8_t ch = 0;
-        std::uint8_t joint = 0;
-        if (!in_.u32(span) || !in_.u8(ch) || !in_.u8(joint)) {
-            return fail("truncated punctuation record");
+    bool read_punct(std::uint32_t index, const BrevaneRecord& record) {
+        if (record.reserved != 0 || record.x != 0 || record.y != 0) {
+            return fail(index, "has unused fields set");
         }
-        if (ch == 0 || ch >= 0x80) {
-            return fail("punctuation character " + std::to_string(ch) + " is not ASCII");
+        if (record.a == 0 || record.a >= 0x80) {
+            return fail(index, "is punctuation " + std::to_string(record.a) + ", not ASCII");
         }
-        if (joint > 1) {
-            return fail("joint flag " + std::to_string(joint));
+        if (record.b > 1) {
+            return fail(index, "has the joint flag " + std::to_string(record.b));
         }
         if (TokenTree* tree = emplace()) {
             tree->kind = TokenTree::Kind::Punct;
-            tree->ch = static_cast<char>(ch);
-            tree->spacing = joint ? Spacing::Joint : Spacing::Alone;
-            tree->span = span;
+            tree->ch = static_cast<char>(record.a);
+            tree->spacing = record.b ? Spacing::Joint : Spacing::Alone;
+            tree->span = record.span;
         }
         return true;
     }
 
-    Decoded malformed(const std::string& what) const {
+    static Decoded malformed(const std::string& what) {
         Decoded result;
         result.kind = Decoded::Kind::Malformed;
-        result.message = "malformed token buffer at byte " + std::to_string(in_.offset()) + ": " + what;
+        result.message = "malformed token buffer: " + what;
         return result;
     }
 
-    WireReader in_;
+    const std::uint8_t* data_;
+    std::size_t len_;
+    BrevaneInputHeader header_{};
+    const std::uint8_t* records_ = nullptr;
+    const char* text_ = nullptr;
+    std::uint32_t next_ = 0;
+    std::uint32_t text_at_ = 0;
     std::vector<WireFrame> stack_;
-    // Trees that the open frames still owe; checked against the bytes left.
+    // Trees that the open frames still owe; never more than the records left.
     std::uint64_t owed_ = 0;
     bool too_deep_ = false;
     Span too_deep_span_ = call_site_span;

@@ -1,18 +1,19 @@
-// Wire codec: the flat byte form in which token streams cross the C ABI
-// (format in include/brevane/core.h).
+// Wire codec: the record layout in which token streams cross the C ABI
+// (include/brevane/core.h).
 //
-// `decode` takes bytes from the bridge and must survive anything: truncated
-// records, counts larger than the bytes left, bad tags and trailing garbage are
-// reported, never trusted. It runs with an explicit stack, so input depth never
-// becomes recursion depth. A declaration nested deeper than `max_nesting_depth`
-// is a user error, not a malformed buffer: groups beyond the limit are kept
-// empty, the rest is still validated, and the span of the first group beyond
-// the limit is returned with the shallow tree (for the declaration's header). Identifier and literal bytes
-// pass through as they are (only empty text is rejected): the bridge wrote what the compiler printed.
+// `decode` takes the bridge's input and must survive anything: short buffers,
+// sizes that disagree with the header, counts larger than the records left,
+// bad kinds, texts out of place and trailing records are reported, never
+// trusted. It runs with an explicit stack, so input depth never becomes
+// recursion depth. A declaration nested deeper than `max_nesting_depth` is a
+// user error, not a malformed buffer: groups beyond the limit are kept empty,
+// the rest is still validated, and the span of the first group beyond the
+// limit is returned with the shallow tree (for the declaration's header).
+// Identifier and literal bytes pass through as they are (only empty text is
+// rejected): the bridge wrote what the compiler printed.
 //
-// The output crosses back in the record layout of core.h instead, which the
-// bridge reads with plain loads: `encode_output` writes it into a malloc'd
-// `BrevaneOutput` (throwing `InternalError` on what it cannot carry, groups
+// `encode_output` writes the output records into a malloc'd `BrevaneOutput`
+// (throwing `InternalError` on what it cannot carry, groups
 // nested deeper than BREVANE_MAX_OUTPUT_DEPTH included).
 //
 // The other two directions, which only tests, tools and fuzzers need, are in
