@@ -698,7 +698,7 @@ macro_rules! next_tree {
                     reading.span_count
                 ));
             }
-            let tree = match record.kind {
+            match record.kind {
                 RECORD_PUNCT => {
                     if record.a == 0 || record.a >= 0x80 || record.b > 1 {
                         break 'tree reading.fail(format!(
@@ -706,7 +706,7 @@ macro_rules! next_tree {
                             record.a, record.b
                         ));
                     }
-                    reading.builder.punct(record.a, record.b == 1, record.span)
+                    $emit(reading.builder.punct(record.a, record.b == 1, record.span))
                 }
                 RECORD_IDENT_AGAIN => {
                     if record.x >= reading.idents {
@@ -715,7 +715,7 @@ macro_rules! next_tree {
                             record.x, reading.idents
                         ));
                     }
-                    reading.builder.ident_again(record.x, record.span)
+                    $emit(reading.builder.ident_again(record.x, record.span))
                 }
                 RECORD_IDENT | RECORD_LITERAL => {
                     let Some(text) = text_of(reading.text, reading.text_len, record) else {
@@ -728,9 +728,9 @@ macro_rules! next_tree {
                     };
                     if record.kind == RECORD_IDENT {
                         reading.idents += 1;
-                        reading.builder.ident(text, record.span)
+                        $emit(reading.builder.ident(text, record.span))
                     } else {
-                        reading.builder.literal(text, record.span)
+                        $emit(reading.builder.literal(text, record.span))
                     }
                 }
                 RECORD_GROUP => {
@@ -756,13 +756,12 @@ macro_rules! next_tree {
                     }
                     .collect();
                     reading.depth -= 1;
-                    reading.builder.group(record.a, trees, record.span)
+                    $emit(reading.builder.group(record.a, trees, record.span))
                 }
                 kind => {
                     break 'tree reading.fail(format!("record {i} has the unknown kind {kind}"))
                 }
-            };
-            $emit(tree);
+            }
             true
         }
     };
