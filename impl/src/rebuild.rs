@@ -31,9 +31,10 @@ pub(crate) fn rebuild(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, Strin
     wire::build_output(bytes, spans.len(), &mut tokens)
 }
 
-/// The identifiers built so far, by number, and the spans.
+/// The identifiers built so far, by number, each with the span id it was
+/// built with, and the spans.
 struct Tokens<'a> {
-    idents: Vec<Ident>,
+    idents: Vec<(Ident, u32)>,
     table: SpanTable<'a>,
 }
 
@@ -60,21 +61,27 @@ impl wire::Build for Tokens<'_> {
     }
 
     #[inline(always)]
-    fn ident(&mut self, text: &str, span: u32) -> TokenTree {
-        let span = self.table.span_of(span);
+    fn ident(&mut self, text: &str, span_id: u32) -> TokenTree {
+        let span = self.table.span_of(span_id);
         let ident = match *text.as_bytes() {
             [b'r', b'#', _, ..] => Ident::new_raw(&text[2..], span),
             _ => Ident::new(text, span),
         };
-        self.idents.push(ident.clone());
+        self.idents.push((ident.clone(), span_id));
         TokenTree::Ident(ident)
     }
 
     #[inline(always)]
     fn ident_again(&mut self, number: u32, span: u32) -> TokenTree {
         // Builtin slice indexing: `Vec` indexing is two calls at opt-level 0.
-        let mut ident = self.idents.as_slice()[number as usize].clone();
-        ident.set_span(self.table.span_of(span));
+        let (ref first, first_span) = self.idents.as_slice()[number as usize];
+        let mut ident = first.clone();
+        // Most repeats have the span of the first use (mostly the call
+        // site): the clone carries it already. A table id always names the
+        // same span, so this is the very token `set_span` would give.
+        if span != first_span {
+            ident.set_span(self.table.span_of(span));
+        }
         TokenTree::Ident(ident)
     }
 
