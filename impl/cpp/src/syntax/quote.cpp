@@ -408,8 +408,12 @@ class Instantiation {
                     TokenTree* at = buffer_.extend(step.count);
                     std::memcpy(static_cast<void*>(at), templ_.tokens.data() + step.index,
                                 step.count * sizeof(TokenTree));
-                    for (std::uint32_t k = 0; k < step.count; ++k) {
-                        at[k].span = span_;
+                    // The template was lexed at the call site: only another
+                    // span needs writing.
+                    if (span_ != call_site_span) {
+                        for (std::uint32_t k = 0; k < step.count; ++k) {
+                            at[k].span = span_;
+                        }
                     }
                     ++i;
                     break;

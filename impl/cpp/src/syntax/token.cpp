@@ -141,9 +141,9 @@ void append(TokenStream& to, TokenStream&& from) {
     if (to.size() + from.size() > to.capacity()) {
         to.reserve(to.size() + (to.size() > from.size() ? to.size() : from.size()));
     }
-    for (TokenTree& tree : from) {
-        to.push_back(std::move(tree));
-    }
+    // Tokens are plain values: moving one is copying it, and one range
+    // insert is one call where a push per tree is a call per tree.
+    to.insert(to.end(), from.begin(), from.end());
 }
 
 }  // namespace brevane
