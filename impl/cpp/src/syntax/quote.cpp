@@ -310,8 +310,17 @@ struct QuoteThreadState {
     TreeBuffer buffer;
 };
 
+// A plain pointer in front of the state: reading it is one thread-local
+// access, where the state itself (constructed on first use) also checks
+// its guard on every call.
+thread_local QuoteThreadState* quote_state = nullptr;
+
 QuoteThreadState& thread_state() {
+    if (quote_state != nullptr) {
+        return *quote_state;
+    }
     thread_local QuoteThreadState state;
+    quote_state = &state;
     return state;
 }
 
