@@ -37,7 +37,7 @@ struct TemplateStep {
     // Group only: whether its body has no placeholder, and then the group as
     // lexed, which is what the body gives at the call site.
     bool constant = false;
-    TokenTree lexed;
+    TokenTree lexed{};
 };
 
 struct CompiledTemplate {
@@ -440,7 +440,7 @@ class Instantiation {
                     }
                     std::size_t start = buffer_.size();
                     emit(i + 1, step.end, iteration);
-                    TokenTree group;
+                    TokenTree group{};
                     if (buffer_.size() == start) {
                         group.kind = TokenTree::Kind::Group;
                         group.delimiter = step.delimiter;
