@@ -101,6 +101,11 @@ Cursor Cursor::settled() const {
 }
 
 const TokenTree* Cursor::settled_raw() const {
+    // Called past the end of the current stream: without an enclosing
+    // invisible group that is the end, and no cursor need be copied.
+    if (parent_ == nullptr) {
+        return nullptr;
+    }
     Cursor c = settled();
     if (c.pos_ >= c.size_) {
         return nullptr;
@@ -109,6 +114,10 @@ const TokenTree* Cursor::settled_raw() const {
 }
 
 const TokenTree* Cursor::entered_peek() const {
+    // The end of a group's contents, as every `expect_end` asks.
+    if (pos_ >= size_ && parent_ == nullptr) {
+        return nullptr;
+    }
     Cursor c = settled();
     while (const TokenTree* tree = c.raw()) {
         if (!tree->is_group(Delimiter::None)) {
