@@ -33,14 +33,14 @@ struct Field {
 struct Variant {
     const VariantSyntax* original = nullptr;
     Attrs attrs;
-    TokenTree ident;
+    TokenTree ident{};
     std::vector<Field> fields;
 };
 
 struct Struct {
     const Declaration* original = nullptr;
     Attrs attrs;
-    TokenTree ident;
+    TokenTree ident{};
     const Generics* generics = nullptr;
     std::vector<Field> fields;
 
@@ -50,7 +50,7 @@ struct Struct {
 struct Enum {
     const Declaration* original = nullptr;
     Attrs attrs;
-    TokenTree ident;
+    TokenTree ident{};
     const Generics* generics = nullptr;
     std::vector<Variant> variants;
 

@@ -64,7 +64,7 @@ struct Display {
     // format string. Called with every field by reference, then the formatter.
     TokenStream fmt_function;
     // The format string literal token as written, and its value after unescaping.
-    TokenTree fmt_literal;
+    TokenTree fmt_literal{};
     std::string fmt_value;
     // Everything after the literal (normally starting with its comma), rewritten
     // by `parse_token_expr`.

@@ -133,8 +133,7 @@ Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
       rest_(display.fmt_value),
       args_(display.fmt_args),
       trailing_comma_(!display.fmt_args.empty() && display.fmt_args.back().is_punct(',')) {
-    TokenStream copy = display.fmt_args;
-    Parser input(copy);
+    Parser input(display.fmt_args);
     for (const std::string& name : explicit_named_args(input).explicit_names) {
         named_.insert(name, named_.size());
     }

@@ -139,7 +139,7 @@ class OutputDecoder {
             --stack.back().remaining;
             BrevaneRecord record{};
             std::memcpy(&record, records + std::size_t{i} * sizeof record, sizeof record);
-            TokenTree tree;
+            TokenTree tree{};
             tree.span = record.span;
             switch (record.kind) {
                 case BREVANE_RECORD_GROUP:

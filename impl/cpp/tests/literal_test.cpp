@@ -179,7 +179,7 @@ TEST(LiteralTest, ScanStopsWhereRustcDoes) {
 
 TEST(LiteralTest, StringLiteralTokens) {
     struct TokenCase {
-        TokenTree tree;
+        TokenTree tree{};
         bool is_string;
         std::optional<std::string> value;
     };

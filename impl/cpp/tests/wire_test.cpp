@@ -281,7 +281,7 @@ TEST(Wire, EncodeRejectsWhatTheFormatCannotCarry) {
 }
 
 TEST(Wire, EncodeWritesAGroupWithoutChildrenAsEmpty) {
-    TokenTree group;
+    TokenTree group{};
     group.kind = TokenTree::Kind::Group;
     group.delimiter = Delimiter::Bracket;
     group.span = 7;

@@ -101,6 +101,7 @@ TokenStream from_impl(const Declaration& declaration, const Field& from_field, c
 
 TokenStream fields_pat(const std::vector<Field>& fields) {
     std::vector<TokenStream> bindings;
+    bindings.reserve(fields.size());
     for (const Field& field : fields) {
         bindings.push_back({field.member.binding()});
     }

@@ -20,7 +20,7 @@ bool read_meta_path(Parser& input, Attribute& attr) {
         input.parse_punct_seq("::").value();
     }
     std::size_t segments = 0;
-    TokenTree last;
+    TokenTree last{};
     while (input.peek_ident()) {
         last = input.parse_ident().value();
         ++segments;

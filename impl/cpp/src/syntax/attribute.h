@@ -18,8 +18,8 @@ namespace brevane {
 struct Attribute {
     enum class Kind { Path, List, NameValue, Other };
 
-    TokenTree pound;
-    TokenTree brackets;
+    TokenTree pound{};
+    TokenTree brackets{};
     Kind kind = Kind::Other;
     // The path tokens as written; `single_ident` is set when the path is one
     // identifier without a leading `::`.

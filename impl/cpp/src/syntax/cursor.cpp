@@ -30,13 +30,26 @@ void Cursor::release(const Frame* frame) {
     }
 }
 
-Cursor::Cursor(const TokenStream* stream) : stream_(stream) {}
+Cursor::Cursor(const TokenStream* stream)
+    : stream_(stream),
+      trees_(stream == nullptr ? nullptr : stream->data()),
+      size_(stream == nullptr ? 0 : stream->size()) {}
 
-Cursor::Cursor(const Cursor& other) : stream_(other.stream_), pos_(other.pos_), parent_(other.parent_) {
+Cursor::Cursor(const Cursor& other)
+    : stream_(other.stream_),
+      trees_(other.trees_),
+      size_(other.size_),
+      pos_(other.pos_),
+      parent_(other.parent_) {
     retain(parent_);
 }
 
-Cursor::Cursor(Cursor&& other) noexcept : stream_(other.stream_), pos_(other.pos_), parent_(other.parent_) {
+Cursor::Cursor(Cursor&& other) noexcept
+    : stream_(other.stream_),
+      trees_(other.trees_),
+      size_(other.size_),
+      pos_(other.pos_),
+      parent_(other.parent_) {
     other.parent_ = nullptr;
 }
 
@@ -44,6 +57,8 @@ Cursor& Cursor::operator=(const Cursor& other) {
     retain(other.parent_);
     release(parent_);
     stream_ = other.stream_;
+    trees_ = other.trees_;
+    size_ = other.size_;
     pos_ = other.pos_;
     parent_ = other.parent_;
     return *this;
@@ -53,6 +68,8 @@ Cursor& Cursor::operator=(Cursor&& other) noexcept {
     if (this != &other) {
         release(parent_);
         stream_ = other.stream_;
+        trees_ = other.trees_;
+        size_ = other.size_;
         pos_ = other.pos_;
         parent_ = other.parent_;
         other.parent_ = nullptr;
@@ -65,13 +82,17 @@ Cursor::~Cursor() {
 }
 
 Cursor::Cursor(const TokenStream* stream, std::size_t pos, const Frame* parent)
-    : stream_(stream), pos_(pos), parent_(parent) {
+    : stream_(stream),
+      trees_(stream == nullptr ? nullptr : stream->data()),
+      size_(stream == nullptr ? 0 : stream->size()),
+      pos_(pos),
+      parent_(parent) {
     retain(parent_);
 }
 
 Cursor Cursor::settled() const {
     Cursor c = *this;
-    while (c.stream_ != nullptr && c.pos_ >= c.stream_->size() && c.parent_) {
+    while (c.stream_ != nullptr && c.pos_ >= c.size_ && c.parent_) {
         // The new cursor holds the grandparent before `c` lets go of the parent.
         const Frame* parent = c.parent_;
         c = Cursor(parent->stream, parent->pos, parent->parent);
@@ -80,14 +101,23 @@ Cursor Cursor::settled() const {
 }
 
 const TokenTree* Cursor::settled_raw() const {
-    Cursor c = settled();
-    if (c.stream_ == nullptr || c.pos_ >= c.stream_->size()) {
+    // Called past the end of the current stream: without an enclosing
+    // invisible group that is the end, and no cursor need be copied.
+    if (parent_ == nullptr) {
         return nullptr;
     }
-    return &(*c.stream_)[c.pos_];
+    Cursor c = settled();
+    if (c.pos_ >= c.size_) {
+        return nullptr;
+    }
+    return c.trees_ + c.pos_;
 }
 
 const TokenTree* Cursor::entered_peek() const {
+    // The end of a group's contents, as every `expect_end` asks.
+    if (pos_ >= size_ && parent_ == nullptr) {
+        return nullptr;
+    }
     Cursor c = settled();
     while (const TokenTree* tree = c.raw()) {
         if (!tree->is_group(Delimiter::None)) {
@@ -99,13 +129,13 @@ const TokenTree* Cursor::entered_peek() const {
 }
 
 Cursor Cursor::next_raw() const {
-    if (stream_ != nullptr && pos_ + 1 < stream_->size()) {
+    if (pos_ + 1 < size_) {
         Cursor c = *this;
         ++c.pos_;
         return c;
     }
     Cursor c = settled();
-    if (c.stream_ == nullptr || c.pos_ >= c.stream_->size()) {
+    if (c.pos_ >= c.size_) {
         return c;
     }
     ++c.pos_;
@@ -113,7 +143,7 @@ Cursor Cursor::next_raw() const {
 }
 
 Cursor Cursor::next() const {
-    if (stream_ != nullptr && pos_ + 1 < stream_->size() && !(*stream_)[pos_].is_group(Delimiter::None)) {
+    if (pos_ + 1 < size_ && !trees_[pos_].is_group(Delimiter::None)) {
         Cursor c = *this;
         ++c.pos_;
         return c;
@@ -149,13 +179,13 @@ bool Cursor::same_position(const Cursor& other) const {
 }
 
 bool Cursor::range_in_same_stream(const Cursor& end) const {
-    if (stream_ == nullptr || stream_ != end.stream_ || pos_ > end.pos_ || end.pos_ > stream_->size()) {
+    if (stream_ == nullptr || stream_ != end.stream_ || pos_ > end.pos_ || end.pos_ > size_) {
         return false;
     }
     // Reading through an invisible group would leave the stream; such
     // ranges take the general path.
     for (std::size_t i = pos_; i < end.pos_; ++i) {
-        if ((*stream_)[i].is_group(Delimiter::None)) {
+        if (trees_[i].is_group(Delimiter::None)) {
             return false;
         }
     }
@@ -261,17 +291,14 @@ const TokenTree* Parser::peek(std::size_t n) const {
     }
     // Fast path: the next n + 1 trees lie in the current stream and none is an
     // invisible group, so the answer is an index away.
-    if (const TokenStream* stream = cursor_.stream()) {
-        std::size_t pos = cursor_.position();
-        if (pos + n < stream->size()) {
-            const TokenTree* trees = stream->data() + pos;
-            bool plain = true;
-            for (std::size_t i = 0; i <= n && plain; ++i) {
-                plain = !trees[i].is_group(Delimiter::None);
-            }
-            if (plain) {
-                return trees + n;
-            }
+    if (n < cursor_.left_in_stream()) {
+        const TokenTree* trees = cursor_.here();
+        bool plain = true;
+        for (std::size_t i = 0; i <= n && plain; ++i) {
+            plain = !trees[i].is_group(Delimiter::None);
+        }
+        if (plain) {
+            return trees + n;
         }
     }
     Cursor c = cursor_;

@@ -45,15 +45,15 @@ class Cursor {
     BREVANE_ALWAYS_INLINE const TokenTree* raw() const {
         // Inside the current stream nothing needs settling: the common case,
         // kept inline because every token-level read starts here.
-        if (stream_ != nullptr && pos_ < stream_->size()) {
-            return stream_->data() + pos_;
+        if (pos_ < size_) {
+            return trees_ + pos_;
         }
         return settled_raw();
     }
     // The next token tree after entering any invisible groups in front of it.
     BREVANE_ALWAYS_INLINE const TokenTree* peek() const {
-        if (stream_ != nullptr && pos_ < stream_->size()) {
-            const TokenTree* tree = stream_->data() + pos_;
+        if (pos_ < size_) {
+            const TokenTree* tree = trees_ + pos_;
             if (tree->kind != TokenTree::Kind::Group || tree->delimiter != Delimiter::None) {
                 return tree;
             }
@@ -68,8 +68,7 @@ class Cursor {
     Cursor next() const;
     // `*this = next()`, in place when the step stays inside the stream.
     BREVANE_ALWAYS_INLINE void advance() {
-        if (stream_ != nullptr && pos_ + 1 < stream_->size() &&
-            !stream_->data()[pos_].is_group(Delimiter::None)) {
+        if (pos_ + 1 < size_ && !trees_[pos_].is_group(Delimiter::None)) {
             ++pos_;
         } else {
             *this = next();
@@ -87,6 +86,10 @@ class Cursor {
     // The stream and index `raw()` reads from before settling.
     const TokenStream* stream() const { return stream_; }
     std::size_t position() const { return pos_; }
+    // The trees from `position()` to the end of that stream, as a count and
+    // where they start (invisible groups not entered).
+    std::size_t left_in_stream() const { return pos_ < size_ ? size_ - pos_ : 0; }
+    const TokenTree* here() const { return trees_ + pos_; }
 
  private:
     struct Frame;
@@ -102,6 +105,11 @@ class Cursor {
     const TokenTree* entered_peek() const;
 
     const TokenStream* stream_ = nullptr;
+    // The stream's trees and count, kept beside it: the reads above are the
+    // hottest code of the parse, and at the core's optimisation level the
+    // vector's accessors would each be a call.
+    const TokenTree* trees_ = nullptr;
+    std::size_t size_ = 0;
     std::size_t pos_ = 0;
     // Counted by hand (cursors never cross threads): a shared pointer
     // would bring its header into every file that parses.

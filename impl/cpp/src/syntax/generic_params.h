@@ -23,7 +23,7 @@ struct GenericParam {
     // `'a`, `T` or `N`.
     TokenStream name;
     // The identifier: `a` of `'a`, `T`, `N`.
-    TokenTree ident;
+    TokenTree ident{};
     // `: bounds` (or `: Type` of a const parameter), as written, or empty.
     TokenStream colon_and_bounds;
     // `= default`, as written, or empty.
@@ -37,7 +37,7 @@ struct WherePredicate {
 };
 
 struct WhereClause {
-    TokenTree where_token;
+    TokenTree where_token{};
     std::vector<WherePredicate> predicates;
 
     // `where` and the predicates as written; nothing when there are none.

@@ -37,7 +37,7 @@ struct FieldsSyntax {
 
 struct VariantSyntax {
     std::vector<Attribute> attrs;
-    TokenTree ident;
+    TokenTree ident{};
     FieldsSyntax fields;
     // `= expr`, as written, or empty.
     TokenStream discriminant;
@@ -54,8 +54,8 @@ struct Declaration {
 
     std::vector<Attribute> attrs;
     TokenSlice vis;
-    TokenTree keyword;
-    TokenTree ident;
+    TokenTree keyword{};
+    TokenTree ident{};
     Generics generics;
     Body body = Body::Struct;
     // Struct and union bodies.

@@ -37,7 +37,7 @@ struct TemplateStep {
     // Group only: whether its body has no placeholder, and then the group as
     // lexed, which is what the body gives at the call site.
     bool constant = false;
-    TokenTree lexed;
+    TokenTree lexed{};
 };
 
 struct CompiledTemplate {
@@ -310,8 +310,17 @@ struct QuoteThreadState {
     TreeBuffer buffer;
 };
 
+// A plain pointer in front of the state: reading it is one thread-local
+// access, where the state itself (constructed on first use) also checks
+// its guard on every call.
+thread_local QuoteThreadState* quote_state = nullptr;
+
 QuoteThreadState& thread_state() {
+    if (quote_state != nullptr) {
+        return *quote_state;
+    }
     thread_local QuoteThreadState state;
+    quote_state = &state;
     return state;
 }
 
@@ -408,8 +417,12 @@ class Instantiation {
                     TokenTree* at = buffer_.extend(step.count);
                     std::memcpy(static_cast<void*>(at), templ_.tokens.data() + step.index,
                                 step.count * sizeof(TokenTree));
-                    for (std::uint32_t k = 0; k < step.count; ++k) {
-                        at[k].span = span_;
+                    // The template was lexed at the call site: only another
+                    // span needs writing.
+                    if (span_ != call_site_span) {
+                        for (std::uint32_t k = 0; k < step.count; ++k) {
+                            at[k].span = span_;
+                        }
                     }
                     ++i;
                     break;
@@ -427,7 +440,7 @@ class Instantiation {
                     }
                     std::size_t start = buffer_.size();
                     emit(i + 1, step.end, iteration);
-                    TokenTree group;
+                    TokenTree group{};
                     if (buffer_.size() == start) {
                         group.kind = TokenTree::Kind::Group;
                         group.delimiter = step.delimiter;

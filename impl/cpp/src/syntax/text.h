@@ -48,8 +48,10 @@ class Text {
     friend class TokenPool;
     Text(const char* data, std::uint32_t size) : data_(data), size_(size) {}
 
-    const char* data_ = "";
-    std::uint32_t size_ = 0;
+    // No default member initializers: a trivial type, as tokens need
+    // (syntax/token.h). `Text{}` is the empty text, with a null `data()`.
+    const char* data_;
+    std::uint32_t size_;
 };
 
 // A copy of `text` in the thread's current `TokenPool`.

@@ -27,6 +27,10 @@ class TextIndex {
  private:
     // Keys live in one buffer, so a slot is small and growing moves no
     // strings: tables for 100,000 names stay a few megabytes.
+    //
+    // Most tables hold a handful of names (the fields of one variant): up to
+    // `linear_limit` keys the slots are kept in insertion order and scanned,
+    // which hashes nothing and allocates only what the keys need.
     struct Slot {
         std::size_t value = npos;
         std::uint32_t key_offset = 0;
@@ -35,7 +39,11 @@ class TextIndex {
     std::string_view key_of(const Slot& slot) const {
         return std::string_view(keys_.data() + slot.key_offset, slot.key_size);
     }
-    // The slot holding `key`, or the free slot where it would go.
+    static constexpr std::size_t linear_limit = 8;
+    bool hashed() const { return size_ > linear_limit; }
+    // The position of `key` among the first `size_` slots, or `npos`.
+    std::size_t linear_find(std::string_view key) const;
+    // The slot holding `key`, or the free slot where it would go (hashed only).
     std::size_t slot_of(std::string_view key) const;
     void grow();
 

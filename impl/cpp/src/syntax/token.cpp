@@ -10,7 +10,7 @@ namespace brevane {
 static_assert(std::is_trivially_copyable_v<TokenTree> && std::is_trivially_destructible_v<TokenTree>);
 
 TokenTree TokenTree::make_group(Delimiter delimiter, TokenStream stream, Span span) {
-    TokenTree tree;
+    TokenTree tree{};
     tree.kind = Kind::Group;
     tree.delimiter = delimiter;
     tree.span = span;
@@ -23,7 +23,7 @@ TokenTree TokenTree::make_ident(std::string_view text, Span span) {
 }
 
 TokenTree TokenTree::make_ident(Text text, Span span) {
-    TokenTree tree;
+    TokenTree tree{};
     tree.kind = Kind::Ident;
     tree.text = text;
     tree.span = span;
@@ -31,7 +31,7 @@ TokenTree TokenTree::make_ident(Text text, Span span) {
 }
 
 TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
-    TokenTree tree;
+    TokenTree tree{};
     tree.kind = Kind::Punct;
     tree.ch = ch;
     tree.spacing = spacing;
@@ -44,7 +44,7 @@ TokenTree TokenTree::make_literal(std::string_view text, Span span) {
 }
 
 TokenTree TokenTree::make_literal(Text text, Span span) {
-    TokenTree tree;
+    TokenTree tree{};
     tree.kind = Kind::Literal;
     tree.text = text;
     tree.span = span;
@@ -141,9 +141,9 @@ void append(TokenStream& to, TokenStream&& from) {
     if (to.size() + from.size() > to.capacity()) {
         to.reserve(to.size() + (to.size() > from.size() ? to.size() : from.size()));
     }
-    for (TokenTree& tree : from) {
-        to.push_back(std::move(tree));
-    }
+    // Tokens are plain values: moving one is copying it, and one range
+    // insert is one call where a push per tree is a call per tree.
+    to.insert(to.end(), from.begin(), from.end());
 }
 
 }  // namespace brevane

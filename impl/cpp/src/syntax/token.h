@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "syntax/always_inline.h"
@@ -50,24 +51,29 @@ enum class Spacing : std::uint8_t { Alone = 0, Joint = 1 };
 struct TokenTree;
 using TokenStream = std::vector<TokenTree>;
 
+// A trivial type (no default member initializers): the standard containers
+// then copy, grow and fill token vectors with one memmove instead of a loop
+// over the tokens. Write `TokenTree tree{};` for the zero token, which is a
+// punctuation token `\0` at the call site with no text and no children.
 struct TokenTree {
-    enum class Kind : std::uint8_t { Group, Ident, Punct, Literal };
+    // `Punct` first, so that the zero token is punctuation, not a group.
+    enum class Kind : std::uint8_t { Punct, Group, Ident, Literal };
 
     // The span first and the one-byte fields together: a token is then 8
     // bytes smaller, which counts for declarations of many tokens.
-    Span span = call_site_span;
-    Kind kind = Kind::Punct;
+    Span span;
+    Kind kind;
     // Punct only.
-    char ch = 0;
-    Spacing spacing = Spacing::Alone;
+    char ch;
+    Spacing spacing;
     // Group only.
-    Delimiter delimiter = Delimiter::None;
+    Delimiter delimiter;
     // Ident (including a leading "r#" for a raw identifier) or literal text,
     // exactly as the compiler prints it; stored in a `TokenPool`.
     Text text;
     // Group only, null for an empty group; immutable, and owned by the
     // same pool as the text (syntax/token_pool.h).
-    const TokenStream* children = nullptr;
+    const TokenStream* children;
 
     static TokenTree make_group(Delimiter delimiter, TokenStream stream, Span span);
     // These copy `text` into the thread's current pool; the `Text` forms
@@ -92,6 +98,8 @@ struct TokenTree {
     // The content of a group; empty for every other kind.
     BREVANE_ALWAYS_INLINE const TokenStream& stream() const;
 };
+
+static_assert(std::is_trivial<TokenTree>::value, "token vectors are copied as bytes");
 
 // What `stream()` returns for a tree without contents.
 extern const TokenStream empty_token_stream;

@@ -59,7 +59,7 @@ struct GenericArgument {
     // Kind::Type: the argument; Kind::AssocType: the bound type of `Item = T`.
     TypePtr type = nullptr;
     // Kind::Lifetime: the identifier after the apostrophe (`a`, `static`, `_`).
-    Text lifetime;
+    Text lifetime{};
 };
 
 struct PathArguments {
@@ -70,7 +70,7 @@ struct PathArguments {
 };
 
 struct PathSegment {
-    TokenTree ident;
+    TokenTree ident{};
     PathArguments arguments;
 };
 
