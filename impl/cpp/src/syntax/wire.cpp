@@ -14,7 +14,11 @@ namespace brevane {
 namespace {
 
 struct WireFrame {
+    // Sized to the group's count when kept, and filled in place: the count
+    // is checked before the group opens, so every slot gets its tree.
     TokenStream items;
+    TokenTree* fill = nullptr;
+    bool keep = false;
     std::uint32_t remaining = 0;
     Delimiter delimiter = Delimiter::None;
     Span span = call_site_span;
@@ -50,13 +54,14 @@ class WireDecoder {
         text_ = reinterpret_cast<const char*>(records_ +
                                               std::size_t{header_.record_count} * sizeof(BrevaneRecord));
         owed_ = header_.root_count;
+        stack_.reserve(16);
         open(Delimiter::None, call_site_span, header_.root_count);
-        while (stack_.size() > 1 || stack_.back().remaining > 0) {
-            if (stack_.back().remaining == 0) {
+        while (stack_.size() > 1 || top_->remaining > 0) {
+            if (top_->remaining == 0) {
                 close();
                 continue;
             }
-            --stack_.back().remaining;
+            --top_->remaining;
             --owed_;
             if (!read_record()) {
                 return malformed(error_);
@@ -73,36 +78,38 @@ class WireDecoder {
             result.kind = Decoded::Kind::TooDeep;
             result.too_deep_span = too_deep_span_;
         }
-        result.tokens = std::move(stack_.back().items);
+        result.tokens = std::move(top_->items);
         return result;
     }
 
  private:
+    // Trees are kept down to the limit: a group beyond it stays empty.
     void open(Delimiter delimiter, Span span, std::uint32_t count) {
-        WireFrame frame;
+        WireFrame& frame = stack_.emplace_back();
         frame.remaining = count;
         frame.delimiter = delimiter;
         frame.span = span;
-        if (stack_.size() <= max_nesting_depth) {
-            frame.items.reserve(count);
+        frame.keep = stack_.size() <= max_nesting_depth + 1;
+        if (frame.keep) {
+            frame.items.resize(count);
+            frame.fill = frame.items.data();
         }
-        stack_.push_back(std::move(frame));
+        top_ = &frame;
     }
 
     void close() {
-        WireFrame frame = std::move(stack_.back());
-        stack_.pop_back();
-        if (kept()) {
-            stack_.back().items.push_back(
-                TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span));
+        WireFrame& frame = *top_;
+        WireFrame& parent = top_[-1];
+        if (parent.keep) {
+            *parent.fill++ = TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span);
         }
+        stack_.pop_back();
+        top_ = &parent;
     }
 
-    // Trees are kept down to the limit: a group beyond it stays empty.
-    bool kept() const { return stack_.size() <= max_nesting_depth + 1; }
-
-    // A new tree in the innermost open group, or null beyond the depth limit.
-    TokenTree* emplace() { return kept() ? &stack_.back().items.emplace_back() : nullptr; }
+    // The next tree of the innermost open group, or null beyond the depth
+    // limit.
+    BREVANE_ALWAYS_INLINE TokenTree* emplace() { return top_->keep ? top_->fill++ : nullptr; }
 
     bool fail(std::uint32_t index, const std::string& what) {
         error_ = "record " + std::to_string(index) + " " + what;
@@ -111,7 +118,7 @@ class WireDecoder {
 
     // Only called while some open count owes a tree; every count has been
     // checked against the records left, so record `next_` exists.
-    bool read_record() {
+    BREVANE_ALWAYS_INLINE bool read_record() {
         const std::uint32_t index = next_++;
         BrevaneRecord record{};
         std::memcpy(&record, records_ + std::size_t{index} * sizeof record, sizeof record);
@@ -128,7 +135,7 @@ class WireDecoder {
         }
     }
 
-    bool read_group(std::uint32_t index, const BrevaneRecord& record) {
+    BREVANE_ALWAYS_INLINE bool read_group(std::uint32_t index, const BrevaneRecord& record) {
         if (record.b != 0 || record.reserved != 0 || record.y != 0) {
             return fail(index, "has unused fields set");
         }
@@ -150,7 +157,7 @@ class WireDecoder {
         return true;
     }
 
-    bool read_text(std::uint32_t index, const BrevaneRecord& record) {
+    BREVANE_ALWAYS_INLINE bool read_text(std::uint32_t index, const BrevaneRecord& record) {
         if (record.a != 0 || record.b != 0 || record.reserved != 0) {
             return fail(index, "has unused fields set");
         }
@@ -176,7 +183,7 @@ class WireDecoder {
         return true;
     }
 
-    bool read_punct(std::uint32_t index, const BrevaneRecord& record) {
+    BREVANE_ALWAYS_INLINE bool read_punct(std::uint32_t index, const BrevaneRecord& record) {
         if (record.reserved != 0 || record.x != 0 || record.y != 0) {
             return fail(index, "has unused fields set");
         }
@@ -210,6 +217,8 @@ class WireDecoder {
     std::uint32_t next_ = 0;
     std::uint32_t text_at_ = 0;
     std::vector<WireFrame> stack_;
+    // The innermost open frame, stack_.back().
+    WireFrame* top_ = nullptr;
     // Trees that the open frames still owe; never more than the records left.
     std::uint64_t owed_ = 0;
     bool too_deep_ = false;
