@@ -56,7 +56,7 @@ class WireDecoder {
         owed_ = header_.root_count;
         stack_.reserve(16);
         open(Delimiter::None, call_site_span, header_.root_count);
-        while (stack_.size() > 1 || top_->remaining > 0) {
+        while (depth_ > 1 || top_->remaining > 0) {
             if (top_->remaining == 0) {
                 close();
                 continue;
@@ -86,10 +86,11 @@ class WireDecoder {
     // Trees are kept down to the limit: a group beyond it stays empty.
     void open(Delimiter delimiter, Span span, std::uint32_t count) {
         WireFrame& frame = stack_.emplace_back();
+        ++depth_;
         frame.remaining = count;
         frame.delimiter = delimiter;
         frame.span = span;
-        frame.keep = stack_.size() <= max_nesting_depth + 1;
+        frame.keep = depth_ <= max_nesting_depth + 1;
         if (frame.keep) {
             frame.items.resize(count);
             frame.fill = frame.items.data();
@@ -101,9 +102,17 @@ class WireDecoder {
         WireFrame& frame = *top_;
         WireFrame& parent = top_[-1];
         if (parent.keep) {
-            *parent.fill++ = TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span);
+            // The slot is a default tree: only the group's own fields are set.
+            TokenTree& group = *parent.fill++;
+            group.kind = TokenTree::Kind::Group;
+            group.delimiter = frame.delimiter;
+            group.span = frame.span;
+            if (!frame.items.empty()) {
+                group.children = make_stream(std::move(frame.items));
+            }
         }
         stack_.pop_back();
+        --depth_;
         top_ = &parent;
     }
 
@@ -148,8 +157,8 @@ class WireDecoder {
                                    " records are left");
         }
         owed_ += record.x;
-        // The new group sits at depth stack_.size(): the root frame is depth 0.
-        if (stack_.size() > max_nesting_depth && !too_deep_) {
+        // The new group sits at depth depth_: the root frame is depth 0.
+        if (depth_ > max_nesting_depth && !too_deep_) {
             too_deep_ = true;
             too_deep_span_ = record.span;
         }
@@ -217,7 +226,9 @@ class WireDecoder {
     std::uint32_t next_ = 0;
     std::uint32_t text_at_ = 0;
     std::vector<WireFrame> stack_;
-    // The innermost open frame, stack_.back().
+    // stack_.size(), and the innermost open frame, stack_.back(): kept by
+    // hand, as -Og calls even a vector's size().
+    std::size_t depth_ = 0;
     WireFrame* top_ = nullptr;
     // Trees that the open frames still owe; never more than the records left.
     std::uint64_t owed_ = 0;
