@@ -264,21 +264,22 @@ class IdentNumbers {
 
     // The number of `text` if it was seen in this call, else `none`, and
     // `text` takes `number`.
-    BREVANE_ALWAYS_INLINE std::uint32_t find_or_add(Text text, std::uint32_t number) {
-        const std::uint32_t hash = hash_of(text.data(), text.size());
+    BREVANE_ALWAYS_INLINE std::uint32_t find_or_add(const char* data, std::size_t size,
+                                                    std::uint32_t number) {
+        const std::uint32_t hash = hash_of(data, size);
         const std::size_t mask = slots_.size() - 1;
         Slot* slots = slots_.data();
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             Slot& slot = slots[at];
             if (slot.generation != generation_) {
-                slot = Slot{text.data(), static_cast<std::uint32_t>(text.size()), hash, number, generation_};
+                slot = Slot{data, static_cast<std::uint32_t>(size), hash, number, generation_};
                 if (2 * ++live_ > slots_.size()) {
                     grow();
                 }
                 return none;
             }
-            if (slot.hash == hash && slot.size == text.size() &&
-                (slot.data == text.data() || std::memcmp(slot.data, text.data(), text.size()) == 0)) {
+            if (slot.hash == hash && slot.size == size &&
+                (slot.data == data || std::memcmp(slot.data, data, size) == 0)) {
                 return slot.number;
             }
         }
@@ -431,20 +432,26 @@ class OutputEncoder {
                     }
                     record.kind = BREVANE_RECORD_GROUP;
                     record.a = static_cast<std::uint8_t>(tree.delimiter);
-                    if (tree.children != nullptr && !tree.children->empty()) {
-                        const TokenStream& children = *tree.children;
-                        record.x = checked_count(children.size());
-                        stack[++top] = Cursor{children.data(), children.data() + children.size()};
+                    if (tree.children != nullptr) {
+                        const TokenTree* first = tree.children->data();
+                        const std::size_t count = tree.children->size();
+                        record.x = checked_count(count);
+                        if (count != 0) {
+                            stack[++top] = Cursor{first, first + count};
+                        }
                     }
                     break;
                 }
                 case TokenTree::Kind::Ident: {
-                    check_text(tree);
-                    const std::uint32_t number = numbers_.find_or_add(tree.text, ident_count_);
+                    // Read once: at -Og each Text accessor is a call.
+                    const char* data = tree.text.data();
+                    const std::size_t size = tree.text.size();
+                    check_text(size);
+                    const std::uint32_t number = numbers_.find_or_add(data, size, ident_count_);
                     if (number == IdentNumbers::none) {
                         ++ident_count_;
                         record.kind = BREVANE_RECORD_IDENT;
-                        put_text(tree, record);
+                        put_text(data, size, record);
                     } else {
                         record.kind = BREVANE_RECORD_IDENT_AGAIN;
                         record.x = number;
@@ -452,9 +459,9 @@ class OutputEncoder {
                     break;
                 }
                 case TokenTree::Kind::Literal:
-                    check_text(tree);
+                    check_text(tree.text.size());
                     record.kind = BREVANE_RECORD_LITERAL;
-                    put_text(tree, record);
+                    put_text(tree.text.data(), tree.text.size(), record);
                     break;
                 case TokenTree::Kind::Punct:
                     if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
@@ -493,20 +500,19 @@ class OutputEncoder {
     static constexpr std::size_t initial_records = 2048;
     static constexpr std::size_t initial_text = 8192;
 
-    static void check_text(const TokenTree& tree) {
-        if (tree.text.size() == 0) {
+    BREVANE_ALWAYS_INLINE static void check_text(std::size_t size) {
+        if (size == 0) {
             throw InternalError("empty identifier or literal in the output");
         }
     }
 
-    void put_text(const TokenTree& tree, BrevaneRecord& record) {
-        const std::size_t size = tree.text.size();
+    BREVANE_ALWAYS_INLINE void put_text(const char* data, std::size_t size, BrevaneRecord& record) {
         if (text_len_ + size > text_.capacity) {
             text_.reserve(text_len_ + size);
         }
         record.x = checked_count(text_len_);
         record.y = checked_count(size);
-        std::memcpy(text_.data + text_len_, tree.text.data(), size);
+        std::memcpy(text_.data + text_len_, data, size);
         text_len_ += size;
     }
 
