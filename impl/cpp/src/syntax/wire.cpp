@@ -496,9 +496,10 @@ class OutputEncoder {
     }
 
  private:
-    // Most expansions fit without growing either buffer.
-    static constexpr std::size_t initial_records = 2048;
-    static constexpr std::size_t initial_text = 8192;
+    // A derive writes a few hundred records and a few kilobytes of text:
+    // most fit at once, and allocations this small are the cheap kind.
+    static constexpr std::size_t initial_records = 512;
+    static constexpr std::size_t initial_text = 2048;
 
     BREVANE_ALWAYS_INLINE static void check_text(std::size_t size) {
         if (size == 0) {
