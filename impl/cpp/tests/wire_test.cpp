@@ -435,7 +435,7 @@ TEST(WireOutput, GroupsNestUpToTheOutputLimit) {
 
 TEST(WireOutput, EmptyTextsAreRejectedWhereverTheyAre) {
     for (TokenTree::Kind kind : {TokenTree::Kind::Ident, TokenTree::Kind::Literal}) {
-        TokenTree empty;
+        TokenTree empty{};
         empty.kind = kind;
         TokenStream inner{TokenTree::make_ident("a", 1), empty};
         TokenStream stream{TokenTree::make_ident("a", 1), TokenTree::make_group(Delimiter::None, inner, 2)};
