@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -287,6 +290,159 @@ TEST(Wire, EncodeWritesAGroupWithoutChildrenAsEmpty) {
     group.span = 7;
     EXPECT_EQ(encode(TokenStream{group}), from_hex("01000000010000000000000000000000"
                                                    "00020000070000000000000000000000"));
+}
+
+// The output direction: what `encode_output` writes is read back as the
+// bridge reads it.
+
+struct Encoded {
+    Bytes bytes;
+    BrevaneOutputHeader header{};
+};
+
+Encoded encode_out(const TokenStream& stream) {
+    BrevaneOutput output{};
+    encode_output(stream, &output);
+    Encoded result;
+    result.bytes.assign(output.data, output.data + output.len);
+    std::free(output.data);
+    std::memcpy(&result.header, result.bytes.data(), sizeof result.header);
+    return result;
+}
+
+std::vector<BrevaneRecord> records_of(const Encoded& encoded) {
+    std::vector<BrevaneRecord> records(encoded.header.record_count);
+    std::memcpy(records.data(), encoded.bytes.data() + sizeof(BrevaneOutputHeader),
+                records.size() * sizeof(BrevaneRecord));
+    return records;
+}
+
+TokenStream round_trip(const TokenStream& stream) {
+    Encoded encoded = encode_out(stream);
+    Decoded decoded = decode_output(encoded.bytes.data(), encoded.bytes.size());
+    EXPECT_EQ(decoded.kind, Decoded::Kind::Tokens) << decoded.message;
+    return decoded.tokens;
+}
+
+TEST(WireOutput, IdentifiersAreNumberedByTextInOrderOfFirstUse) {
+    // Equal texts at different addresses are one identifier; a literal with
+    // an identifier's text is not one; a repeat inside a group counts.
+    TokenStream inner{TokenTree::make_ident("b", 5), TokenTree::make_ident(std::string("a"), 6),
+                      TokenTree::make_literal("a", 7)};
+    TokenStream stream{TokenTree::make_ident("a", 1), TokenTree::make_ident("b", 2),
+                       TokenTree::make_group(Delimiter::Brace, inner, 3), TokenTree::make_ident("c", 4),
+                       TokenTree::make_ident("a", 8)};
+    Encoded encoded = encode_out(stream);
+    EXPECT_EQ(encoded.header.root_count, 5u);
+    EXPECT_EQ(encoded.header.ident_count, 3u);
+    // Each identifier's text once, then the literal's.
+    EXPECT_EQ(encoded.header.text_len, 4u);
+    EXPECT_EQ(std::string(encoded.bytes.end() - 4, encoded.bytes.end()), "abac");
+    struct Expected {
+        std::uint8_t kind;
+        std::uint32_t x;
+        std::uint32_t span;
+    };
+    const Expected expected[] = {
+        {BREVANE_RECORD_IDENT, 0, 1},       {BREVANE_RECORD_IDENT, 1, 2},
+        {BREVANE_RECORD_GROUP, 3, 3},       {BREVANE_RECORD_IDENT_AGAIN, 1, 5},
+        {BREVANE_RECORD_IDENT_AGAIN, 0, 6}, {BREVANE_RECORD_LITERAL, 2, 7},
+        {BREVANE_RECORD_IDENT, 3, 4},       {BREVANE_RECORD_IDENT_AGAIN, 0, 8},
+    };
+    std::vector<BrevaneRecord> records = records_of(encoded);
+    ASSERT_EQ(records.size(), std::size(expected));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(records[i].x, expected[i].x) << i;
+        EXPECT_EQ(records[i].span, expected[i].span) << i;
+    }
+    EXPECT_EQ(dump(round_trip(stream)), dump(stream));
+}
+
+TEST(WireOutput, EachCallNumbersItsIdentifiersAfresh) {
+    // The second call meets texts the first one numbered: it must write them
+    // again, and give the same bytes as the first call.
+    TokenStream first{TokenTree::make_ident("x", 1), TokenTree::make_ident("y", 2)};
+    TokenStream second{TokenTree::make_ident("y", 3), TokenTree::make_ident("x", 4),
+                       TokenTree::make_ident("y", 5)};
+    encode_out(first);
+    Encoded encoded = encode_out(second);
+    EXPECT_EQ(encoded.header.ident_count, 2u);
+    std::vector<BrevaneRecord> records = records_of(encoded);
+    EXPECT_EQ(records[0].kind, BREVANE_RECORD_IDENT);
+    EXPECT_EQ(records[1].kind, BREVANE_RECORD_IDENT);
+    EXPECT_EQ(records[2].kind, BREVANE_RECORD_IDENT_AGAIN);
+    EXPECT_EQ(records[2].x, 0u);
+    EXPECT_EQ(encode_out(second).bytes, encoded.bytes);
+}
+
+TEST(WireOutput, LargeStreamsOfManyDistinctTextsRoundTrip) {
+    // Thousands of distinct identifiers, each used twice, and long texts
+    // that differ only in the middle: far past any first table or buffer
+    // size, and hard on a hash that reads a few bytes.
+    for (std::size_t distinct : {std::size_t{1}, std::size_t{700}, std::size_t{20000}}) {
+        TokenStream group;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < distinct; ++i) {
+            names.push_back("long_identifier_" + std::to_string(i) + "_with_a_common_end");
+            names.push_back("v" + std::to_string(i));
+        }
+        for (int use = 0; use < 2; ++use) {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                group.push_back(TokenTree::make_ident(names[i], static_cast<Span>(i)));
+            }
+        }
+        TokenStream stream{TokenTree::make_group(Delimiter::Parenthesis, group, 9),
+                           TokenTree::make_literal("\"end\"", 10)};
+        Encoded encoded = encode_out(stream);
+        EXPECT_EQ(encoded.header.ident_count, names.size()) << distinct;
+        EXPECT_EQ(encoded.header.record_count, 2 + 2 * names.size()) << distinct;
+        EXPECT_EQ(dump(round_trip(stream)), dump(stream)) << distinct;
+    }
+}
+
+TEST(WireOutput, GroupsNestUpToTheOutputLimit) {
+    struct Case {
+        std::size_t depth;
+        bool innermost_empty;
+        bool fits;
+    };
+    const Case cases[] = {
+        {BREVANE_MAX_OUTPUT_DEPTH, false, true},
+        {BREVANE_MAX_OUTPUT_DEPTH, true, true},
+        {BREVANE_MAX_OUTPUT_DEPTH + 1, true, false},
+        {BREVANE_MAX_OUTPUT_DEPTH + 1, false, false},
+    };
+    for (const Case& c : cases) {
+        TokenStream stream;
+        if (!c.innermost_empty) {
+            stream.push_back(TokenTree::make_punct('+', Spacing::Alone, 1));
+        }
+        for (std::size_t d = 0; d < c.depth; ++d) {
+            stream = TokenStream{TokenTree::make_group(Delimiter::Bracket, stream, static_cast<Span>(d))};
+        }
+        if (c.fits) {
+            EXPECT_EQ(dump(round_trip(stream)), dump(stream)) << c.depth;
+        } else {
+            BrevaneOutput output{nullptr, 7};
+            EXPECT_THROW(encode_output(stream, &output), InternalError) << c.depth;
+            // Left as it was.
+            EXPECT_EQ(output.data, nullptr);
+            EXPECT_EQ(output.len, 7u);
+        }
+    }
+}
+
+TEST(WireOutput, EmptyTextsAreRejectedWhereverTheyAre) {
+    for (TokenTree::Kind kind : {TokenTree::Kind::Ident, TokenTree::Kind::Literal}) {
+        TokenTree empty{};
+        empty.kind = kind;
+        TokenStream inner{TokenTree::make_ident("a", 1), empty};
+        TokenStream stream{TokenTree::make_ident("a", 1), TokenTree::make_group(Delimiter::None, inner, 2)};
+        BrevaneOutput output{};
+        EXPECT_THROW(encode_output(stream, &output), InternalError) << static_cast<int>(kind);
+        EXPECT_EQ(output.data, nullptr);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "syntax/always_inline.h"
 #include "syntax/result.h"
 
 namespace brevane {
@@ -13,7 +14,11 @@ namespace brevane {
 namespace {
 
 struct WireFrame {
+    // Sized to the group's count when kept, and filled in place: the count
+    // is checked before the group opens, so every slot gets its tree.
     TokenStream items;
+    TokenTree* fill = nullptr;
+    bool keep = false;
     std::uint32_t remaining = 0;
     Delimiter delimiter = Delimiter::None;
     Span span = call_site_span;
@@ -49,13 +54,14 @@ class WireDecoder {
         text_ = reinterpret_cast<const char*>(records_ +
                                               std::size_t{header_.record_count} * sizeof(BrevaneRecord));
         owed_ = header_.root_count;
+        stack_.reserve(16);
         open(Delimiter::None, call_site_span, header_.root_count);
-        while (stack_.size() > 1 || stack_.back().remaining > 0) {
-            if (stack_.back().remaining == 0) {
+        while (depth_ > 1 || top_->remaining > 0) {
+            if (top_->remaining == 0) {
                 close();
                 continue;
             }
-            --stack_.back().remaining;
+            --top_->remaining;
             --owed_;
             if (!read_record()) {
                 return malformed(error_);
@@ -72,36 +78,47 @@ class WireDecoder {
             result.kind = Decoded::Kind::TooDeep;
             result.too_deep_span = too_deep_span_;
         }
-        result.tokens = std::move(stack_.back().items);
+        result.tokens = std::move(top_->items);
         return result;
     }
 
  private:
+    // Trees are kept down to the limit: a group beyond it stays empty.
     void open(Delimiter delimiter, Span span, std::uint32_t count) {
-        WireFrame frame;
+        WireFrame& frame = stack_.emplace_back();
+        ++depth_;
         frame.remaining = count;
         frame.delimiter = delimiter;
         frame.span = span;
-        if (stack_.size() <= max_nesting_depth) {
-            frame.items.reserve(count);
+        frame.keep = depth_ <= max_nesting_depth + 1;
+        if (frame.keep) {
+            frame.items.resize(count);
+            frame.fill = frame.items.data();
         }
-        stack_.push_back(std::move(frame));
+        top_ = &frame;
     }
 
     void close() {
-        WireFrame frame = std::move(stack_.back());
-        stack_.pop_back();
-        if (kept()) {
-            stack_.back().items.push_back(
-                TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span));
+        WireFrame& frame = *top_;
+        WireFrame& parent = top_[-1];
+        if (parent.keep) {
+            // The slot is a default tree: only the group's own fields are set.
+            TokenTree& group = *parent.fill++;
+            group.kind = TokenTree::Kind::Group;
+            group.delimiter = frame.delimiter;
+            group.span = frame.span;
+            if (!frame.items.empty()) {
+                group.children = make_stream(std::move(frame.items));
+            }
         }
+        stack_.pop_back();
+        --depth_;
+        top_ = &parent;
     }
 
-    // Trees are kept down to the limit: a group beyond it stays empty.
-    bool kept() const { return stack_.size() <= max_nesting_depth + 1; }
-
-    // A new tree in the innermost open group, or null beyond the depth limit.
-    TokenTree* emplace() { return kept() ? &stack_.back().items.emplace_back() : nullptr; }
+    // The next tree of the innermost open group, or null beyond the depth
+    // limit.
+    BREVANE_ALWAYS_INLINE TokenTree* emplace() { return top_->keep ? top_->fill++ : nullptr; }
 
     bool fail(std::uint32_t index, const std::string& what) {
         error_ = "record " + std::to_string(index) + " " + what;
@@ -110,7 +127,7 @@ class WireDecoder {
 
     // Only called while some open count owes a tree; every count has been
     // checked against the records left, so record `next_` exists.
-    bool read_record() {
+    BREVANE_ALWAYS_INLINE bool read_record() {
         const std::uint32_t index = next_++;
         BrevaneRecord record{};
         std::memcpy(&record, records_ + std::size_t{index} * sizeof record, sizeof record);
@@ -127,7 +144,7 @@ class WireDecoder {
         }
     }
 
-    bool read_group(std::uint32_t index, const BrevaneRecord& record) {
+    BREVANE_ALWAYS_INLINE bool read_group(std::uint32_t index, const BrevaneRecord& record) {
         if (record.b != 0 || record.reserved != 0 || record.y != 0) {
             return fail(index, "has unused fields set");
         }
@@ -140,8 +157,8 @@ class WireDecoder {
                                    " records are left");
         }
         owed_ += record.x;
-        // The new group sits at depth stack_.size(): the root frame is depth 0.
-        if (stack_.size() > max_nesting_depth && !too_deep_) {
+        // The new group sits at depth depth_: the root frame is depth 0.
+        if (depth_ > max_nesting_depth && !too_deep_) {
             too_deep_ = true;
             too_deep_span_ = record.span;
         }
@@ -149,7 +166,7 @@ class WireDecoder {
         return true;
     }
 
-    bool read_text(std::uint32_t index, const BrevaneRecord& record) {
+    BREVANE_ALWAYS_INLINE bool read_text(std::uint32_t index, const BrevaneRecord& record) {
         if (record.a != 0 || record.b != 0 || record.reserved != 0) {
             return fail(index, "has unused fields set");
         }
@@ -175,7 +192,7 @@ class WireDecoder {
         return true;
     }
 
-    bool read_punct(std::uint32_t index, const BrevaneRecord& record) {
+    BREVANE_ALWAYS_INLINE bool read_punct(std::uint32_t index, const BrevaneRecord& record) {
         if (record.reserved != 0 || record.x != 0 || record.y != 0) {
             return fail(index, "has unused fields set");
         }
@@ -209,6 +226,10 @@ class WireDecoder {
     std::uint32_t next_ = 0;
     std::uint32_t text_at_ = 0;
     std::vector<WireFrame> stack_;
+    // stack_.size(), and the innermost open frame, stack_.back(): kept by
+    // hand, as -Og calls even a vector's size().
+    std::size_t depth_ = 0;
+    WireFrame* top_ = nullptr;
     // Trees that the open frames still owe; never more than the records left.
     std::uint64_t owed_ = 0;
     bool too_deep_ = false;
@@ -216,208 +237,299 @@ class WireDecoder {
     std::string error_;
 };
 
-// Identifier texts by contents, each looked up once. Identifiers are short,
-// so the hash is an inline loop over the bytes; an equal address (one cached
+// Identifier texts by contents, each looked up once. The table belongs to the
+// thread and outlives the call: a slot stamped with an older call's generation
+// is empty, so no call clears or allocates it. Identifiers are short, so the
+// hash reads them eight bytes at a time; an equal address (one cached
 // template text, or the pool's copy of an input token) needs no comparison.
 class IdentNumbers {
  public:
     static constexpr std::uint32_t none = 0xffffffffu;
 
-    // A table for at most `n` distinct texts, at most half full.
-    explicit IdentNumbers(std::size_t n) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * n) {
-            capacity *= 2;
+    // Starts a call: every text seen before is forgotten.
+    void begin() {
+        if (++generation_ == 0) {
+            // Once in four billion calls the stamps wrap: slots of the old
+            // generation zero must not read as live.
+            for (Slot& slot : slots_) {
+                slot.generation = 0;
+            }
+            generation_ = 1;
         }
-        slots_.resize(capacity);
-        mask_ = capacity - 1;
+        live_ = 0;
+        if (slots_.empty()) {
+            slots_.resize(initial_capacity);
+        }
     }
 
-    // The number of `text` if it was seen, else `none`, and `text` takes
-    // `number`.
-    std::uint32_t find_or_add(Text text, std::uint32_t number) {
-        std::uint64_t hash = 0xcbf29ce484222325ull ^ text.size();
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ull;
-        }
-        const auto key = static_cast<std::uint32_t>(hash >> 32);
-        std::size_t at = static_cast<std::size_t>(hash) & mask_;
-        for (;;) {
-            Slot& slot = slots_[at];
-            if (slot.data == nullptr) {
-                slot = Slot{text.data(), static_cast<std::uint32_t>(text.size()), key, number};
+    // The number of `text` if it was seen in this call, else `none`, and
+    // `text` takes `number`.
+    BREVANE_ALWAYS_INLINE std::uint32_t find_or_add(const char* data, std::size_t size,
+                                                    std::uint32_t number) {
+        const std::uint32_t hash = hash_of(data, size);
+        const std::size_t mask = slots_.size() - 1;
+        Slot* slots = slots_.data();
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots[at];
+            if (slot.generation != generation_) {
+                slot = Slot{data, static_cast<std::uint32_t>(size), hash, number, generation_};
+                if (2 * ++live_ > slots_.size()) {
+                    grow();
+                }
                 return none;
             }
-            if (slot.key == key && slot.size == text.size() &&
-                (slot.data == text.data() || std::memcmp(slot.data, text.data(), text.size()) == 0)) {
+            if (slot.hash == hash && slot.size == size &&
+                (slot.data == data || std::memcmp(slot.data, data, size) == 0)) {
                 return slot.number;
             }
-            at = (at + 1) & mask_;
         }
     }
 
  private:
+    static constexpr std::size_t initial_capacity = 1024;
+
     struct Slot {
         const char* data = nullptr;
         std::uint32_t size = 0;
-        std::uint32_t key = 0;
+        std::uint32_t hash = 0;
         std::uint32_t number = 0;
+        std::uint32_t generation = 0;
     };
+
+    BREVANE_ALWAYS_INLINE static std::uint64_t load8(const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+
+    BREVANE_ALWAYS_INLINE static std::uint32_t load4(const char* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+
+    // Every byte counts, read as whole words: the last word overlaps the one
+    // before it rather than being read byte by byte.
+    BREVANE_ALWAYS_INLINE static std::uint32_t hash_of(const char* p, std::size_t n) {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull * (n + 1);
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                h = (h ^ load8(p + i)) * 0xff51afd7ed558ccdull;
+            }
+            h ^= load8(p + n - 8);
+        } else if (n >= 4) {
+            h ^= (std::uint64_t{load4(p)} << 32) | load4(p + n - 4);
+        } else if (n > 0) {
+            h ^= static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[n / 2]) << 8) |
+                 (static_cast<unsigned char>(p[n - 1]) << 16);
+        }
+        h *= 0xc4ceb9fe1a85ec53ull;
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
+
+    // Twice the slots, this call's texts placed again; older ones dropped.
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.generation != generation_) {
+                continue;
+            }
+            std::size_t at = slot.hash & mask;
+            while (slots_[at].generation == generation_) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = slot;
+        }
+    }
+
     std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
+    std::size_t live_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
-// The output buffer until it is handed over: freed if the second walk throws.
-// (A guard of our own: <memory> is a heavy header for every chunk it joins.)
-struct MallocBuffer {
-    explicit MallocBuffer(std::uint8_t* bytes) : data(bytes) {}
-    MallocBuffer(const MallocBuffer&) = delete;
-    MallocBuffer& operator=(const MallocBuffer&) = delete;
-    ~MallocBuffer() { std::free(data); }
-    std::uint8_t* data;
-};
+IdentNumbers& thread_ident_numbers() {
+    thread_local IdentNumbers numbers;
+    return numbers;
+}
 
-// Writes the record layout of core.h. The first walk checks every tree and
-// sizes the buffer (the text area at most the sum of every text); the second
-// writes it, numbering the identifiers' distinct texts as it meets them, so
-// each is looked up once.
-class OutputEncoder {
- public:
-    void run(const TokenStream& stream, BrevaneOutput* output) {
-        walk(stream, [this](const TokenTree& tree, std::size_t depth) { measure(tree, depth); });
-        const std::size_t most = sizeof(BrevaneOutputHeader) + records_ * sizeof(BrevaneRecord) + text_len_;
-        MallocBuffer buffer{static_cast<std::uint8_t*>(std::malloc(most))};
-        if (buffer.data == nullptr) {
+// A malloc'd byte buffer that grows by doubling, never value-initialised;
+// freed unless handed over (a guard of our own: <memory> is a heavy header
+// for every chunk it joins).
+struct GrowableBuffer {
+    explicit GrowableBuffer(std::size_t capacity)
+        : data(static_cast<std::uint8_t*>(std::malloc(capacity))), capacity(capacity) {
+        if (data == nullptr) {
             throw std::bad_alloc();
         }
-        IdentNumbers numbers(ident_uses_);
-        numbers_ = &numbers;
-        record_ = reinterpret_cast<BrevaneRecord*>(buffer.data + sizeof(BrevaneOutputHeader));
-        text_start_ = reinterpret_cast<char*>(record_ + records_);
-        text_at_ = text_start_;
-        walk(stream, [this](const TokenTree& tree, std::size_t) { write(tree); });
-        const std::size_t text_len = static_cast<std::size_t>(text_at_ - text_start_);
-        BrevaneOutputHeader header{checked_count(stream.size()), checked_count(records_), next_ident_,
-                                   checked_count(text_len)};
-        std::memcpy(buffer.data, &header, sizeof header);
-        output->data = buffer.data;
-        buffer.data = nullptr;
-        output->len = most - text_len_ + text_len;
+    }
+    GrowableBuffer(const GrowableBuffer&) = delete;
+    GrowableBuffer& operator=(const GrowableBuffer&) = delete;
+    ~GrowableBuffer() { std::free(data); }
+
+    // Room for at least `needed` bytes, the first `size` kept.
+    void reserve(std::size_t needed) {
+        std::size_t grown = capacity;
+        while (grown < needed) {
+            grown *= 2;
+        }
+        void* moved = std::realloc(data, grown);
+        if (moved == nullptr) {
+            throw std::bad_alloc();
+        }
+        data = static_cast<std::uint8_t*>(moved);
+        capacity = grown;
+    }
+
+    std::uint8_t* release() {
+        std::uint8_t* bytes = data;
+        data = nullptr;
+        return bytes;
+    }
+
+    std::uint8_t* data;
+    std::size_t capacity;
+};
+
+// Writes the record layout of core.h in one pre-order walk with a fixed
+// stack (the depth bound makes it enough), checking each tree as it is
+// written. Records go after room for the header, the text into a buffer of
+// its own that is copied behind the records at the end. Identifiers' distinct
+// texts are numbered as they are met, each looked up once.
+class OutputEncoder {
+ public:
+    explicit OutputEncoder(IdentNumbers& numbers) : numbers_(numbers) { numbers_.begin(); }
+
+    void run(const TokenStream& stream, BrevaneOutput* output) {
+        struct Cursor {
+            const TokenTree* next;
+            const TokenTree* end;
+        };
+        // Index d holds the trees at depth d + 1: a group there may open
+        // children only while d + 1 <= BREVANE_MAX_OUTPUT_DEPTH.
+        Cursor stack[BREVANE_MAX_OUTPUT_DEPTH + 1];
+        std::size_t top = 0;
+        const std::uint32_t root_count = checked_count(stream.size());
+        stack[0] = Cursor{stream.data(), stream.data() + stream.size()};
+        for (;;) {
+            Cursor& cursor = stack[top];
+            if (cursor.next == cursor.end) {
+                if (top == 0) {
+                    break;
+                }
+                --top;
+                continue;
+            }
+            const TokenTree& tree = *cursor.next++;
+            BrevaneRecord record{};
+            record.span = tree.span;
+            switch (tree.kind) {
+                case TokenTree::Kind::Group: {
+                    if (top >= BREVANE_MAX_OUTPUT_DEPTH) {
+                        throw InternalError("output groups nested more than " +
+                                            std::to_string(BREVANE_MAX_OUTPUT_DEPTH) + " levels deep");
+                    }
+                    record.kind = BREVANE_RECORD_GROUP;
+                    record.a = static_cast<std::uint8_t>(tree.delimiter);
+                    if (tree.children != nullptr) {
+                        const TokenTree* first = tree.children->data();
+                        const std::size_t count = tree.children->size();
+                        record.x = checked_count(count);
+                        if (count != 0) {
+                            stack[++top] = Cursor{first, first + count};
+                        }
+                    }
+                    break;
+                }
+                case TokenTree::Kind::Ident: {
+                    // Read once: at -Og each Text accessor is a call.
+                    const char* data = tree.text.data();
+                    const std::size_t size = tree.text.size();
+                    check_text(size);
+                    const std::uint32_t number = numbers_.find_or_add(data, size, ident_count_);
+                    if (number == IdentNumbers::none) {
+                        ++ident_count_;
+                        record.kind = BREVANE_RECORD_IDENT;
+                        put_text(data, size, record);
+                    } else {
+                        record.kind = BREVANE_RECORD_IDENT_AGAIN;
+                        record.x = number;
+                    }
+                    break;
+                }
+                case TokenTree::Kind::Literal:
+                    check_text(tree.text.size());
+                    record.kind = BREVANE_RECORD_LITERAL;
+                    put_text(tree.text.data(), tree.text.size(), record);
+                    break;
+                case TokenTree::Kind::Punct:
+                    if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
+                        throw InternalError("punctuation character outside ASCII in the output");
+                    }
+                    record.kind = BREVANE_RECORD_PUNCT;
+                    record.a = static_cast<std::uint8_t>(tree.ch);
+                    record.b = tree.joint() ? 1 : 0;
+                    break;
+                default:
+                    throw InternalError("token tree of unknown kind in the output");
+            }
+            if (records_end_ + sizeof record > records_.capacity) {
+                records_.reserve(records_end_ + sizeof record);
+            }
+            std::memcpy(records_.data + records_end_, &record, sizeof record);
+            records_end_ += sizeof record;
+        }
+        const std::size_t record_count = (records_end_ - sizeof(BrevaneOutputHeader)) / sizeof(BrevaneRecord);
+        const BrevaneOutputHeader header{root_count, checked_count(record_count), ident_count_,
+                                         checked_count(text_len_)};
+        const std::size_t len = records_end_ + text_len_;
+        if (len > records_.capacity) {
+            records_.reserve(len);
+        }
+        std::memcpy(records_.data, &header, sizeof header);
+        if (text_len_ != 0) {
+            std::memcpy(records_.data + records_end_, text_.data, text_len_);
+        }
+        output->data = records_.release();
+        output->len = len;
     }
 
  private:
-    // Visits every tree in pre-order with an explicit stack, with its depth
-    // (1 for a root).
-    template <typename Visit>
-    static void walk(const TokenStream& stream, Visit visit) {
-        std::vector<std::pair<const TokenTree*, const TokenTree*>> stack;
-        stack.reserve(16);
-        stack.emplace_back(stream.data(), stream.data() + stream.size());
-        while (!stack.empty()) {
-            auto& [next, end] = stack.back();
-            if (next == end) {
-                stack.pop_back();
-                continue;
-            }
-            const TokenTree& tree = *next++;
-            visit(tree, stack.size());
-            if (tree.kind == TokenTree::Kind::Group && !tree.stream().empty()) {
-                const TokenStream& children = tree.stream();
-                stack.emplace_back(children.data(), children.data() + children.size());
-            }
-        }
-    }
+    // A derive writes a few hundred records and a few kilobytes of text:
+    // most fit at once, and allocations this small are the cheap kind.
+    static constexpr std::size_t initial_records = 512;
+    static constexpr std::size_t initial_text = 2048;
 
-    void measure(const TokenTree& tree, std::size_t depth) {
-        ++records_;
-        switch (tree.kind) {
-            case TokenTree::Kind::Group:
-                if (depth > BREVANE_MAX_OUTPUT_DEPTH) {
-                    throw InternalError("output groups nested more than " +
-                                        std::to_string(BREVANE_MAX_OUTPUT_DEPTH) + " levels deep");
-                }
-                checked_count(tree.stream().size());
-                return;
-            case TokenTree::Kind::Ident:
-                ++ident_uses_;
-                add_text(tree);
-                return;
-            case TokenTree::Kind::Literal:
-                add_text(tree);
-                return;
-            case TokenTree::Kind::Punct:
-                if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
-                    throw InternalError("punctuation character outside ASCII in the output");
-                }
-                return;
-        }
-        throw InternalError("token tree of unknown kind in the output");
-    }
-
-    void add_text(const TokenTree& tree) {
-        if (tree.text.size() == 0) {
+    BREVANE_ALWAYS_INLINE static void check_text(std::size_t size) {
+        if (size == 0) {
             throw InternalError("empty identifier or literal in the output");
         }
-        text_len_ += tree.text.size();
-        checked_count(text_len_);
     }
 
-    void write(const TokenTree& tree) {
-        BrevaneRecord record{};
-        record.span = tree.span;
-        switch (tree.kind) {
-            case TokenTree::Kind::Group:
-                record.kind = BREVANE_RECORD_GROUP;
-                record.a = static_cast<std::uint8_t>(tree.delimiter);
-                record.x = static_cast<std::uint32_t>(tree.stream().size());
-                break;
-            case TokenTree::Kind::Ident: {
-                const std::uint32_t number = numbers_->find_or_add(tree.text, next_ident_);
-                if (number == IdentNumbers::none) {
-                    ++next_ident_;
-                    record.kind = BREVANE_RECORD_IDENT;
-                    put_text(tree, record);
-                } else {
-                    record.kind = BREVANE_RECORD_IDENT_AGAIN;
-                    record.x = number;
-                }
-                break;
-            }
-            case TokenTree::Kind::Literal:
-                record.kind = BREVANE_RECORD_LITERAL;
-                put_text(tree, record);
-                break;
-            case TokenTree::Kind::Punct:
-                record.kind = BREVANE_RECORD_PUNCT;
-                record.a = static_cast<std::uint8_t>(tree.ch);
-                record.b = tree.joint() ? 1 : 0;
-                break;
+    BREVANE_ALWAYS_INLINE void put_text(const char* data, std::size_t size, BrevaneRecord& record) {
+        if (text_len_ + size > text_.capacity) {
+            text_.reserve(text_len_ + size);
         }
-        *record_++ = record;
+        record.x = checked_count(text_len_);
+        record.y = checked_count(size);
+        std::memcpy(text_.data + text_len_, data, size);
+        text_len_ += size;
     }
 
-    void put_text(const TokenTree& tree, BrevaneRecord& record) {
-        record.x = static_cast<std::uint32_t>(text_at_ - text_start_);
-        record.y = static_cast<std::uint32_t>(tree.text.size());
-        std::memcpy(text_at_, tree.text.data(), tree.text.size());
-        text_at_ += tree.text.size();
-    }
-
-    static std::uint32_t checked_count(std::size_t n) {
+    BREVANE_ALWAYS_INLINE static std::uint32_t checked_count(std::size_t n) {
         if (n > std::numeric_limits<std::uint32_t>::max()) {
             throw InternalError("output token stream too large for the wire format");
         }
         return static_cast<std::uint32_t>(n);
     }
 
-    std::size_t records_ = 0;
+    IdentNumbers& numbers_;
+    GrowableBuffer records_{sizeof(BrevaneOutputHeader) + initial_records * sizeof(BrevaneRecord)};
+    std::size_t records_end_ = sizeof(BrevaneOutputHeader);
+    GrowableBuffer text_{initial_text};
     std::size_t text_len_ = 0;
-    std::size_t ident_uses_ = 0;
-    IdentNumbers* numbers_ = nullptr;
-    std::uint32_t next_ident_ = 0;
-    BrevaneRecord* record_ = nullptr;
-    char* text_start_ = nullptr;
-    char* text_at_ = nullptr;
+    std::uint32_t ident_count_ = 0;
 };
 
 }  // namespace
@@ -433,7 +545,7 @@ Decoded decode(const std::uint8_t* data, std::size_t len) {
 }
 
 void encode_output(const TokenStream& stream, BrevaneOutput* output) {
-    OutputEncoder().run(stream, output);
+    OutputEncoder(thread_ident_numbers()).run(stream, output);
 }
 
 }  // namespace brevane
