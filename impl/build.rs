@@ -28,6 +28,7 @@ use std::path::{Path, PathBuf};
 use std::process::{Child, Command, ExitStatus};
 
 use jobs::{Jobs, Jobserver};
+use text::{cat, shown};
 use toolchain::{BuildEnv, Toolchain};
 
 /// Never more chunks than this: each one parses the standard headers again,
@@ -49,7 +50,9 @@ fn main() {
     // wait until the end, so that an error is the first thing a user reads.
     let mut rerun = String::new();
     for name in toolchain::watched_vars(&build_env) {
-        rerun.push_str(&format!("cargo:rerun-if-env-changed={name}\n"));
+        rerun.push_str("cargo:rerun-if-env-changed=");
+        rerun.push_str(&name);
+        rerun.push('\n');
     }
     rerun.push_str("cargo:rerun-if-env-changed=BREVANE_WERROR\n");
 
@@ -62,12 +65,12 @@ fn main() {
     collect_files(&include_dir, None, &mut rerun);
     sort_paths(&mut sources);
     if sources.is_empty() {
-        fail(&format!("no C++ sources under {}", src_dir.display()));
+        fail(&cat(&["no C++ sources under ", &path_text(&src_dir)]));
     }
 
     let core_flags = match flags::CoreFlags::parse(include_str!("cpp/flags.txt")) {
         Ok(flags) => flags,
-        Err(e) => fail(&format!("cpp/flags.txt: {e}")),
+        Err(e) => fail(&cat(&["cpp/flags.txt: ", &e])),
     };
     let werror = env_value("BREVANE_WERROR").as_deref() == Some("1");
     let tools = toolchain::toolchain(&build_env, &core_flags, werror);
@@ -75,7 +78,12 @@ fn main() {
 
     let obj_dir = out_dir.join("obj");
     if let Err(e) = fs::create_dir_all(&obj_dir) {
-        fail(&format!("cannot create {}: {e}", obj_dir.display()));
+        fail(&cat(&[
+            "cannot create ",
+            &path_text(&obj_dir),
+            ": ",
+            &shown(&e),
+        ]));
     }
     let layout = Layout {
         sources: &sources,
@@ -106,19 +114,27 @@ fn main() {
 
     // The probe's answer is printed after the core is built, so that a
     // compiler error stays the first message.
-    probe::finish(build.probe.take());
+    let mut out = String::new();
+    probe::finish(build.probe.take(), &mut out);
 
-    print!("{rerun}");
-    print!("{}", build.warnings);
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static={}", toolchain::LIBRARY);
+    out.push_str(&rerun);
+    out.push_str(&build.warnings);
+    out.push_str(&cat(&[
+        "cargo:rustc-link-search=native=",
+        &path_text(&out_dir),
+        "\ncargo:rustc-link-lib=static=",
+        toolchain::LIBRARY,
+        "\n",
+    ]));
     if let Some(stdlib) = &tools.stdlib {
-        if tools.static_stdlib && static_runtime(&tools, stdlib, &out_dir) {
-            println!("cargo:rustc-link-lib=static={stdlib}");
+        let kind = if tools.static_stdlib && static_runtime(&tools, stdlib, &out_dir) {
+            "static="
         } else {
-            println!("cargo:rustc-link-lib={stdlib}");
-        }
+            ""
+        };
+        out.push_str(&cat(&["cargo:rustc-link-lib=", kind, stdlib, "\n"]));
     }
+    print!("{out}");
 }
 
 /// Puts the compiler's archive of the C++ runtime in `out_dir`, already a
@@ -126,11 +142,10 @@ fn main() {
 /// every dependent's link too); false, for the shared runtime, when the
 /// compiler has no such archive.
 fn static_runtime(tools: &Toolchain, stdlib: &str, out_dir: &Path) -> bool {
-    let name = format!("lib{stdlib}.a");
+    let name = cat(&["lib", stdlib, ".a"]);
     let mut command = Command::new(&tools.cxx.program);
-    command
-        .args(&tools.flags)
-        .arg(format!("-print-file-name={name}"));
+    add_args(&mut command, &tools.flags);
+    command.arg(cat(&["-print-file-name=", &name]));
     let Ok(output) = command.output() else {
         return false;
     };
@@ -192,10 +207,10 @@ fn compile_in_parts(
         first_round = false;
     }
     if !split_files.is_empty() && build.first_error.is_none() {
-        build.warn(&format!(
-            "these sources do not compile as one unit, built in parts: {}",
-            comma_list(&split_files)
-        ));
+        build.warn(&cat(&[
+            "these sources do not compile as one unit, built in parts: ",
+            &comma_list(&split_files),
+        ]));
     }
     objects
 }
@@ -203,7 +218,7 @@ fn compile_in_parts(
 fn env_var(name: &str) -> String {
     match env::var(name) {
         Ok(value) => value,
-        Err(_) => fail(&format!("cargo did not set {name}")),
+        Err(_) => fail(&cat(&["cargo did not set ", name])),
     }
 }
 
@@ -234,6 +249,21 @@ fn comma_list(items: &[String]) -> String {
     text
 }
 
+/// Where a tool came from, for error messages.
+fn from_text(tool: &toolchain::Tool) -> String {
+    match &tool.from {
+        Some(name) => cat(&["from ", name]),
+        None => "the platform default".to_owned(),
+    }
+}
+
+/// Every argument onto `command`: one instantiation of `Command::arg`.
+fn add_args(command: &mut Command, args: &[String]) {
+    for arg in args {
+        command.arg(arg.as_str());
+    }
+}
+
 fn path_text(path: &Path) -> String {
     path.to_string_lossy().into_owned()
 }
@@ -253,7 +283,9 @@ fn job_budget() -> Jobs {
 }
 
 fn watch(rerun: &mut String, path: &Path) {
-    rerun.push_str(&format!("cargo:rerun-if-changed={}\n", path.display()));
+    rerun.push_str("cargo:rerun-if-changed=");
+    rerun.push_str(&path_text(path));
+    rerun.push('\n');
 }
 
 /// Every `.cpp` file below `dir` into `sources`, and every file and
@@ -263,7 +295,7 @@ fn collect_files(dir: &Path, mut sources: Option<&mut Vec<PathBuf>>, rerun: &mut
     while let Some(dir) = pending.pop() {
         let entries = match fs::read_dir(&dir) {
             Ok(entries) => entries,
-            Err(e) => fail(&format!("cannot read {}: {e}", dir.display())),
+            Err(e) => fail(&cat(&["cannot read ", &path_text(&dir), ": ", &shown(&e)])),
         };
         for entry in entries {
             let Ok(entry) = entry else { continue };
@@ -349,7 +381,8 @@ fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
     for &file in files {
         paths.push(path_text(&layout.sources[file]));
     }
-    let source = obj_dir.join(format!("unity{index}.cpp"));
+    let index = text::decimal(index);
+    let source = obj_dir.join(cat(&["unity", &index, ".cpp"]));
     let text = unity::chunk_source(&paths);
     // Left alone when unchanged, so its timestamp stays as it was.
     let unchanged = match fs::read_to_string(&source) {
@@ -358,12 +391,17 @@ fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
     };
     if !unchanged {
         if let Err(e) = fs::write(&source, text) {
-            fail(&format!("cannot write {}: {e}", source.display()));
+            fail(&cat(&[
+                "cannot write ",
+                &path_text(&source),
+                ": ",
+                &shown(&e),
+            ]));
         }
     }
-    let object = obj_dir.join(format!("unity{index}.{ext}"));
+    let object = obj_dir.join(cat(&["unity", &index, ".", ext]));
     Unit {
-        name: format!("unity chunk {index}"),
+        name: cat(&["unity chunk ", &index]),
         source,
         object,
         files: files.to_vec(),
@@ -412,9 +450,7 @@ impl jobs::Work for Build<'_> {
             &path_text(&unit.object),
         );
         let mut command = Command::new(&self.tools.cxx.program);
-        for arg in &args {
-            command.arg(arg);
-        }
+        add_args(&mut command, &args);
         let spawned = match (
             File::create(log_path(unit, ".stdout")),
             File::create(log_path(unit, ".stderr")),
@@ -426,15 +462,16 @@ impl jobs::Work for Build<'_> {
             Ok(child) => Some(child),
             Err(error) => {
                 let cxx = &self.tools.cxx;
-                let from = match &cxx.from {
-                    Some(name) => format!("from {name}"),
-                    None => "the platform default".to_owned(),
-                };
-                self.record_error(format!(
-                    "cannot run the C++ compiler `{}` ({from}): {error}. {}",
-                    cxx.program,
-                    self.tools.cxx_hint()
-                ));
+                self.record_error(cat(&[
+                    "cannot run the C++ compiler `",
+                    &cxx.program,
+                    "` (",
+                    &from_text(cxx),
+                    "): ",
+                    &shown(&error),
+                    ". ",
+                    self.tools.cxx_hint(),
+                ]));
                 None
             }
         }
@@ -450,7 +487,12 @@ impl jobs::Work for Build<'_> {
         let status = match status {
             Ok(status) => status,
             Err(error) => {
-                let message = format!("lost the C++ compiler on {}: {error}", unit.name);
+                let message = cat(&[
+                    "lost the C++ compiler on ",
+                    &unit.name,
+                    ": ",
+                    &shown(&error),
+                ]);
                 self.record_error(message);
                 return false;
             }
@@ -470,12 +512,14 @@ impl jobs::Work for Build<'_> {
             return true;
         }
         let stdout = read_log(&log_path(unit, ".stdout"));
-        let message = format!(
-            "the C++ core failed to compile ({}, with `{}`):\n{}",
-            unit.name,
-            self.tools.cxx.program,
-            diagnostics(&stderr, &stdout, status)
-        );
+        let message = cat(&[
+            "the C++ core failed to compile (",
+            &unit.name,
+            ", with `",
+            &self.tools.cxx.program,
+            "`):\n",
+            &diagnostics(&stderr, &stdout, status),
+        ]);
         self.record_error(message);
         false
     }
@@ -514,31 +558,33 @@ fn archive(tools: &Toolchain, library: &Path, objects: &[String]) {
     let _ = fs::remove_file(library);
     let ar = &tools.ar;
     let mut command = Command::new(&ar.program);
-    for arg in &tools.archive_args(&path_text(library), objects) {
-        command.arg(arg);
-    }
+    add_args(
+        &mut command,
+        &tools.archive_args(&path_text(library), objects),
+    );
     match command.output() {
         Ok(output) if output.status.success() => {}
-        Ok(output) => fail(&format!(
-            "`{}` failed to archive the core ({}):\n{}",
-            ar.program,
-            output.status,
-            diagnostics(
+        Ok(output) => fail(&cat(&[
+            "`",
+            &ar.program,
+            "` failed to archive the core (",
+            &shown(&output.status),
+            "):\n",
+            &diagnostics(
                 &String::from_utf8_lossy(&output.stderr),
                 &String::from_utf8_lossy(&output.stdout),
-                output.status
-            )
-        )),
-        Err(error) => {
-            let from = match &ar.from {
-                Some(name) => format!("from {name}"),
-                None => "the platform default".to_owned(),
-            };
-            fail(&format!(
-                "cannot run the archiver `{}` ({from}): {error}. Set AR (or AR_<target>, HOST_AR)",
-                ar.program
-            ))
-        }
+                output.status,
+            ),
+        ])),
+        Err(error) => fail(&cat(&[
+            "cannot run the archiver `",
+            &ar.program,
+            "` (",
+            &from_text(ar),
+            "): ",
+            &shown(&error),
+            ". Set AR (or AR_<target>, HOST_AR)",
+        ])),
     }
 }
 
@@ -553,7 +599,7 @@ fn diagnostics(stderr: &str, stdout: &str, status: ExitStatus) -> String {
         said.push_str(stdout.trim_ascii_end());
     }
     if said.is_empty() {
-        said = format!("(no output; {status})");
+        said = cat(&["(no output; ", &shown(&status), ")"]);
     }
     said
 }

@@ -106,9 +106,10 @@ impl Jobserver {
             // Reopening the inherited pipe through /proc gives a file
             // description of our own, so it can be non-blocking without
             // changing cargo's.
-            Auth::Fds(r, w) if cfg!(target_os = "linux") => {
-                (format!("/proc/self/fd/{r}"), format!("/proc/self/fd/{w}"))
-            }
+            Auth::Fds(r, w) if cfg!(target_os = "linux") => (
+                text::cat(&["/proc/self/fd/", &text::decimal(*r)]),
+                text::cat(&["/proc/self/fd/", &text::decimal(*w)]),
+            ),
             Auth::Fds(..) => return None,
         };
         if !is_pipe(&read_path) || !is_pipe(&write_path) {

@@ -53,7 +53,7 @@ pub(crate) fn start(out_dir: &Path) -> Option<Child> {
     } else {
         &rustc
     });
-    for arg in &[
+    for arg in [
         "--edition=2021",
         "--crate-type=lib",
         "--crate-name=probe_member_access",
@@ -62,10 +62,10 @@ pub(crate) fn start(out_dir: &Path) -> Option<Child> {
     ] {
         command.arg(arg);
     }
-    command.arg(out_dir.join("libprobe_member_access.rmeta"));
-    command.arg(&source);
+    command.arg(out_dir.join("libprobe_member_access.rmeta").as_os_str());
+    command.arg(source.as_os_str());
     if let Ok(target) = env::var("TARGET") {
-        command.arg(format!("--target={target}"));
+        command.arg(text::cat(&["--target=", &target]).as_str());
     }
     // The flags cargo gives rustc, separated by 0x1f.
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
@@ -80,12 +80,13 @@ pub(crate) fn start(out_dir: &Path) -> Option<Child> {
     command.spawn().ok()
 }
 
-pub(crate) fn finish(probe: Option<Child>) {
-    print!(
+/// Waits for the probe and appends its cargo lines to `out`.
+pub(crate) fn finish(probe: Option<Child>, out: &mut String) {
+    out.push_str(
         "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
          cargo:rerun-if-env-changed=RUSTFLAGS\n\
          cargo:rerun-if-env-changed=CARGO_ENCODED_RUSTFLAGS\n\
-         cargo:rustc-check-cfg=cfg(brevane_provide)\n"
+         cargo:rustc-check-cfg=cfg(brevane_provide)\n",
     );
     let passed = match probe {
         Some(mut child) => match child.wait() {
@@ -95,6 +96,6 @@ pub(crate) fn finish(probe: Option<Child>) {
         None => false,
     };
     if passed {
-        println!("cargo:rustc-cfg=brevane_provide");
+        out.push_str("cargo:rustc-cfg=brevane_provide\n");
     }
 }

@@ -128,3 +128,43 @@ pub fn replace_byte(text: &str, from: u8, to: &str) -> String {
     replaced.push_str(rest);
     replaced
 }
+
+/// The pieces joined: `format!` instantiates its argument machinery at every
+/// call, and this script is compiled unoptimised before every clean build.
+pub fn cat(pieces: &[&str]) -> String {
+    let mut len = 0;
+    for piece in pieces {
+        len += piece.len();
+    }
+    let mut text = String::with_capacity(len);
+    for piece in pieces {
+        text.push_str(piece);
+    }
+    text
+}
+
+/// `n` in decimal, without the formatting machinery.
+pub fn decimal(mut n: usize) -> String {
+    let mut digits = [0u8; 20];
+    let mut at = digits.len();
+    loop {
+        at -= 1;
+        digits[at] = b'0' + (n % 10) as u8;
+        n /= 10;
+        if n == 0 {
+            break;
+        }
+    }
+    let mut text = String::with_capacity(digits.len() - at);
+    while at < digits.len() {
+        text.push(char::from(digits[at]));
+        at += 1;
+    }
+    text
+}
+
+/// A value's `Display` text (errors, exit statuses): one instantiation of
+/// the formatting machinery for the whole script.
+pub fn shown(value: &dyn std::fmt::Display) -> String {
+    value.to_string()
+}

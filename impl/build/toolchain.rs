@@ -5,7 +5,7 @@
 //! can be tested on any machine.
 
 use super::flags::CoreFlags;
-use super::text::{self, contains, words};
+use super::text::{self, cat, contains, words};
 
 /// What the build script reads from its environment.
 pub struct BuildEnv<'a> {
@@ -65,9 +65,9 @@ pub fn candidates(base: &str, env: &BuildEnv) -> Vec<String> {
         "TARGET"
     };
     vec![
-        format!("{base}_{}", env.target),
-        format!("{base}_{}", text::replace_byte(env.target, b'-', "_")),
-        format!("{kind}_{base}"),
+        cat(&[base, "_", env.target]),
+        cat(&[base, "_", &text::replace_byte(env.target, b'-', "_")]),
+        cat(&[kind, "_", base]),
         base.to_owned(),
     ]
 }
@@ -166,8 +166,8 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
     let mut flags = cxx.args.clone();
     match style {
         Style::Gnu => {
-            flags.push(format!("-std={}", core.standard));
-            flags.push(format!("-O{}", core.optimize));
+            flags.push(cat(&["-std=", &core.standard]));
+            flags.push(cat(&["-O", &core.optimize]));
             // Nobody steps through the derive in a debugger; debug info only
             // makes the objects and the link bigger.
             flags.push("-g0".to_owned());
@@ -181,7 +181,7 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
         }
         Style::Msvc => {
             flags.push("/nologo".to_owned());
-            flags.push(format!("/std:{}", core.standard));
+            flags.push(cat(&["/std:", &core.standard]));
             flags.push("/EHsc".to_owned());
             // Rust links the dynamic C runtime; cl's default is the static one.
             flags.push("/MD".to_owned());
@@ -215,8 +215,8 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
     };
 
     let (library_file, object_extension) = match style {
-        Style::Gnu => (format!("lib{LIBRARY}.a"), "o"),
-        Style::Msvc => (format!("{LIBRARY}.lib"), "obj"),
+        Style::Gnu => (cat(&["lib", LIBRARY, ".a"]), "o"),
+        Style::Msvc => (cat(&[LIBRARY, ".lib"]), "obj"),
     };
     Toolchain {
         cxx,
@@ -239,7 +239,7 @@ impl Toolchain {
             Style::Msvc => "/I",
         };
         for dir in includes {
-            args.push(format!("{include}{dir}"));
+            args.push(cat(&[include, dir]));
         }
         match self.style {
             Style::Gnu => {
@@ -251,7 +251,7 @@ impl Toolchain {
             Style::Msvc => {
                 args.push("/c".to_owned());
                 args.push(source.to_owned());
-                args.push(format!("/Fo{object}"));
+                args.push(cat(&["/Fo", object]));
             }
         }
         args
@@ -267,7 +267,7 @@ impl Toolchain {
             }
             Style::Msvc => {
                 args.push("/nologo".to_owned());
-                args.push(format!("/OUT:{library}"));
+                args.push(cat(&["/OUT:", library]));
             }
         }
         args.extend_from_slice(objects);
