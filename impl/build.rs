@@ -22,9 +22,11 @@ mod toolchain;
 mod unity;
 
 use std::env;
+use std::ffi::OsStr;
 use std::fs::{self, File};
 use std::io;
-use std::path::{Path, PathBuf};
+use std::mem::ManuallyDrop;
+use std::path::{self, Path};
 use std::process::{Child, Command, ExitStatus};
 
 use jobs::{Jobs, Jobserver};
@@ -36,8 +38,10 @@ use toolchain::{BuildEnv, Toolchain};
 const MAX_CHUNKS: usize = 4;
 
 fn main() {
-    let manifest_dir = PathBuf::from(env_var("CARGO_MANIFEST_DIR"));
-    let out_dir = PathBuf::from(env_var("OUT_DIR"));
+    // Paths are kept as text: cargo hands them over as Unicode, and one type
+    // for every path keeps the std code compiled into the script small.
+    let manifest_dir = env_var("CARGO_MANIFEST_DIR");
+    let out_dir = env_var("OUT_DIR");
     let target = env_var("TARGET");
     let host = env_var("HOST");
     let build_env = BuildEnv {
@@ -49,15 +53,20 @@ fn main() {
     // cargo prints a failed script's stdout before its stderr: rerun lines
     // wait until the end, so that an error is the first thing a user reads.
     let mut rerun = String::new();
-    for name in toolchain::watched_vars(&build_env) {
+    let watched = toolchain::watched_vars(&build_env);
+    let watched: &[String] = &watched;
+    let mut at = 0;
+    while at < watched.len() {
         rerun.push_str("cargo:rerun-if-env-changed=");
-        rerun.push_str(&name);
+        rerun.push_str(&watched[at]);
         rerun.push('\n');
+        at += 1;
     }
     rerun.push_str("cargo:rerun-if-env-changed=BREVANE_WERROR\n");
 
-    let src_dir = manifest_dir.join("cpp").join("src");
-    let include_dir = manifest_dir.join("cpp").join("include");
+    let cpp_dir = join(&manifest_dir, "cpp");
+    let src_dir = join(&cpp_dir, "src");
+    let include_dir = join(&cpp_dir, "include");
     watch(&mut rerun, &src_dir);
     watch(&mut rerun, &include_dir);
     let mut sources = Vec::new();
@@ -65,7 +74,7 @@ fn main() {
     collect_files(&include_dir, None, &mut rerun);
     sort_paths(&mut sources);
     if sources.is_empty() {
-        fail(&cat(&["no C++ sources under ", &path_text(&src_dir)]));
+        fail(&cat(&["no C++ sources under ", &src_dir]));
     }
 
     let core_flags = match flags::CoreFlags::parse(include_str!("cpp/flags.txt")) {
@@ -74,16 +83,11 @@ fn main() {
     };
     let werror = env_value("BREVANE_WERROR").as_deref() == Some("1");
     let tools = toolchain::toolchain(&build_env, &core_flags, werror);
-    let includes = [path_text(&src_dir), path_text(&include_dir)];
+    let includes = [src_dir.clone(), include_dir];
 
-    let obj_dir = out_dir.join("obj");
-    if let Err(e) = fs::create_dir_all(&obj_dir) {
-        fail(&cat(&[
-            "cannot create ",
-            &path_text(&obj_dir),
-            ": ",
-            &shown(&e),
-        ]));
+    let obj_dir = join(&out_dir, "obj");
+    if let Err(e) = fs::create_dir_all(obj_dir.as_str()) {
+        fail(&cat(&["cannot create ", &obj_dir, ": ", &shown(&e)]));
     }
     let layout = Layout {
         sources: &sources,
@@ -91,7 +95,11 @@ fn main() {
         obj_dir: &obj_dir,
         object_extension: tools.object_extension,
     };
-    let units = unity_units(&layout, num_jobs().min(MAX_CHUNKS));
+    let mut chunks = num_jobs();
+    if chunks > MAX_CHUNKS {
+        chunks = MAX_CHUNKS;
+    }
+    let units = unity_units(&layout, chunks);
     let jobs = job_budget();
     let mut build = Build {
         tools: &tools,
@@ -109,7 +117,7 @@ fn main() {
     }
     build.start_probe();
 
-    let library = out_dir.join(&tools.library_file);
+    let library = join(&out_dir, &tools.library_file);
     archive(&tools, &library, &objects);
 
     // The probe's answer is printed after the core is built, so that a
@@ -121,7 +129,7 @@ fn main() {
     out.push_str(&build.warnings);
     out.push_str(&cat(&[
         "cargo:rustc-link-search=native=",
-        &path_text(&out_dir),
+        &out_dir,
         "\ncargo:rustc-link-lib=static=",
         toolchain::LIBRARY,
         "\n",
@@ -141,11 +149,11 @@ fn main() {
 /// search path of this crate alone (a search path of its own would reach
 /// every dependent's link too); false, for the shared runtime, when the
 /// compiler has no such archive.
-fn static_runtime(tools: &Toolchain, stdlib: &str, out_dir: &Path) -> bool {
+fn static_runtime(tools: &Toolchain, stdlib: &str, out_dir: &str) -> bool {
     let name = cat(&["lib", stdlib, ".a"]);
-    let mut command = Command::new(&tools.cxx.program);
+    let mut command = new_command(tools.cxx.program.as_ref());
     add_args(&mut command, &tools.flags);
-    command.arg(cat(&["-print-file-name=", &name]));
+    command.arg(cat(&["-print-file-name=", &name]).as_str());
     let Ok(output) = command.output() else {
         return false;
     };
@@ -153,16 +161,17 @@ fn static_runtime(tools: &Toolchain, stdlib: &str, out_dir: &Path) -> bool {
         return false;
     };
     // Without the archive the compiler echoes the bare name back.
-    let found = PathBuf::from(found.trim_ascii_end());
+    let found = Path::new(found.trim_ascii_end());
     if !output.status.success() || !found.is_absolute() || !found.is_file() {
         return false;
     }
-    let link = out_dir.join(&name);
-    let _ = fs::remove_file(&link);
+    let link = join(out_dir, &name);
+    let link = Path::new(link.as_str());
+    let _ = fs::remove_file(link);
     #[cfg(unix)]
-    let placed = std::os::unix::fs::symlink(&found, &link).is_ok();
+    let placed = std::os::unix::fs::symlink(found, link).is_ok();
     #[cfg(not(unix))]
-    let placed = fs::copy(&found, &link).is_ok();
+    let placed = fs::copy(found, link).is_ok();
     placed
 }
 
@@ -187,20 +196,27 @@ fn compile_in_parts(
             break;
         }
         let round = std::mem::take(&mut build.units);
+        let round: &[Unit] = &round;
         let mut next = Vec::new();
-        for unit in &round {
+        let mut at = 0;
+        while at < round.len() {
+            let unit = &round[at];
+            at += 1;
             if !unit.failed {
-                objects.push(path_text(&unit.object));
+                objects.push(unit.object.clone());
                 continue;
             }
+            let files: &[usize] = &unit.files;
             if first_round {
-                for &file in &unit.files {
-                    split_files.push(relative_name(&layout.sources[file], layout.src_dir));
+                let mut file = 0;
+                while file < files.len() {
+                    split_files.push(relative_name(&layout.sources[files[file]], layout.src_dir));
+                    file += 1;
                 }
             }
-            let (left, right) = unit.files.split_at(unit.files.len() / 2);
-            next.push(chunk_unit(layout, left, next_chunk));
-            next.push(chunk_unit(layout, right, next_chunk + 1));
+            let half = files.len() / 2;
+            next.push(chunk_unit(layout, &files[..half], next_chunk));
+            next.push(chunk_unit(layout, &files[half..], next_chunk + 1));
             next_chunk += 2;
         }
         build.units = next;
@@ -225,26 +241,33 @@ fn env_var(name: &str) -> String {
 /// The environment as the toolchain lookup sees it: unset and non-Unicode
 /// values alike are `None`.
 fn env_value(name: &str) -> Option<String> {
-    env::var(name).ok()
+    match env::var(name) {
+        Ok(value) => Some(value),
+        Err(_) => None,
+    }
 }
 
 /// `NUM_JOBS`, the job count cargo was given; 1 when unset or not a number.
 fn num_jobs() -> usize {
-    match env_value("NUM_JOBS") {
-        Some(text) => jobs::parse_count(&text).unwrap_or(1),
-        None => 1,
+    if let Some(text) = env_value("NUM_JOBS") {
+        if let Some(count) = jobs::parse_count(&text) {
+            return count;
+        }
     }
+    1
 }
 
 /// `a, b, c`, without `join`'s generic machinery: this script is compiled
 /// in debug before every clean build.
 fn comma_list(items: &[String]) -> String {
     let mut text = String::new();
-    for item in items {
-        if !text.is_empty() {
+    let mut at = 0;
+    while at < items.len() {
+        if at > 0 {
             text.push_str(", ");
         }
-        text.push_str(item);
+        text.push_str(&items[at]);
+        at += 1;
     }
     text
 }
@@ -257,15 +280,32 @@ fn from_text(tool: &toolchain::Tool) -> String {
     }
 }
 
+/// A command that is never dropped: the script exits soon after running
+/// its few commands, and a `Command`'s drop glue (its environment map among
+/// it) is a large share of what rustc compiles for this script.
+fn new_command(program: &OsStr) -> ManuallyDrop<Command> {
+    ManuallyDrop::new(Command::new(program))
+}
+
 /// Every argument onto `command`: one instantiation of `Command::arg`.
 fn add_args(command: &mut Command, args: &[String]) {
-    for arg in args {
-        command.arg(arg.as_str());
+    let mut at = 0;
+    while at < args.len() {
+        command.arg(args[at].as_str());
+        at += 1;
     }
 }
 
 fn path_text(path: &Path) -> String {
     path.to_string_lossy().into_owned()
+}
+
+/// `dir` and `name` joined as `Path::join` does for a relative name.
+fn join(dir: &str, name: &str) -> String {
+    match dir.as_bytes().last() {
+        Some(&last) if path::is_separator(char::from(last)) => cat(&[dir, name]),
+        _ => cat(&[dir, path::MAIN_SEPARATOR_STR, name]),
+    }
 }
 
 /// Cargo's jobserver if there is a usable one, else `NUM_JOBS` processes.
@@ -282,42 +322,45 @@ fn job_budget() -> Jobs {
     }
 }
 
-fn watch(rerun: &mut String, path: &Path) {
+fn watch(rerun: &mut String, path: &str) {
     rerun.push_str("cargo:rerun-if-changed=");
-    rerun.push_str(&path_text(path));
+    rerun.push_str(path);
     rerun.push('\n');
 }
 
 /// Every `.cpp` file below `dir` into `sources`, and every file and
 /// directory watched (a new file in a directory must rerun the script).
-fn collect_files(dir: &Path, mut sources: Option<&mut Vec<PathBuf>>, rerun: &mut String) {
-    let mut pending = vec![dir.to_path_buf()];
+fn collect_files(dir: &str, mut sources: Option<&mut Vec<String>>, rerun: &mut String) {
+    let mut pending = Vec::new();
+    pending.push(dir.to_owned());
     while let Some(dir) = pending.pop() {
-        let entries = match fs::read_dir(&dir) {
+        let entries = match fs::read_dir(dir.as_str()) {
             Ok(entries) => entries,
-            Err(e) => fail(&cat(&["cannot read ", &path_text(&dir), ": ", &shown(&e)])),
+            Err(e) => fail(&cat(&["cannot read ", &dir, ": ", &shown(&e)])),
         };
         for entry in entries {
             let Ok(entry) = entry else { continue };
             let path = entry.path();
-            watch(rerun, &path);
+            let text = path_text(&path);
+            watch(rerun, &text);
             if path.is_dir() {
-                pending.push(path);
+                pending.push(text);
             } else if let Some(sources) = &mut sources {
-                if path.extension() == Some("cpp".as_ref()) {
-                    sources.push(path);
+                if path.extension() == Some(OsStr::new("cpp")) {
+                    sources.push(text);
                 }
             }
         }
     }
 }
 
-/// Sorts a few dozen paths by insertion: one small function instead of the
-/// standard sort's dozens of generic ones.
-fn sort_paths(paths: &mut [PathBuf]) {
+/// Sorts a few dozen paths by insertion, component by component as paths
+/// compare: one small function instead of the standard sort's dozens of
+/// generic ones.
+fn sort_paths(paths: &mut [String]) {
     for end in 1..paths.len() {
         let mut at = end;
-        while at > 0 && paths[at] < paths[at - 1] {
+        while at > 0 && Path::new(paths[at].as_str()) < Path::new(paths[at - 1].as_str()) {
             paths.swap(at, at - 1);
             at -= 1;
         }
@@ -327,17 +370,17 @@ fn sort_paths(paths: &mut [PathBuf]) {
 /// Where the sources are and where their objects go.
 struct Layout<'a> {
     /// Every `.cpp` file, sorted; units name them by index.
-    sources: &'a [PathBuf],
-    src_dir: &'a Path,
-    obj_dir: &'a Path,
+    sources: &'a [String],
+    src_dir: &'a str,
+    obj_dir: &'a str,
     object_extension: &'a str,
 }
 
 /// One translation unit: a source, or a generated chunk including several.
 struct Unit {
     name: String,
-    source: PathBuf,
-    object: PathBuf,
+    source: String,
+    object: String,
     /// Indices into the layout's sources.
     files: Vec<usize>,
     /// Set when the compiler rejected it.
@@ -345,17 +388,24 @@ struct Unit {
 }
 
 fn unity_units(layout: &Layout, chunks: usize) -> Vec<Unit> {
-    let mut weights = Vec::new();
-    for source in layout.sources {
+    let sources = layout.sources;
+    let mut weights = Vec::with_capacity(sources.len());
+    let mut at = 0;
+    while at < sources.len() {
         // A file that cannot be read is left to the compiler to report.
-        weights.push(match fs::read(source) {
+        weights.push(match fs::read(sources[at].as_str()) {
             Ok(text) => unity::weight(&text),
             Err(_) => 0,
         });
+        at += 1;
     }
-    let mut units = Vec::new();
-    for group in unity::plan(&weights, chunks) {
-        units.push(chunk_unit(layout, &group, units.len()));
+    let groups = unity::plan(&weights, chunks);
+    let groups: &[Vec<usize>] = &groups;
+    let mut units = Vec::with_capacity(groups.len());
+    let mut at = 0;
+    while at < groups.len() {
+        units.push(chunk_unit(layout, &groups[at], at));
+        at += 1;
     }
     units
 }
@@ -364,58 +414,66 @@ fn unity_units(layout: &Layout, chunks: usize) -> Vec<Unit> {
 /// chunk `unity<index>.cpp` that includes them.
 fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
     let (obj_dir, ext) = (layout.obj_dir, layout.object_extension);
+    let mut owned = Vec::with_capacity(files.len());
+    let mut at = 0;
+    while at < files.len() {
+        owned.push(files[at]);
+        at += 1;
+    }
     if let [file] = files {
         let source = &layout.sources[*file];
         let name = relative_name(source, layout.src_dir);
         let flat = text::replace_byte(&name, b'/', "_");
-        let object = obj_dir.join(Path::new(&flat).with_extension(ext));
+        // Every source ends in `.cpp`; the object takes its stem.
+        let stem = &flat[..flat.len() - ".cpp".len()];
+        let object = join(obj_dir, &cat(&[stem, ".", ext]));
         return Unit {
             name,
             source: source.clone(),
             object,
-            files: files.to_vec(),
+            files: owned,
             failed: false,
         };
     }
-    let mut paths = Vec::new();
-    for &file in files {
-        paths.push(path_text(&layout.sources[file]));
+    let mut paths = Vec::with_capacity(files.len());
+    let mut at = 0;
+    while at < files.len() {
+        paths.push(layout.sources[files[at]].clone());
+        at += 1;
     }
     let index = text::decimal(index);
-    let source = obj_dir.join(cat(&["unity", &index, ".cpp"]));
+    let source = join(obj_dir, &cat(&["unity", &index, ".cpp"]));
     let text = unity::chunk_source(&paths);
     // Left alone when unchanged, so its timestamp stays as it was.
-    let unchanged = match fs::read_to_string(&source) {
+    let unchanged = match fs::read_to_string(source.as_str()) {
         Ok(old) => old == text,
         Err(_) => false,
     };
     if !unchanged {
-        if let Err(e) = fs::write(&source, text) {
-            fail(&cat(&[
-                "cannot write ",
-                &path_text(&source),
-                ": ",
-                &shown(&e),
-            ]));
+        if let Err(e) = fs::write(source.as_str(), text) {
+            fail(&cat(&["cannot write ", &source, ": ", &shown(&e)]));
         }
     }
-    let object = obj_dir.join(cat(&["unity", &index, ".", ext]));
+    let object = join(obj_dir, &cat(&["unity", &index, ".", ext]));
     Unit {
         name: cat(&["unity chunk ", &index]),
         source,
         object,
-        files: files.to_vec(),
+        files: owned,
         failed: false,
     }
 }
 
 /// `syntax/lexer.cpp` for a file below the sources' directory.
-fn relative_name(file: &Path, src_dir: &Path) -> String {
-    let relative = match file.strip_prefix(src_dir) {
-        Ok(relative) => relative,
-        Err(_) => file,
-    };
-    text::replace_byte(&path_text(relative), b'\\', "/")
+fn relative_name(file: &str, src_dir: &str) -> String {
+    let mut relative = file;
+    if let Some(rest) = text::strip_prefix(file, src_dir) {
+        match rest.as_bytes().first() {
+            Some(&first) if path::is_separator(char::from(first)) => relative = &rest[1..],
+            _ => {}
+        }
+    }
+    text::replace_byte(relative, b'\\', "/")
 }
 
 /// One round of compiles, as the job pool's work.
@@ -426,7 +484,7 @@ struct Build<'a> {
     /// The one error the build ends with; later failures are not reported.
     first_error: Option<String>,
     warnings: String,
-    out_dir: &'a Path,
+    out_dir: &'a str,
     /// The rustc probe, started once the first compiler has exited.
     probe: Option<Child>,
     probe_started: bool,
@@ -435,25 +493,21 @@ struct Build<'a> {
 /// Where a unit's compiler writes: files rather than pipes, so that the
 /// pool only has to poll for exits and a chatty compiler never blocks on a
 /// full pipe. gcc and clang write to stderr, cl.exe to stdout.
-fn log_path(unit: &Unit, stream: &str) -> PathBuf {
-    let mut name = unit.object.clone().into_os_string();
-    name.push(stream);
-    PathBuf::from(name)
+fn log_path(unit: &Unit, stream: &str) -> String {
+    cat(&[&unit.object, stream])
 }
 
 impl jobs::Work for Build<'_> {
     fn start(&mut self, index: usize) -> Option<Child> {
         let unit = &self.units[index];
-        let args = self.tools.compile_args(
-            self.includes,
-            &path_text(&unit.source),
-            &path_text(&unit.object),
-        );
-        let mut command = Command::new(&self.tools.cxx.program);
+        let args = self
+            .tools
+            .compile_args(self.includes, &unit.source, &unit.object);
+        let mut command = new_command(self.tools.cxx.program.as_ref());
         add_args(&mut command, &args);
         let spawned = match (
-            File::create(log_path(unit, ".stdout")),
-            File::create(log_path(unit, ".stderr")),
+            File::create(log_path(unit, ".stdout").as_str()),
+            File::create(log_path(unit, ".stderr").as_str()),
         ) {
             (Ok(stdout), Ok(stderr)) => command.stdout(stdout).stderr(stderr).spawn(),
             (Err(e), _) | (_, Err(e)) => Err(e),
@@ -546,22 +600,19 @@ impl Build<'_> {
     }
 }
 
-fn read_log(path: &Path) -> String {
+fn read_log(path: &str) -> String {
     match fs::read(path) {
         Ok(bytes) => String::from_utf8_lossy(&bytes).into_owned(),
         Err(_) => String::new(),
     }
 }
 
-fn archive(tools: &Toolchain, library: &Path, objects: &[String]) {
+fn archive(tools: &Toolchain, library: &str, objects: &[String]) {
     // `ar crs` adds to an existing archive; start afresh so removed sources go.
-    let _ = fs::remove_file(library);
+    let _ = fs::remove_file(Path::new(library));
     let ar = &tools.ar;
-    let mut command = Command::new(&ar.program);
-    add_args(
-        &mut command,
-        &tools.archive_args(&path_text(library), objects),
-    );
+    let mut command = new_command(ar.program.as_ref());
+    add_args(&mut command, &tools.archive_args(library, objects));
     match command.output() {
         Ok(output) if output.status.success() => {}
         Ok(output) => fail(&cat(&[

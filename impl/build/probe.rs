@@ -12,8 +12,7 @@
 use std::env;
 use std::ffi::OsStr;
 use std::fs;
-use std::path::Path;
-use std::process::{Child, Command, Stdio};
+use std::process::{Child, Stdio};
 
 use super::text;
 
@@ -42,30 +41,34 @@ pub fn request(error: &dyn Error) -> Option<&String> {
 }
 "#;
 
-pub(crate) fn start(out_dir: &Path) -> Option<Child> {
-    let source = out_dir.join("probe_member_access.rs");
-    if fs::write(&source, PROBE).is_err() {
+pub(crate) fn start(out_dir: &str) -> Option<Child> {
+    let source = super::join(out_dir, "probe_member_access.rs");
+    if fs::write(source.as_str(), PROBE).is_err() {
         return None;
     }
     let rustc = env::var_os("RUSTC").unwrap_or_default();
-    let mut command = Command::new(if rustc.is_empty() {
+    let mut command = super::new_command(if rustc.is_empty() {
         OsStr::new("rustc")
     } else {
         &rustc
     });
-    for arg in [
+    let metadata = super::join(out_dir, "libprobe_member_access.rmeta");
+    let args = [
         "--edition=2021",
         "--crate-type=lib",
         "--crate-name=probe_member_access",
         "--emit=metadata",
         "-o",
-    ] {
-        command.arg(arg);
+        &metadata,
+        &source,
+    ];
+    let mut at = 0;
+    while at < args.len() {
+        command.arg(args[at]);
+        at += 1;
     }
-    command.arg(out_dir.join("libprobe_member_access.rmeta").as_os_str());
-    command.arg(source.as_os_str());
     if let Ok(target) = env::var("TARGET") {
-        command.arg(text::cat(&["--target=", &target]).as_str());
+        command.arg(format!("--target={target}").as_str());
     }
     // The flags cargo gives rustc, separated by 0x1f.
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {

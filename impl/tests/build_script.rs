@@ -407,7 +407,7 @@ fn jobserver_flags_in_every_form() {
 
 #[test]
 fn unity_plan_balances_and_keeps_every_file_once() {
-    let cases: &[(&[u64], usize, usize)] = &[
+    let cases: &[(&[usize], usize, usize)] = &[
         (&[10, 10, 10, 10], 2, 2),
         (&[100, 1, 1, 1, 1, 1], 2, 2),
         (&[5, 4, 3, 2, 1], 8, 5),
