@@ -168,3 +168,13 @@ pub fn decimal(mut n: usize) -> String {
 pub fn shown(value: &dyn std::fmt::Display) -> String {
     value.to_string()
 }
+
+/// `items` cloned onto the end of `into`: `clone` and `extend_from_slice`
+/// of a `Vec<String>` each bring their own generic code into the script.
+pub fn push_copies(into: &mut Vec<String>, items: &[String]) {
+    let mut at = 0;
+    while at < items.len() {
+        into.push(items[at].clone());
+        at += 1;
+    }
+}
