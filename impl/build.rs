@@ -30,7 +30,7 @@ use std::path::{self, Path};
 use std::process::{Child, Command, ExitStatus};
 
 use jobs::{Jobs, Jobserver};
-use text::{cat, shown};
+use text::cat;
 use toolchain::{BuildEnv, Toolchain};
 
 /// Never more chunks than this: each one parses the standard headers again,
@@ -241,10 +241,7 @@ fn env_var(name: &str) -> String {
 /// The environment as the toolchain lookup sees it: unset and non-Unicode
 /// values alike are `None`.
 fn env_value(name: &str) -> Option<String> {
-    match env::var(name) {
-        Ok(value) => Some(value),
-        Err(_) => None,
-    }
+    env::var(name).ok()
 }
 
 /// `NUM_JOBS`, the job count cargo was given; 1 when unset or not a number.
@@ -270,6 +267,12 @@ fn comma_list(items: &[String]) -> String {
         at += 1;
     }
     text
+}
+
+/// A value's `Display` text (errors, exit statuses): one instantiation of
+/// the formatting machinery for the whole script.
+fn shown(value: &dyn std::fmt::Display) -> String {
+    value.to_string()
 }
 
 /// Where a tool came from, for error messages.

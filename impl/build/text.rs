@@ -163,12 +163,6 @@ pub fn decimal(mut n: usize) -> String {
     text
 }
 
-/// A value's `Display` text (errors, exit statuses): one instantiation of
-/// the formatting machinery for the whole script.
-pub fn shown(value: &dyn std::fmt::Display) -> String {
-    value.to_string()
-}
-
 /// `items` cloned onto the end of `into`: `clone` and `extend_from_slice`
 /// of a `Vec<String>` each bring their own generic code into the script.
 pub fn push_copies(into: &mut Vec<String>, items: &[String]) {

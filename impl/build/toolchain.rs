@@ -58,6 +58,9 @@ pub const LIBRARY: &str = "brevane_core";
 
 /// The variables tried for `base` (`CXX`, `CXXFLAGS`, `AR`, `CXXSTDLIB`), in
 /// order of precedence.
+// Pushes rather than `vec![]`, whose boxed-array code rustc would compile
+// into the script.
+#[allow(clippy::vec_init_then_push)]
 pub fn candidates(base: &str, env: &BuildEnv) -> Vec<String> {
     let kind = if env.target == env.host {
         "HOST"

@@ -41,7 +41,7 @@ pub fn plan(weights: &[usize], chunks: usize) -> Vec<Vec<usize>> {
         order.push(file);
         group_of.push(0);
     }
-    for _ in 0..chunks {
+    while load.len() < chunks {
         load.push(0);
     }
     let order: &mut [usize] = &mut order;
@@ -54,8 +54,10 @@ pub fn plan(weights: &[usize], chunks: usize) -> Vec<Vec<usize>> {
             at -= 1;
         }
     }
-    for at in 0..files {
+    let mut at = 0;
+    while at < files {
         let file = order[at];
+        at += 1;
         let mut lightest = 0;
         for group in 1..chunks {
             if load[group] < load[lightest] {
@@ -69,10 +71,12 @@ pub fn plan(weights: &[usize], chunks: usize) -> Vec<Vec<usize>> {
     let mut groups = Vec::with_capacity(chunks);
     for group in 0..chunks {
         let mut members = Vec::new();
-        for file in 0..files {
+        let mut file = 0;
+        while file < files {
             if group_of[file] == group {
                 members.push(file);
             }
+            file += 1;
         }
         if !members.is_empty() {
             groups.push(members);

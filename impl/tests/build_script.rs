@@ -509,6 +509,12 @@ fn text_helpers_agree_with_the_str_methods() {
             );
         }
     }
+    // Numbers as the formatter writes them, the widest included.
+    for n in [0, 7, 10, 99, 100, 4096, 1_000_000_007, usize::MAX] {
+        assert_eq!(text::decimal(n), n.to_string());
+    }
+    assert_eq!(text::cat(&[]), "");
+    assert_eq!(text::cat(&["-I", "", "src/a b"]), "-Isrc/a b");
 }
 
 /// A FIFO jobserver holding `tokens` tokens, as make 4.4 creates one.
