@@ -87,7 +87,7 @@ fn main() {
 
     let obj_dir = join(&out_dir, "obj");
     if let Err(e) = fs::create_dir_all(obj_dir.as_str()) {
-        fail(&cat(&["cannot create ", &obj_dir, ": ", &shown(&e)]));
+        fail_on("cannot create ", &obj_dir, &e);
     }
     let layout = Layout {
         sources: &sources,
@@ -339,7 +339,7 @@ fn collect_files(dir: &str, mut sources: Option<&mut Vec<String>>, rerun: &mut S
     while let Some(dir) = pending.pop() {
         let entries = match fs::read_dir(dir.as_str()) {
             Ok(entries) => entries,
-            Err(e) => fail(&cat(&["cannot read ", &dir, ": ", &shown(&e)])),
+            Err(e) => fail_on("cannot read ", &dir, &e),
         };
         for entry in entries {
             let Ok(entry) = entry else { continue };
@@ -417,12 +417,7 @@ fn unity_units(layout: &Layout, chunks: usize) -> Vec<Unit> {
 /// chunk `unity<index>.cpp` that includes them.
 fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
     let (obj_dir, ext) = (layout.obj_dir, layout.object_extension);
-    let mut owned = Vec::with_capacity(files.len());
-    let mut at = 0;
-    while at < files.len() {
-        owned.push(files[at]);
-        at += 1;
-    }
+    let owned = files.to_vec();
     if let [file] = files {
         let source = &layout.sources[*file];
         let name = relative_name(source, layout.src_dir);
@@ -454,7 +449,7 @@ fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
     };
     if !unchanged {
         if let Err(e) = fs::write(source.as_str(), text) {
-            fail(&cat(&["cannot write ", &source, ": ", &shown(&e)]));
+            fail_on("cannot write ", &source, &e);
         }
     }
     let object = join(obj_dir, &cat(&["unity", &index, ".", ext]));
@@ -656,6 +651,11 @@ fn diagnostics(stderr: &str, stdout: &str, status: ExitStatus) -> String {
         said = cat(&["(no output; ", &shown(&status), ")"]);
     }
     said
+}
+
+/// Ends the build on a file system error: `cannot read <path>: <error>`.
+fn fail_on(doing: &str, path: &str, error: &io::Error) -> ! {
+    fail(&cat(&[doing, path, ": ", &shown(error)]))
 }
 
 /// Ends the build with one message and no build-script backtrace.
