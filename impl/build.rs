@@ -22,12 +22,15 @@ mod toolchain;
 mod unity;
 
 use std::env;
+use std::ffi::OsStr;
 use std::fs::{self, File};
 use std::io;
-use std::path::{Path, PathBuf};
+use std::mem::ManuallyDrop;
+use std::path::{self, Path};
 use std::process::{Child, Command, ExitStatus};
 
 use jobs::{Jobs, Jobserver};
+use text::cat;
 use toolchain::{BuildEnv, Toolchain};
 
 /// Never more chunks than this: each one parses the standard headers again,
@@ -35,8 +38,10 @@ use toolchain::{BuildEnv, Toolchain};
 const MAX_CHUNKS: usize = 4;
 
 fn main() {
-    let manifest_dir = PathBuf::from(env_var("CARGO_MANIFEST_DIR"));
-    let out_dir = PathBuf::from(env_var("OUT_DIR"));
+    // Paths are kept as text: cargo hands them over as Unicode, and one type
+    // for every path keeps the std code compiled into the script small.
+    let manifest_dir = env_var("CARGO_MANIFEST_DIR");
+    let out_dir = env_var("OUT_DIR");
     let target = env_var("TARGET");
     let host = env_var("HOST");
     let build_env = BuildEnv {
@@ -48,13 +53,20 @@ fn main() {
     // cargo prints a failed script's stdout before its stderr: rerun lines
     // wait until the end, so that an error is the first thing a user reads.
     let mut rerun = String::new();
-    for name in toolchain::watched_vars(&build_env) {
-        rerun.push_str(&format!("cargo:rerun-if-env-changed={name}\n"));
+    let watched = toolchain::watched_vars(&build_env);
+    let watched: &[String] = &watched;
+    let mut at = 0;
+    while at < watched.len() {
+        rerun.push_str("cargo:rerun-if-env-changed=");
+        rerun.push_str(&watched[at]);
+        rerun.push('\n');
+        at += 1;
     }
     rerun.push_str("cargo:rerun-if-env-changed=BREVANE_WERROR\n");
 
-    let src_dir = manifest_dir.join("cpp").join("src");
-    let include_dir = manifest_dir.join("cpp").join("include");
+    let cpp_dir = join(&manifest_dir, "cpp");
+    let src_dir = join(&cpp_dir, "src");
+    let include_dir = join(&cpp_dir, "include");
     watch(&mut rerun, &src_dir);
     watch(&mut rerun, &include_dir);
     let mut sources = Vec::new();
@@ -62,20 +74,20 @@ fn main() {
     collect_files(&include_dir, None, &mut rerun);
     sort_paths(&mut sources);
     if sources.is_empty() {
-        fail(&format!("no C++ sources under {}", src_dir.display()));
+        fail(&cat(&["no C++ sources under ", &src_dir]));
     }
 
     let core_flags = match flags::CoreFlags::parse(include_str!("cpp/flags.txt")) {
         Ok(flags) => flags,
-        Err(e) => fail(&format!("cpp/flags.txt: {e}")),
+        Err(e) => fail(&cat(&["cpp/flags.txt: ", &e])),
     };
     let werror = env_value("BREVANE_WERROR").as_deref() == Some("1");
     let tools = toolchain::toolchain(&build_env, &core_flags, werror);
-    let includes = [path_text(&src_dir), path_text(&include_dir)];
+    let includes = [src_dir.clone(), include_dir];
 
-    let obj_dir = out_dir.join("obj");
-    if let Err(e) = fs::create_dir_all(&obj_dir) {
-        fail(&format!("cannot create {}: {e}", obj_dir.display()));
+    let obj_dir = join(&out_dir, "obj");
+    if let Err(e) = fs::create_dir_all(obj_dir.as_str()) {
+        fail_on("cannot create ", &obj_dir, &e);
     }
     let layout = Layout {
         sources: &sources,
@@ -83,7 +95,11 @@ fn main() {
         obj_dir: &obj_dir,
         object_extension: tools.object_extension,
     };
-    let units = unity_units(&layout, num_jobs().min(MAX_CHUNKS));
+    let mut chunks = num_jobs();
+    if chunks > MAX_CHUNKS {
+        chunks = MAX_CHUNKS;
+    }
+    let units = unity_units(&layout, chunks);
     let jobs = job_budget();
     let mut build = Build {
         tools: &tools,
@@ -101,36 +117,43 @@ fn main() {
     }
     build.start_probe();
 
-    let library = out_dir.join(&tools.library_file);
+    let library = join(&out_dir, &tools.library_file);
     archive(&tools, &library, &objects);
 
     // The probe's answer is printed after the core is built, so that a
     // compiler error stays the first message.
-    probe::finish(build.probe.take());
+    let mut out = String::new();
+    probe::finish(build.probe.take(), &mut out);
 
-    print!("{rerun}");
-    print!("{}", build.warnings);
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static={}", toolchain::LIBRARY);
+    out.push_str(&rerun);
+    out.push_str(&build.warnings);
+    out.push_str(&cat(&[
+        "cargo:rustc-link-search=native=",
+        &out_dir,
+        "\ncargo:rustc-link-lib=static=",
+        toolchain::LIBRARY,
+        "\n",
+    ]));
     if let Some(stdlib) = &tools.stdlib {
-        if tools.static_stdlib && static_runtime(&tools, stdlib, &out_dir) {
-            println!("cargo:rustc-link-lib=static={stdlib}");
+        let kind = if tools.static_stdlib && static_runtime(&tools, stdlib, &out_dir) {
+            "static="
         } else {
-            println!("cargo:rustc-link-lib={stdlib}");
-        }
+            ""
+        };
+        out.push_str(&cat(&["cargo:rustc-link-lib=", kind, stdlib, "\n"]));
     }
+    print!("{out}");
 }
 
 /// Puts the compiler's archive of the C++ runtime in `out_dir`, already a
 /// search path of this crate alone (a search path of its own would reach
 /// every dependent's link too); false, for the shared runtime, when the
 /// compiler has no such archive.
-fn static_runtime(tools: &Toolchain, stdlib: &str, out_dir: &Path) -> bool {
-    let name = format!("lib{stdlib}.a");
-    let mut command = Command::new(&tools.cxx.program);
-    command
-        .args(&tools.flags)
-        .arg(format!("-print-file-name={name}"));
+fn static_runtime(tools: &Toolchain, stdlib: &str, out_dir: &str) -> bool {
+    let name = cat(&["lib", stdlib, ".a"]);
+    let mut command = new_command(tools.cxx.program.as_ref());
+    add_args(&mut command, &tools.flags);
+    command.arg(cat(&["-print-file-name=", &name]).as_str());
     let Ok(output) = command.output() else {
         return false;
     };
@@ -138,16 +161,17 @@ fn static_runtime(tools: &Toolchain, stdlib: &str, out_dir: &Path) -> bool {
         return false;
     };
     // Without the archive the compiler echoes the bare name back.
-    let found = PathBuf::from(found.trim_ascii_end());
+    let found = Path::new(found.trim_ascii_end());
     if !output.status.success() || !found.is_absolute() || !found.is_file() {
         return false;
     }
-    let link = out_dir.join(&name);
-    let _ = fs::remove_file(&link);
+    let link = join(out_dir, &name);
+    let link = Path::new(link.as_str());
+    let _ = fs::remove_file(link);
     #[cfg(unix)]
-    let placed = std::os::unix::fs::symlink(&found, &link).is_ok();
+    let placed = std::os::unix::fs::symlink(found, link).is_ok();
     #[cfg(not(unix))]
-    let placed = fs::copy(&found, &link).is_ok();
+    let placed = fs::copy(found, link).is_ok();
     placed
 }
 
@@ -172,30 +196,37 @@ fn compile_in_parts(
             break;
         }
         let round = std::mem::take(&mut build.units);
+        let round: &[Unit] = &round;
         let mut next = Vec::new();
-        for unit in &round {
+        let mut at = 0;
+        while at < round.len() {
+            let unit = &round[at];
+            at += 1;
             if !unit.failed {
-                objects.push(path_text(&unit.object));
+                objects.push(unit.object.clone());
                 continue;
             }
+            let files: &[usize] = &unit.files;
             if first_round {
-                for &file in &unit.files {
-                    split_files.push(relative_name(&layout.sources[file], layout.src_dir));
+                let mut file = 0;
+                while file < files.len() {
+                    split_files.push(relative_name(&layout.sources[files[file]], layout.src_dir));
+                    file += 1;
                 }
             }
-            let (left, right) = unit.files.split_at(unit.files.len() / 2);
-            next.push(chunk_unit(layout, left, next_chunk));
-            next.push(chunk_unit(layout, right, next_chunk + 1));
+            let half = files.len() / 2;
+            next.push(chunk_unit(layout, &files[..half], next_chunk));
+            next.push(chunk_unit(layout, &files[half..], next_chunk + 1));
             next_chunk += 2;
         }
         build.units = next;
         first_round = false;
     }
     if !split_files.is_empty() && build.first_error.is_none() {
-        build.warn(&format!(
-            "these sources do not compile as one unit, built in parts: {}",
-            comma_list(&split_files)
-        ));
+        build.warn(&cat(&[
+            "these sources do not compile as one unit, built in parts: ",
+            &comma_list(&split_files),
+        ]));
     }
     objects
 }
@@ -203,7 +234,7 @@ fn compile_in_parts(
 fn env_var(name: &str) -> String {
     match env::var(name) {
         Ok(value) => value,
-        Err(_) => fail(&format!("cargo did not set {name}")),
+        Err(_) => fail(&cat(&["cargo did not set ", name])),
     }
 }
 
@@ -215,27 +246,69 @@ fn env_value(name: &str) -> Option<String> {
 
 /// `NUM_JOBS`, the job count cargo was given; 1 when unset or not a number.
 fn num_jobs() -> usize {
-    match env_value("NUM_JOBS") {
-        Some(text) => jobs::parse_count(&text).unwrap_or(1),
-        None => 1,
+    if let Some(text) = env_value("NUM_JOBS") {
+        if let Some(count) = jobs::parse_count(&text) {
+            return count;
+        }
     }
+    1
 }
 
 /// `a, b, c`, without `join`'s generic machinery: this script is compiled
 /// in debug before every clean build.
 fn comma_list(items: &[String]) -> String {
     let mut text = String::new();
-    for item in items {
-        if !text.is_empty() {
+    let mut at = 0;
+    while at < items.len() {
+        if at > 0 {
             text.push_str(", ");
         }
-        text.push_str(item);
+        text.push_str(&items[at]);
+        at += 1;
     }
     text
 }
 
+/// A value's `Display` text (errors, exit statuses): one instantiation of
+/// the formatting machinery for the whole script.
+fn shown(value: &dyn std::fmt::Display) -> String {
+    value.to_string()
+}
+
+/// Where a tool came from, for error messages.
+fn from_text(tool: &toolchain::Tool) -> String {
+    match &tool.from {
+        Some(name) => cat(&["from ", name]),
+        None => "the platform default".to_owned(),
+    }
+}
+
+/// A command that is never dropped: the script exits soon after running
+/// its few commands, and a `Command`'s drop glue (its environment map among
+/// it) is a large share of what rustc compiles for this script.
+fn new_command(program: &OsStr) -> ManuallyDrop<Command> {
+    ManuallyDrop::new(Command::new(program))
+}
+
+/// Every argument onto `command`: one instantiation of `Command::arg`.
+fn add_args(command: &mut Command, args: &[String]) {
+    let mut at = 0;
+    while at < args.len() {
+        command.arg(args[at].as_str());
+        at += 1;
+    }
+}
+
 fn path_text(path: &Path) -> String {
     path.to_string_lossy().into_owned()
+}
+
+/// `dir` and `name` joined as `Path::join` does for a relative name.
+fn join(dir: &str, name: &str) -> String {
+    match dir.as_bytes().last() {
+        Some(&last) if path::is_separator(char::from(last)) => cat(&[dir, name]),
+        _ => cat(&[dir, path::MAIN_SEPARATOR_STR, name]),
+    }
 }
 
 /// Cargo's jobserver if there is a usable one, else `NUM_JOBS` processes.
@@ -252,40 +325,45 @@ fn job_budget() -> Jobs {
     }
 }
 
-fn watch(rerun: &mut String, path: &Path) {
-    rerun.push_str(&format!("cargo:rerun-if-changed={}\n", path.display()));
+fn watch(rerun: &mut String, path: &str) {
+    rerun.push_str("cargo:rerun-if-changed=");
+    rerun.push_str(path);
+    rerun.push('\n');
 }
 
 /// Every `.cpp` file below `dir` into `sources`, and every file and
 /// directory watched (a new file in a directory must rerun the script).
-fn collect_files(dir: &Path, mut sources: Option<&mut Vec<PathBuf>>, rerun: &mut String) {
-    let mut pending = vec![dir.to_path_buf()];
+fn collect_files(dir: &str, mut sources: Option<&mut Vec<String>>, rerun: &mut String) {
+    let mut pending = Vec::new();
+    pending.push(dir.to_owned());
     while let Some(dir) = pending.pop() {
-        let entries = match fs::read_dir(&dir) {
+        let entries = match fs::read_dir(dir.as_str()) {
             Ok(entries) => entries,
-            Err(e) => fail(&format!("cannot read {}: {e}", dir.display())),
+            Err(e) => fail_on("cannot read ", &dir, &e),
         };
         for entry in entries {
             let Ok(entry) = entry else { continue };
             let path = entry.path();
-            watch(rerun, &path);
+            let text = path_text(&path);
+            watch(rerun, &text);
             if path.is_dir() {
-                pending.push(path);
+                pending.push(text);
             } else if let Some(sources) = &mut sources {
-                if path.extension() == Some("cpp".as_ref()) {
-                    sources.push(path);
+                if path.extension() == Some(OsStr::new("cpp")) {
+                    sources.push(text);
                 }
             }
         }
     }
 }
 
-/// Sorts a few dozen paths by insertion: one small function instead of the
-/// standard sort's dozens of generic ones.
-fn sort_paths(paths: &mut [PathBuf]) {
+/// Sorts a few dozen paths by insertion, component by component as paths
+/// compare: one small function instead of the standard sort's dozens of
+/// generic ones.
+fn sort_paths(paths: &mut [String]) {
     for end in 1..paths.len() {
         let mut at = end;
-        while at > 0 && paths[at] < paths[at - 1] {
+        while at > 0 && Path::new(paths[at].as_str()) < Path::new(paths[at - 1].as_str()) {
             paths.swap(at, at - 1);
             at -= 1;
         }
@@ -295,17 +373,17 @@ fn sort_paths(paths: &mut [PathBuf]) {
 /// Where the sources are and where their objects go.
 struct Layout<'a> {
     /// Every `.cpp` file, sorted; units name them by index.
-    sources: &'a [PathBuf],
-    src_dir: &'a Path,
-    obj_dir: &'a Path,
+    sources: &'a [String],
+    src_dir: &'a str,
+    obj_dir: &'a str,
     object_extension: &'a str,
 }
 
 /// One translation unit: a source, or a generated chunk including several.
 struct Unit {
     name: String,
-    source: PathBuf,
-    object: PathBuf,
+    source: String,
+    object: String,
     /// Indices into the layout's sources.
     files: Vec<usize>,
     /// Set when the compiler rejected it.
@@ -313,17 +391,24 @@ struct Unit {
 }
 
 fn unity_units(layout: &Layout, chunks: usize) -> Vec<Unit> {
-    let mut weights = Vec::new();
-    for source in layout.sources {
+    let sources = layout.sources;
+    let mut weights = Vec::with_capacity(sources.len());
+    let mut at = 0;
+    while at < sources.len() {
         // A file that cannot be read is left to the compiler to report.
-        weights.push(match fs::read(source) {
+        weights.push(match fs::read(sources[at].as_str()) {
             Ok(text) => unity::weight(&text),
             Err(_) => 0,
         });
+        at += 1;
     }
-    let mut units = Vec::new();
-    for group in unity::plan(&weights, chunks) {
-        units.push(chunk_unit(layout, &group, units.len()));
+    let groups = unity::plan(&weights, chunks);
+    let groups: &[Vec<usize>] = &groups;
+    let mut units = Vec::with_capacity(groups.len());
+    let mut at = 0;
+    while at < groups.len() {
+        units.push(chunk_unit(layout, &groups[at], at));
+        at += 1;
     }
     units
 }
@@ -332,52 +417,61 @@ fn unity_units(layout: &Layout, chunks: usize) -> Vec<Unit> {
 /// chunk `unity<index>.cpp` that includes them.
 fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
     let (obj_dir, ext) = (layout.obj_dir, layout.object_extension);
+    let owned = files.to_vec();
     if let [file] = files {
         let source = &layout.sources[*file];
         let name = relative_name(source, layout.src_dir);
         let flat = text::replace_byte(&name, b'/', "_");
-        let object = obj_dir.join(Path::new(&flat).with_extension(ext));
+        // Every source ends in `.cpp`; the object takes its stem.
+        let stem = &flat[..flat.len() - ".cpp".len()];
+        let object = join(obj_dir, &cat(&[stem, ".", ext]));
         return Unit {
             name,
             source: source.clone(),
             object,
-            files: files.to_vec(),
+            files: owned,
             failed: false,
         };
     }
-    let mut paths = Vec::new();
-    for &file in files {
-        paths.push(path_text(&layout.sources[file]));
+    let mut paths = Vec::with_capacity(files.len());
+    let mut at = 0;
+    while at < files.len() {
+        paths.push(layout.sources[files[at]].clone());
+        at += 1;
     }
-    let source = obj_dir.join(format!("unity{index}.cpp"));
+    let index = text::decimal(index);
+    let source = join(obj_dir, &cat(&["unity", &index, ".cpp"]));
     let text = unity::chunk_source(&paths);
     // Left alone when unchanged, so its timestamp stays as it was.
-    let unchanged = match fs::read_to_string(&source) {
+    let unchanged = match fs::read_to_string(source.as_str()) {
         Ok(old) => old == text,
         Err(_) => false,
     };
     if !unchanged {
-        if let Err(e) = fs::write(&source, text) {
-            fail(&format!("cannot write {}: {e}", source.display()));
+        if let Err(e) = fs::write(source.as_str(), text) {
+            fail_on("cannot write ", &source, &e);
         }
     }
-    let object = obj_dir.join(format!("unity{index}.{ext}"));
+    let object = join(obj_dir, &cat(&["unity", &index, ".", ext]));
     Unit {
-        name: format!("unity chunk {index}"),
+        name: cat(&["unity chunk ", &index]),
         source,
         object,
-        files: files.to_vec(),
+        files: owned,
         failed: false,
     }
 }
 
 /// `syntax/lexer.cpp` for a file below the sources' directory.
-fn relative_name(file: &Path, src_dir: &Path) -> String {
-    let relative = match file.strip_prefix(src_dir) {
-        Ok(relative) => relative,
-        Err(_) => file,
-    };
-    text::replace_byte(&path_text(relative), b'\\', "/")
+fn relative_name(file: &str, src_dir: &str) -> String {
+    let mut relative = file;
+    if let Some(rest) = text::strip_prefix(file, src_dir) {
+        match rest.as_bytes().first() {
+            Some(&first) if path::is_separator(char::from(first)) => relative = &rest[1..],
+            _ => {}
+        }
+    }
+    text::replace_byte(relative, b'\\', "/")
 }
 
 /// One round of compiles, as the job pool's work.
@@ -388,7 +482,7 @@ struct Build<'a> {
     /// The one error the build ends with; later failures are not reported.
     first_error: Option<String>,
     warnings: String,
-    out_dir: &'a Path,
+    out_dir: &'a str,
     /// The rustc probe, started once the first compiler has exited.
     probe: Option<Child>,
     probe_started: bool,
@@ -397,27 +491,21 @@ struct Build<'a> {
 /// Where a unit's compiler writes: files rather than pipes, so that the
 /// pool only has to poll for exits and a chatty compiler never blocks on a
 /// full pipe. gcc and clang write to stderr, cl.exe to stdout.
-fn log_path(unit: &Unit, stream: &str) -> PathBuf {
-    let mut name = unit.object.clone().into_os_string();
-    name.push(stream);
-    PathBuf::from(name)
+fn log_path(unit: &Unit, stream: &str) -> String {
+    cat(&[&unit.object, stream])
 }
 
 impl jobs::Work for Build<'_> {
     fn start(&mut self, index: usize) -> Option<Child> {
         let unit = &self.units[index];
-        let args = self.tools.compile_args(
-            self.includes,
-            &path_text(&unit.source),
-            &path_text(&unit.object),
-        );
-        let mut command = Command::new(&self.tools.cxx.program);
-        for arg in &args {
-            command.arg(arg);
-        }
+        let args = self
+            .tools
+            .compile_args(self.includes, &unit.source, &unit.object);
+        let mut command = new_command(self.tools.cxx.program.as_ref());
+        add_args(&mut command, &args);
         let spawned = match (
-            File::create(log_path(unit, ".stdout")),
-            File::create(log_path(unit, ".stderr")),
+            File::create(log_path(unit, ".stdout").as_str()),
+            File::create(log_path(unit, ".stderr").as_str()),
         ) {
             (Ok(stdout), Ok(stderr)) => command.stdout(stdout).stderr(stderr).spawn(),
             (Err(e), _) | (_, Err(e)) => Err(e),
@@ -426,15 +514,16 @@ impl jobs::Work for Build<'_> {
             Ok(child) => Some(child),
             Err(error) => {
                 let cxx = &self.tools.cxx;
-                let from = match &cxx.from {
-                    Some(name) => format!("from {name}"),
-                    None => "the platform default".to_owned(),
-                };
-                self.record_error(format!(
-                    "cannot run the C++ compiler `{}` ({from}): {error}. {}",
-                    cxx.program,
-                    self.tools.cxx_hint()
-                ));
+                self.record_error(cat(&[
+                    "cannot run the C++ compiler `",
+                    &cxx.program,
+                    "` (",
+                    &from_text(cxx),
+                    "): ",
+                    &shown(&error),
+                    ". ",
+                    self.tools.cxx_hint(),
+                ]));
                 None
             }
         }
@@ -450,7 +539,12 @@ impl jobs::Work for Build<'_> {
         let status = match status {
             Ok(status) => status,
             Err(error) => {
-                let message = format!("lost the C++ compiler on {}: {error}", unit.name);
+                let message = cat(&[
+                    "lost the C++ compiler on ",
+                    &unit.name,
+                    ": ",
+                    &shown(&error),
+                ]);
                 self.record_error(message);
                 return false;
             }
@@ -470,12 +564,14 @@ impl jobs::Work for Build<'_> {
             return true;
         }
         let stdout = read_log(&log_path(unit, ".stdout"));
-        let message = format!(
-            "the C++ core failed to compile ({}, with `{}`):\n{}",
-            unit.name,
-            self.tools.cxx.program,
-            diagnostics(&stderr, &stdout, status)
-        );
+        let message = cat(&[
+            "the C++ core failed to compile (",
+            &unit.name,
+            ", with `",
+            &self.tools.cxx.program,
+            "`):\n",
+            &diagnostics(&stderr, &stdout, status),
+        ]);
         self.record_error(message);
         false
     }
@@ -502,43 +598,42 @@ impl Build<'_> {
     }
 }
 
-fn read_log(path: &Path) -> String {
+fn read_log(path: &str) -> String {
     match fs::read(path) {
         Ok(bytes) => String::from_utf8_lossy(&bytes).into_owned(),
         Err(_) => String::new(),
     }
 }
 
-fn archive(tools: &Toolchain, library: &Path, objects: &[String]) {
+fn archive(tools: &Toolchain, library: &str, objects: &[String]) {
     // `ar crs` adds to an existing archive; start afresh so removed sources go.
-    let _ = fs::remove_file(library);
+    let _ = fs::remove_file(Path::new(library));
     let ar = &tools.ar;
-    let mut command = Command::new(&ar.program);
-    for arg in &tools.archive_args(&path_text(library), objects) {
-        command.arg(arg);
-    }
+    let mut command = new_command(ar.program.as_ref());
+    add_args(&mut command, &tools.archive_args(library, objects));
     match command.output() {
         Ok(output) if output.status.success() => {}
-        Ok(output) => fail(&format!(
-            "`{}` failed to archive the core ({}):\n{}",
-            ar.program,
-            output.status,
-            diagnostics(
+        Ok(output) => fail(&cat(&[
+            "`",
+            &ar.program,
+            "` failed to archive the core (",
+            &shown(&output.status),
+            "):\n",
+            &diagnostics(
                 &String::from_utf8_lossy(&output.stderr),
                 &String::from_utf8_lossy(&output.stdout),
-                output.status
-            )
-        )),
-        Err(error) => {
-            let from = match &ar.from {
-                Some(name) => format!("from {name}"),
-                None => "the platform default".to_owned(),
-            };
-            fail(&format!(
-                "cannot run the archiver `{}` ({from}): {error}. Set AR (or AR_<target>, HOST_AR)",
-                ar.program
-            ))
-        }
+                output.status,
+            ),
+        ])),
+        Err(error) => fail(&cat(&[
+            "cannot run the archiver `",
+            &ar.program,
+            "` (",
+            &from_text(ar),
+            "): ",
+            &shown(&error),
+            ". Set AR (or AR_<target>, HOST_AR)",
+        ])),
     }
 }
 
@@ -553,9 +648,14 @@ fn diagnostics(stderr: &str, stdout: &str, status: ExitStatus) -> String {
         said.push_str(stdout.trim_ascii_end());
     }
     if said.is_empty() {
-        said = format!("(no output; {status})");
+        said = cat(&["(no output; ", &shown(&status), ")"]);
     }
     said
+}
+
+/// Ends the build on a file system error: `cannot read <path>: <error>`.
+fn fail_on(doing: &str, path: &str, error: &io::Error) -> ! {
+    fail(&cat(&[doing, path, ": ", &shown(error)]))
 }
 
 /// Ends the build with one message and no build-script backtrace.

@@ -27,7 +27,7 @@ impl CoreFlags {
                 continue;
             }
             let Some((key, value)) = text::split_once(line, b':') else {
-                return Err(format!("not a `key: value` line: {line}"));
+                return Err(text::cat(&["not a `key: value` line: ", line]));
             };
             let value = value.trim_ascii();
             match key.trim_ascii() {
@@ -37,7 +37,7 @@ impl CoreFlags {
                 "msvc-warnings" => flags.msvc_warnings = text::words(value),
                 "werror" => flags.werror = text::words(value),
                 "msvc-werror" => flags.msvc_werror = text::words(value),
-                other => return Err(format!("unknown key `{other}`")),
+                other => return Err(text::cat(&["unknown key `", other, "`"])),
             }
         }
         if flags.standard.is_empty() || flags.optimize.is_empty() {

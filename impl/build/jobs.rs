@@ -25,7 +25,12 @@ pub enum Auth {
 /// The last `--jobserver-auth=` / `--jobserver-fds=` argument wins, as in make.
 pub fn parse_makeflags(makeflags: &str) -> Option<Auth> {
     let mut auth = None;
-    for word in &text::words(makeflags) {
+    let words = text::words(makeflags);
+    let words: &[String] = &words;
+    let mut at = 0;
+    while at < words.len() {
+        let word = &words[at];
+        at += 1;
         let value = match text::strip_prefix(word, "--jobserver-auth=") {
             Some(value) => value,
             None => match text::strip_prefix(word, "--jobserver-fds=") {
@@ -80,9 +85,20 @@ pub struct Token<'a> {
 
 impl Drop for Token<'_> {
     fn drop(&mut self) {
-        let _ = (&self.server.write).write_all(&[self.byte]);
+        // One byte to a pipe goes whole or not at all; only a signal can
+        // interrupt it. (`write_all` and `ErrorKind` would do the same with
+        // more code compiled into the script.)
+        loop {
+            match (&self.server.write).write(&[self.byte]) {
+                Err(error) if error.raw_os_error() == Some(EINTR) => {}
+                _ => return,
+            }
+        }
     }
 }
+
+/// The same on every Unix; a jobserver is only opened there.
+const EINTR: i32 = 4;
 
 #[cfg(target_os = "linux")]
 const O_NONBLOCK: i32 = if cfg!(any(target_arch = "mips", target_arch = "mips64")) {
@@ -106,9 +122,10 @@ impl Jobserver {
             // Reopening the inherited pipe through /proc gives a file
             // description of our own, so it can be non-blocking without
             // changing cargo's.
-            Auth::Fds(r, w) if cfg!(target_os = "linux") => {
-                (format!("/proc/self/fd/{r}"), format!("/proc/self/fd/{w}"))
-            }
+            Auth::Fds(r, w) if cfg!(target_os = "linux") => (
+                text::cat(&["/proc/self/fd/", &text::decimal(*r)]),
+                text::cat(&["/proc/self/fd/", &text::decimal(*w)]),
+            ),
             Auth::Fds(..) => return None,
         };
         if !is_pipe(&read_path) || !is_pipe(&write_path) {
@@ -188,10 +205,12 @@ pub fn run(count: usize, jobs: &Jobs, work: &mut dyn Work) {
         while !stop && next < count {
             // The implicit token is free when no running process holds it.
             let mut implicit_free = true;
-            for process in &running {
-                if process.token.is_none() {
+            let mut at = 0;
+            while at < running.len() {
+                if running[at].token.is_none() {
                     implicit_free = false;
                 }
+                at += 1;
             }
             let token = if implicit_free {
                 None

@@ -12,8 +12,7 @@
 use std::env;
 use std::ffi::OsStr;
 use std::fs;
-use std::path::Path;
-use std::process::{Child, Command, Stdio};
+use std::process::{Child, Stdio};
 
 use super::text;
 
@@ -42,30 +41,34 @@ pub fn request(error: &dyn Error) -> Option<&String> {
 }
 "#;
 
-pub(crate) fn start(out_dir: &Path) -> Option<Child> {
-    let source = out_dir.join("probe_member_access.rs");
-    if fs::write(&source, PROBE).is_err() {
+pub(crate) fn start(out_dir: &str) -> Option<Child> {
+    let source = super::join(out_dir, "probe_member_access.rs");
+    if fs::write(source.as_str(), PROBE).is_err() {
         return None;
     }
     let rustc = env::var_os("RUSTC").unwrap_or_default();
-    let mut command = Command::new(if rustc.is_empty() {
+    let mut command = super::new_command(if rustc.is_empty() {
         OsStr::new("rustc")
     } else {
         &rustc
     });
-    for arg in &[
+    let metadata = super::join(out_dir, "libprobe_member_access.rmeta");
+    let args = [
         "--edition=2021",
         "--crate-type=lib",
         "--crate-name=probe_member_access",
         "--emit=metadata",
         "-o",
-    ] {
-        command.arg(arg);
+        &metadata,
+        &source,
+    ];
+    let mut at = 0;
+    while at < args.len() {
+        command.arg(args[at]);
+        at += 1;
     }
-    command.arg(out_dir.join("libprobe_member_access.rmeta"));
-    command.arg(&source);
     if let Ok(target) = env::var("TARGET") {
-        command.arg(format!("--target={target}"));
+        command.arg(format!("--target={target}").as_str());
     }
     // The flags cargo gives rustc, separated by 0x1f.
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
@@ -80,12 +83,13 @@ pub(crate) fn start(out_dir: &Path) -> Option<Child> {
     command.spawn().ok()
 }
 
-pub(crate) fn finish(probe: Option<Child>) {
-    print!(
+/// Waits for the probe and appends its cargo lines to `out`.
+pub(crate) fn finish(probe: Option<Child>, out: &mut String) {
+    out.push_str(
         "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
          cargo:rerun-if-env-changed=RUSTFLAGS\n\
          cargo:rerun-if-env-changed=CARGO_ENCODED_RUSTFLAGS\n\
-         cargo:rustc-check-cfg=cfg(brevane_provide)\n"
+         cargo:rustc-check-cfg=cfg(brevane_provide)\n",
     );
     let passed = match probe {
         Some(mut child) => match child.wait() {
@@ -95,6 +99,6 @@ pub(crate) fn finish(probe: Option<Child>) {
         None => false,
     };
     if passed {
-        println!("cargo:rustc-cfg=brevane_provide");
+        out.push_str("cargo:rustc-cfg=brevane_provide\n");
     }
 }

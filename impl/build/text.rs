@@ -128,3 +128,47 @@ pub fn replace_byte(text: &str, from: u8, to: &str) -> String {
     replaced.push_str(rest);
     replaced
 }
+
+/// The pieces joined: `format!` instantiates its argument machinery at every
+/// call, and this script is compiled unoptimised before every clean build.
+pub fn cat(pieces: &[&str]) -> String {
+    let mut len = 0;
+    for piece in pieces {
+        len += piece.len();
+    }
+    let mut text = String::with_capacity(len);
+    for piece in pieces {
+        text.push_str(piece);
+    }
+    text
+}
+
+/// `n` in decimal, without the formatting machinery.
+pub fn decimal(mut n: usize) -> String {
+    let mut digits = [0u8; 20];
+    let mut at = digits.len();
+    loop {
+        at -= 1;
+        digits[at] = b'0' + (n % 10) as u8;
+        n /= 10;
+        if n == 0 {
+            break;
+        }
+    }
+    let mut text = String::with_capacity(digits.len() - at);
+    while at < digits.len() {
+        text.push(char::from(digits[at]));
+        at += 1;
+    }
+    text
+}
+
+/// `items` cloned onto the end of `into`: `clone` and `extend_from_slice`
+/// of a `Vec<String>` each bring their own generic code into the script.
+pub fn push_copies(into: &mut Vec<String>, items: &[String]) {
+    let mut at = 0;
+    while at < items.len() {
+        into.push(items[at].clone());
+        at += 1;
+    }
+}

@@ -5,7 +5,7 @@
 //! can be tested on any machine.
 
 use super::flags::CoreFlags;
-use super::text::{self, contains, words};
+use super::text::{self, cat, contains, push_copies, words};
 
 /// What the build script reads from its environment.
 pub struct BuildEnv<'a> {
@@ -58,29 +58,40 @@ pub const LIBRARY: &str = "brevane_core";
 
 /// The variables tried for `base` (`CXX`, `CXXFLAGS`, `AR`, `CXXSTDLIB`), in
 /// order of precedence.
+// Pushes rather than `vec![]`, whose boxed-array code rustc would compile
+// into the script.
+#[allow(clippy::vec_init_then_push)]
 pub fn candidates(base: &str, env: &BuildEnv) -> Vec<String> {
     let kind = if env.target == env.host {
         "HOST"
     } else {
         "TARGET"
     };
-    vec![
-        format!("{base}_{}", env.target),
-        format!("{base}_{}", text::replace_byte(env.target, b'-', "_")),
-        format!("{kind}_{base}"),
-        base.to_owned(),
-    ]
+    let mut names = Vec::with_capacity(4);
+    names.push(cat(&[base, "_", env.target]));
+    names.push(cat(&[
+        base,
+        "_",
+        &text::replace_byte(env.target, b'-', "_"),
+    ]));
+    names.push(cat(&[kind, "_", base]));
+    names.push(base.to_owned());
+    names
 }
 
 /// The first candidate that is set, with its name. `CXXSTDLIB` may be set to
 /// the empty string on purpose, the others count only when not blank.
 fn lookup(base: &str, env: &BuildEnv, allow_empty: bool) -> Option<(String, String)> {
-    for name in candidates(base, env) {
-        if let Some(value) = (env.var)(&name) {
+    let names = candidates(base, env);
+    let names: &[String] = &names;
+    let mut at = 0;
+    while at < names.len() {
+        if let Some(value) = (env.var)(&names[at]) {
             if allow_empty || !text::is_blank(&value) {
-                return Some((name, value));
+                return Some((names[at].clone(), value));
             }
         }
+        at += 1;
     }
     None
 }
@@ -88,8 +99,10 @@ fn lookup(base: &str, env: &BuildEnv, allow_empty: bool) -> Option<(String, Stri
 fn tool(base: &str, env: &BuildEnv, default: &str) -> Tool {
     match lookup(base, env, false) {
         Some((name, value)) => {
-            let mut args = words(&value);
-            let program = args.remove(0);
+            let all = words(&value);
+            let program = all[0].clone();
+            let mut args = Vec::new();
+            push_copies(&mut args, &all[1..]);
             Tool {
                 program,
                 args,
@@ -108,7 +121,7 @@ fn tool(base: &str, env: &BuildEnv, default: &str) -> Tool {
 fn compiler_name(cxx: &Tool) -> String {
     let mut stem = file_stem(&cxx.program);
     let mut next = 0;
-    while LAUNCHERS.contains(&stem.as_str()) {
+    while is_launcher(&stem) {
         let Some(word) = cxx.args.get(next) else {
             return String::new();
         };
@@ -116,6 +129,17 @@ fn compiler_name(cxx: &Tool) -> String {
         next += 1;
     }
     stem
+}
+
+fn is_launcher(stem: &str) -> bool {
+    let mut at = 0;
+    while at < LAUNCHERS.len() {
+        if LAUNCHERS[at] == stem {
+            return true;
+        }
+        at += 1;
+    }
+    false
 }
 
 /// `cl` for `C:\LLVM\bin\CL.exe`: the last path component, lower case,
@@ -163,38 +187,39 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
         },
     );
 
-    let mut flags = cxx.args.clone();
+    let mut flags = Vec::new();
+    push_copies(&mut flags, &cxx.args);
     match style {
         Style::Gnu => {
-            flags.push(format!("-std={}", core.standard));
-            flags.push(format!("-O{}", core.optimize));
+            flags.push(cat(&["-std=", &core.standard]));
+            flags.push(cat(&["-O", &core.optimize]));
             // Nobody steps through the derive in a debugger; debug info only
             // makes the objects and the link bigger.
             flags.push("-g0".to_owned());
             if !windows {
                 flags.push("-fPIC".to_owned());
             }
-            flags.extend_from_slice(&core.warnings);
+            push_copies(&mut flags, &core.warnings);
             if werror {
-                flags.extend_from_slice(&core.werror);
+                push_copies(&mut flags, &core.werror);
             }
         }
         Style::Msvc => {
             flags.push("/nologo".to_owned());
-            flags.push(format!("/std:{}", core.standard));
+            flags.push(cat(&["/std:", &core.standard]));
             flags.push("/EHsc".to_owned());
             // Rust links the dynamic C runtime; cl's default is the static one.
             flags.push("/MD".to_owned());
             flags.push(if core.optimize == "0" { "/Od" } else { "/O2" }.to_owned());
-            flags.extend_from_slice(&core.msvc_warnings);
+            push_copies(&mut flags, &core.msvc_warnings);
             if werror {
-                flags.extend_from_slice(&core.msvc_werror);
+                push_copies(&mut flags, &core.msvc_werror);
             }
         }
     }
     // Last, so that a user's flags win over ours.
     if let Some((_, value)) = lookup("CXXFLAGS", env, false) {
-        flags.extend_from_slice(&words(&value));
+        push_copies(&mut flags, &words(&value));
     }
 
     let mut static_stdlib = false;
@@ -215,8 +240,8 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
     };
 
     let (library_file, object_extension) = match style {
-        Style::Gnu => (format!("lib{LIBRARY}.a"), "o"),
-        Style::Msvc => (format!("{LIBRARY}.lib"), "obj"),
+        Style::Gnu => (cat(&["lib", LIBRARY, ".a"]), "o"),
+        Style::Msvc => (cat(&[LIBRARY, ".lib"]), "obj"),
     };
     Toolchain {
         cxx,
@@ -233,13 +258,16 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
 impl Toolchain {
     /// Arguments after the compiler program for one translation unit.
     pub fn compile_args(&self, includes: &[String], source: &str, object: &str) -> Vec<String> {
-        let mut args = self.flags.clone();
+        let mut args = Vec::new();
+        push_copies(&mut args, &self.flags);
         let include = match self.style {
             Style::Gnu => "-I",
             Style::Msvc => "/I",
         };
-        for dir in includes {
-            args.push(format!("{include}{dir}"));
+        let mut at = 0;
+        while at < includes.len() {
+            args.push(cat(&[include, &includes[at]]));
+            at += 1;
         }
         match self.style {
             Style::Gnu => {
@@ -251,7 +279,7 @@ impl Toolchain {
             Style::Msvc => {
                 args.push("/c".to_owned());
                 args.push(source.to_owned());
-                args.push(format!("/Fo{object}"));
+                args.push(cat(&["/Fo", object]));
             }
         }
         args
@@ -259,7 +287,8 @@ impl Toolchain {
 
     /// Arguments after the archiver program.
     pub fn archive_args(&self, library: &str, objects: &[String]) -> Vec<String> {
-        let mut args = self.ar.args.clone();
+        let mut args = Vec::new();
+        push_copies(&mut args, &self.ar.args);
         match self.style {
             Style::Gnu => {
                 args.push("crs".to_owned());
@@ -267,10 +296,10 @@ impl Toolchain {
             }
             Style::Msvc => {
                 args.push("/nologo".to_owned());
-                args.push(format!("/OUT:{library}"));
+                args.push(cat(&["/OUT:", library]));
             }
         }
-        args.extend_from_slice(objects);
+        push_copies(&mut args, objects);
         args
     }
 
@@ -282,9 +311,12 @@ impl Toolchain {
 
 /// Every variable `toolchain` reads, for `cargo:rerun-if-env-changed`.
 pub fn watched_vars(env: &BuildEnv) -> Vec<String> {
+    let bases = ["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"];
     let mut names = Vec::new();
-    for base in &["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"] {
-        names.extend_from_slice(&candidates(base, env));
+    let mut at = 0;
+    while at < bases.len() {
+        push_copies(&mut names, &candidates(bases[at], env));
+        at += 1;
     }
     names
 }

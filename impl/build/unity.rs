@@ -7,12 +7,15 @@
 /// cleanups. On the core, two chunks balanced by this count compiled in
 /// about equal time, where chunks of equal bytes did not: the parsers pack
 /// more calls into each line than the generators do.
-pub fn weight(source: &[u8]) -> u64 {
+pub fn weight(source: &[u8]) -> usize {
     let mut calls = 0;
-    for pair in source.windows(2) {
-        if pair[1] == b'(' && (pair[0].is_ascii_alphanumeric() || pair[0] == b'_') {
+    let mut at = 1;
+    while at < source.len() {
+        let before = source[at - 1];
+        if source[at] == b'(' && (before.is_ascii_alphanumeric() || before == b'_') {
             calls += 1;
         }
+        at += 1;
     }
     calls
 }
@@ -20,23 +23,41 @@ pub fn weight(source: &[u8]) -> u64 {
 /// Splits files of the given weights into at most `chunks` groups of similar
 /// weight (heaviest first onto the lightest group); each group keeps the
 /// files' order, so the same sources always give the same chunks.
-pub fn plan(weights: &[u64], chunks: usize) -> Vec<Vec<usize>> {
-    // Plain loops over a few dozen files: the build script is compiled
-    // unoptimised in every clean build, and sorting or closure machinery
-    // costs more to compile than it could ever save here.
-    let chunks = chunks.clamp(1, weights.len().max(1));
-    // Largest first, equal weights in file order.
-    let mut order: Vec<usize> = Vec::with_capacity(weights.len());
-    for file in 0..weights.len() {
-        let mut at = order.len();
-        while at > 0 && weights[order[at - 1]] < weights[file] {
+pub fn plan(weights: &[usize], chunks: usize) -> Vec<Vec<usize>> {
+    // Plain loops over slices of a few dozen files: the build script is
+    // compiled unoptimised in every clean build, and sorting, iterator or
+    // closure machinery costs more to compile than it could ever save here.
+    let files = weights.len();
+    let mut chunks = if chunks < files { chunks } else { files };
+    if chunks == 0 {
+        chunks = 1;
+    }
+    // Largest first, equal weights in file order: insertion, one file at a
+    // time moved up past the lighter ones.
+    let mut order = Vec::with_capacity(files);
+    let mut load = Vec::with_capacity(chunks);
+    let mut group_of = Vec::with_capacity(files);
+    for file in 0..files {
+        order.push(file);
+        group_of.push(0);
+    }
+    while load.len() < chunks {
+        load.push(0);
+    }
+    let order: &mut [usize] = &mut order;
+    let load: &mut [usize] = &mut load;
+    let group_of: &mut [usize] = &mut group_of;
+    for file in 1..files {
+        let mut at = file;
+        while at > 0 && weights[order[at - 1]] < weights[order[at]] {
+            order.swap(at - 1, at);
             at -= 1;
         }
-        order.insert(at, file);
     }
-    let mut load: Vec<u64> = vec![0; chunks];
-    let mut group_of: Vec<usize> = vec![0; weights.len()];
-    for &file in &order {
+    let mut at = 0;
+    while at < files {
+        let file = order[at];
+        at += 1;
         let mut lightest = 0;
         for group in 1..chunks {
             if load[group] < load[lightest] {
@@ -49,14 +70,16 @@ pub fn plan(weights: &[u64], chunks: usize) -> Vec<Vec<usize>> {
     // Listing files in index order keeps each group sorted.
     let mut groups = Vec::with_capacity(chunks);
     for group in 0..chunks {
-        let mut files = Vec::new();
-        for (file, &owner) in group_of.iter().enumerate() {
-            if owner == group {
-                files.push(file);
+        let mut members = Vec::new();
+        let mut file = 0;
+        while file < files {
+            if group_of[file] == group {
+                members.push(file);
             }
+            file += 1;
         }
-        if !files.is_empty() {
-            groups.push(files);
+        if !members.is_empty() {
+            groups.push(members);
         }
     }
     groups
@@ -65,10 +88,12 @@ pub fn plan(weights: &[u64], chunks: usize) -> Vec<Vec<usize>> {
 /// The text of a chunk that includes `paths`, as C++ string literals.
 pub fn chunk_source(paths: &[String]) -> String {
     let mut text = String::new();
-    for path in paths {
+    let mut at = 0;
+    while at < paths.len() {
         text.push_str("#include \"");
-        text.push_str(&super::text::replace_byte(path, b'\\', "\\\\"));
+        text.push_str(&super::text::replace_byte(&paths[at], b'\\', "\\\\"));
         text.push_str("\"\n");
+        at += 1;
     }
     text
 }

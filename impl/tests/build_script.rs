@@ -407,7 +407,7 @@ fn jobserver_flags_in_every_form() {
 
 #[test]
 fn unity_plan_balances_and_keeps_every_file_once() {
-    let cases: &[(&[u64], usize, usize)] = &[
+    let cases: &[(&[usize], usize, usize)] = &[
         (&[10, 10, 10, 10], 2, 2),
         (&[100, 1, 1, 1, 1, 1], 2, 2),
         (&[5, 4, 3, 2, 1], 8, 5),
@@ -509,6 +509,12 @@ fn text_helpers_agree_with_the_str_methods() {
             );
         }
     }
+    // Numbers as the formatter writes them, the widest included.
+    for n in [0, 7, 10, 99, 100, 4096, 1_000_000_007, usize::MAX] {
+        assert_eq!(text::decimal(n), n.to_string());
+    }
+    assert_eq!(text::cat(&[]), "");
+    assert_eq!(text::cat(&["-I", "", "src/a b"]), "-Isrc/a b");
 }
 
 /// A FIFO jobserver holding `tokens` tokens, as make 4.4 creates one.
