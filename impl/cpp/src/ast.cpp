@@ -14,35 +14,13 @@ namespace {
 // in a Result to move it into the vector cost more than the rest of the step.
 Status fill_field(Field& field, std::size_t position, const FieldSyntax& node, const ParamsInScope& scope,
                   Span default_span) {
-    BREVANE_TRY_ASSIGN(attrs, get(node.attrs));
+    BREVANE_TRY(get_into(field.attrs, node.attrs));
     field.original = &node;
-    field.attrs = std::move(attrs);
     field.member = node.ident ? Member::named(*node.ident)
                               : Member::unnamed(static_cast<std::uint32_t>(position), default_span);
     field.ty = node.ty;
     field.mentions_type_param = scope.intersects(*node.ty);
     return success();
-}
-
-Result<std::vector<Field>> fields_from_syntax(const FieldsSyntax& fields, const ParamsInScope& scope,
-                                              Span default_span) {
-    std::vector<Field> out(fields.fields.size());
-    for (std::size_t i = 0; i < fields.fields.size(); ++i) {
-        BREVANE_TRY(fill_field(out[i], i, fields.fields[i], scope, default_span));
-    }
-    return out;
-}
-
-Result<Variant> variant_from_syntax(const VariantSyntax& node, const ParamsInScope& scope, Span enum_span) {
-    BREVANE_TRY_ASSIGN(attrs, get(node.attrs));
-    Span default_span = attrs.span().value_or(enum_span);
-    BREVANE_TRY_ASSIGN(fields, fields_from_syntax(node.fields, scope, default_span));
-    Variant variant;
-    variant.original = &node;
-    variant.attrs = std::move(attrs);
-    variant.ident = node.ident;
-    variant.fields = std::move(fields);
-    return variant;
 }
 
 std::vector<Member> members_of(const std::vector<Field>& fields) {
@@ -54,33 +32,50 @@ std::vector<Member> members_of(const std::vector<Field>& fields) {
     return members;
 }
 
-}  // namespace
-
-Result<Struct> Struct::from_syntax(const Declaration& declaration) {
-    BREVANE_TRY_ASSIGN(attrs, get(declaration.attrs));
-    ParamsInScope scope(declaration.generics);
-    Span default_span = attrs.span().value_or(call_site_span);
-    BREVANE_TRY_ASSIGN(fields, fields_from_syntax(declaration.fields, scope, default_span));
-    if (attrs.display) {
-        expand_shorthand(*attrs.display, members_of(fields));
+Status fill_fields(std::vector<Field>& out, const FieldsSyntax& fields, const ParamsInScope& scope,
+                   Span default_span) {
+    out.resize(fields.fields.size());
+    for (std::size_t i = 0; i < fields.fields.size(); ++i) {
+        BREVANE_TRY(fill_field(out[i], i, fields.fields[i], scope, default_span));
     }
-    Struct item;
-    item.original = &declaration;
-    item.attrs = std::move(attrs);
-    item.ident = declaration.ident;
-    item.generics = &declaration.generics;
-    item.fields = std::move(fields);
-    return item;
+    return success();
 }
 
-Result<Enum> Enum::from_syntax(const Declaration& declaration) {
-    BREVANE_TRY_ASSIGN(attrs, get(declaration.attrs));
+Status fill_variant(Variant& variant, const VariantSyntax& node, const ParamsInScope& scope, Span enum_span) {
+    BREVANE_TRY(get_into(variant.attrs, node.attrs));
+    Span default_span = variant.attrs.span().value_or(enum_span);
+    BREVANE_TRY(fill_fields(variant.fields, node.fields, scope, default_span));
+    variant.original = &node;
+    variant.ident = node.ident;
+    return success();
+}
+
+// The model of a struct or an enum, filled where it lives: through a
+// `Result` and into an `Input`, it would be moved three more times.
+Status fill_struct(Struct& item, const Declaration& declaration) {
+    BREVANE_TRY(get_into(item.attrs, declaration.attrs));
+    ParamsInScope scope(declaration.generics);
+    Span default_span = item.attrs.span().value_or(call_site_span);
+    BREVANE_TRY(fill_fields(item.fields, declaration.fields, scope, default_span));
+    if (item.attrs.display) {
+        expand_shorthand(*item.attrs.display, members_of(item.fields));
+    }
+    item.original = &declaration;
+    item.ident = declaration.ident;
+    item.generics = &declaration.generics;
+    return success();
+}
+
+Status fill_enum(Enum& item, const Declaration& declaration) {
+    BREVANE_TRY(get_into(item.attrs, declaration.attrs));
+    const Attrs& attrs = item.attrs;
     ParamsInScope scope(declaration.generics);
     Span enum_span = attrs.span().value_or(call_site_span);
-    std::vector<Variant> variants;
+    std::vector<Variant>& variants = item.variants;
     variants.reserve(declaration.variants.size());
     for (const VariantSyntax& node : declaration.variants) {
-        BREVANE_TRY_ASSIGN(variant, variant_from_syntax(node, scope, enum_span));
+        Variant& variant = variants.emplace_back();
+        BREVANE_TRY(fill_variant(variant, node, scope, enum_span));
         // A variant with neither a display nor `transparent` of its own takes
         // the enum's display, expanded against its own fields; `transparent`
         // is inherited only when neither has a display.
@@ -92,36 +87,41 @@ Result<Enum> Enum::from_syntax(const Declaration& declaration) {
         } else if (!variant.attrs.transparent) {
             variant.attrs.transparent = attrs.transparent;
         }
-        variants.push_back(std::move(variant));
     }
-    Enum item;
     item.original = &declaration;
-    item.attrs = std::move(attrs);
     item.ident = declaration.ident;
     item.generics = &declaration.generics;
-    item.variants = std::move(variants);
-    return item;
+    return success();
+}
+
+}  // namespace
+
+Result<Struct> Struct::from_syntax(const Declaration& declaration) {
+    Result<Struct> result(Struct{});
+    BREVANE_TRY(fill_struct(*result, declaration));
+    return result;
+}
+
+Result<Enum> Enum::from_syntax(const Declaration& declaration) {
+    Result<Enum> result(Enum{});
+    BREVANE_TRY(fill_enum(*result, declaration));
+    return result;
 }
 
 Result<Input> Input::from_syntax(const Declaration& declaration) {
-    switch (declaration.body) {
-        case Declaration::Body::Struct: {
-            BREVANE_TRY_ASSIGN(item, Struct::from_syntax(declaration));
-            Input input;
-            input.struct_item = std::move(item);
-            return input;
-        }
-        case Declaration::Body::Enum: {
-            BREVANE_TRY_ASSIGN(item, Enum::from_syntax(declaration));
-            Input input;
-            input.is_enum = true;
-            input.enum_item = std::move(item);
-            return input;
-        }
-        case Declaration::Body::Union:
-            break;
+    if (declaration.body == Declaration::Body::Union) {
+        return Error::spanned(declaration.tokens, "union as errors are not supported");
     }
-    return Error::spanned(declaration.tokens, "union as errors are not supported");
+    // Returned by name, so the result is built in the caller's slot.
+    Result<Input> result(Input{});
+    Input& input = *result;
+    if (declaration.body == Declaration::Body::Struct) {
+        BREVANE_TRY(fill_struct(input.struct_item, declaration));
+    } else {
+        input.is_enum = true;
+        BREVANE_TRY(fill_enum(input.enum_item, declaration));
+    }
+    return result;
 }
 
 }  // namespace brevane

@@ -210,6 +210,11 @@ std::optional<Span> Attrs::span() const {
 
 Result<Attrs> get(const std::vector<Attribute>& list) {
     Attrs attrs;
+    BREVANE_TRY(get_into(attrs, list));
+    return attrs;
+}
+
+Status get_into(Attrs& attrs, const std::vector<Attribute>& list) {
     for (const Attribute& attr : list) {
         if (attr.path_is("error")) {
             BREVANE_TRY(parse_error_attribute(attrs, attr));
@@ -228,7 +233,7 @@ Result<Attrs> get(const std::vector<Attribute>& list) {
             attrs.from = &attr;
         }
     }
-    return attrs;
+    return success();
 }
 
 Status parse_error_attribute(Attrs& attrs, const Attribute& attr) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,6 +112,20 @@ TEST(Wire, SharedVectorsDecodeAndEncodeBack) {
         ASSERT_EQ(decoded.kind, Decoded::Kind::Tokens) << c.name << ": " << decoded.message;
         EXPECT_EQ(dump(decoded.tokens), c.expected) << c.name;
         EXPECT_EQ(encode(decoded.tokens), bytes) << c.name;
+    }
+}
+
+// The tokens own their texts: the caller frees its buffer as soon as the
+// decode returns (under ASan, a text left pointing into it is a read after
+// free), and a clobbered buffer must not show through either.
+TEST(Wire, DecodedTextsOutliveTheCallersBuffer) {
+    for (const WireCase& c : wire_cases) {
+        auto bytes = std::make_unique<Bytes>(from_hex(c.hex));
+        Decoded decoded = decode_bytes(*bytes);
+        ASSERT_EQ(decoded.kind, Decoded::Kind::Tokens) << c.name << ": " << decoded.message;
+        std::fill(bytes->begin(), bytes->end(), std::uint8_t{'#'});
+        bytes.reset();
+        EXPECT_EQ(dump(decoded.tokens), c.expected) << c.name;
     }
 }
 

@@ -76,9 +76,10 @@ std::size_t top_level_commas(const TokenStream& body) {
     return commas;
 }
 
-Result<FieldSyntax> parse_field(Parser& input, bool named) {
+// The nodes below are parsed into their slot in the parent: each one built in
+// a local and moved out through a Result cost two more moves of its vectors.
+Status parse_field(Parser& input, bool named, FieldSyntax& field) {
     Parser start = input.fork();
-    FieldSyntax field;
     BREVANE_TRY_ASSIGN(attrs, parse_outer_attributes(input));
     field.attrs = std::move(attrs);
     BREVANE_TRY_ASSIGN(vis, parse_visibility(input));
@@ -99,29 +100,26 @@ Result<FieldSyntax> parse_field(Parser& input, bool named) {
         BREVANE_TRY_ASSIGN(value, parse_expression_until_comma(input));
         field.default_value = std::move(value);
     }
-    return field;
+    return success();
 }
 
-Result<FieldsSyntax> parse_fields(const Parser& outer, const TokenTree& group) {
-    FieldsSyntax fields;
+Status parse_fields(const Parser& outer, const TokenTree& group, FieldsSyntax& fields) {
     bool named = group.delimiter == Delimiter::Brace;
     fields.kind = named ? FieldsSyntax::Kind::Named : FieldsSyntax::Kind::Unnamed;
     BREVANE_TRY_ASSIGN(input, outer.nested(group));
     fields.fields.reserve(top_level_commas(group.stream()) + 1);
     while (!input.is_empty()) {
-        BREVANE_TRY_ASSIGN(field, parse_field(input, named));
-        fields.fields.push_back(std::move(field));
+        BREVANE_TRY(parse_field(input, named, fields.fields.emplace_back()));
         if (input.is_empty()) {
             break;
         }
         BREVANE_TRY(input.skip_punct(','));
     }
-    return fields;
+    return success();
 }
 
-Result<VariantSyntax> parse_variant(Parser& input) {
+Status parse_variant(Parser& input, VariantSyntax& variant) {
     Parser start = input.fork();
-    VariantSyntax variant;
     BREVANE_TRY_ASSIGN(attrs, parse_outer_attributes(input));
     variant.attrs = std::move(attrs);
     BREVANE_TRY(parse_visibility(input));
@@ -129,8 +127,7 @@ Result<VariantSyntax> parse_variant(Parser& input) {
     variant.ident = std::move(ident);
     if (input.peek_group(Delimiter::Brace) || input.peek_group(Delimiter::Parenthesis)) {
         BREVANE_TRY_ASSIGN(group, input.parse_token_tree());
-        BREVANE_TRY_ASSIGN(fields, parse_fields(input, group));
-        variant.fields = std::move(fields);
+        BREVANE_TRY(parse_fields(input, group, variant.fields));
     }
     if (input.peek_punct('=') && !input.peek_punct_seq("=>")) {
         Parser eq_start = input.fork();
@@ -139,21 +136,19 @@ Result<VariantSyntax> parse_variant(Parser& input) {
         variant.discriminant = input.tokens_since(eq_start);
     }
     variant.tokens = input.slice_since(start);
-    return variant;
+    return success();
 }
 
 Status parse_struct_body(Parser& input, Declaration& decl) {
     BREVANE_TRY(parse_where_clause(input, decl.generics));
     if (input.peek_group(Delimiter::Brace)) {
         BREVANE_TRY_ASSIGN(group, input.parse_token_tree());
-        BREVANE_TRY_ASSIGN(fields, parse_fields(input, group));
-        decl.fields = std::move(fields);
+        BREVANE_TRY(parse_fields(input, group, decl.fields));
         return success();
     }
     if (input.peek_group(Delimiter::Parenthesis) && !decl.generics.where_clause) {
         BREVANE_TRY_ASSIGN(group, input.parse_token_tree());
-        BREVANE_TRY_ASSIGN(fields, parse_fields(input, group));
-        decl.fields = std::move(fields);
+        BREVANE_TRY(parse_fields(input, group, decl.fields));
         BREVANE_TRY(parse_where_clause(input, decl.generics));
     }
     BREVANE_TRY(input.skip_punct(';'));
@@ -166,8 +161,7 @@ Status parse_enum_body(Parser& input, Declaration& decl) {
     BREVANE_TRY_ASSIGN(inner, input.nested(group));
     decl.variants.reserve(top_level_commas(group.stream()) + 1);
     while (!inner.is_empty()) {
-        BREVANE_TRY_ASSIGN(variant, parse_variant(inner));
-        decl.variants.push_back(std::move(variant));
+        BREVANE_TRY(parse_variant(inner, decl.variants.emplace_back()));
         if (inner.is_empty()) {
             break;
         }
@@ -179,8 +173,7 @@ Status parse_enum_body(Parser& input, Declaration& decl) {
 Status parse_union_body(Parser& input, Declaration& decl) {
     BREVANE_TRY(parse_where_clause(input, decl.generics));
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Brace));
-    BREVANE_TRY_ASSIGN(fields, parse_fields(input, group));
-    decl.fields = std::move(fields);
+    BREVANE_TRY(parse_fields(input, group, decl.fields));
     return success();
 }
 

@@ -63,7 +63,10 @@ class InternalError : public std::exception {
 template <class T>
 class [[nodiscard]] Result {
  public:
-    Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }  // NOLINT: implicit by design
+    // By reference, not by value: a value returned from a local is then
+    // moved once into the result, not once into a parameter and again.
+    Result(T&& value) : ok_(true) { new (&value_) T(std::move(value)); }  // NOLINT: implicit by design
+    Result(const T& value) : ok_(true) { new (&value_) T(value); }        // NOLINT: implicit by design
     Result(Error&& error) : ok_(false) {
         new (&error_) Error(std::move(error));
     }                                                                        // NOLINT: implicit by design

@@ -26,6 +26,11 @@ class Text {
     std::string_view substr(std::size_t pos, std::size_t n = std::string_view::npos) const {
         return view().substr(pos, n);
     }
+    // Bytes `pos` to `pos + n` (both within this text), stored where this
+    // text is: a buffer copied once can be sliced into many tokens' texts.
+    BREVANE_ALWAYS_INLINE Text slice(std::size_t pos, std::size_t n) const {
+        return Text(data_ + pos, static_cast<std::uint32_t>(n));
+    }
 
     // Compared against keywords and punctuation all through the parse: the
     // lengths mostly differ, and then no call is made.

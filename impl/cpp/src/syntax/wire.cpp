@@ -54,6 +54,9 @@ class WireDecoder {
         text_ = reinterpret_cast<const char*>(records_ +
                                               std::size_t{header_.record_count} * sizeof(BrevaneRecord));
         owed_ = header_.root_count;
+        // Copied once (the caller's buffer need not outlive the tokens); each
+        // identifier and literal is then a slice of the copy.
+        text_copy_ = make_text(std::string_view(text_, header_.text_len));
         stack_.reserve(16);
         open(Delimiter::None, call_site_span, header_.root_count);
         while (depth_ > 1 || top_->remaining > 0) {
@@ -186,8 +189,7 @@ class WireDecoder {
             tree->kind =
                 record.kind == BREVANE_RECORD_IDENT ? TokenTree::Kind::Ident : TokenTree::Kind::Literal;
             tree->span = record.span;
-            // Copied: the caller's buffer need not outlive the tokens.
-            tree->text = make_text(std::string_view(text_ + record.x, record.y));
+            tree->text = text_copy_.slice(record.x, record.y);
         }
         return true;
     }
@@ -223,6 +225,7 @@ class WireDecoder {
     BrevaneInputHeader header_{};
     const std::uint8_t* records_ = nullptr;
     const char* text_ = nullptr;
+    Text text_copy_{};
     std::uint32_t next_ = 0;
     std::uint32_t text_at_ = 0;
     std::vector<WireFrame> stack_;
