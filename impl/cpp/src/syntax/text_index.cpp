@@ -39,12 +39,7 @@ bool TextIndex::insert(std::string_view key, std::size_t value) {
         if (slots_.empty()) {
             slots_.resize(linear_limit);
         }
-        Slot& slot = slots_[size_];
-        slot.value = value;
-        slot.key_offset = static_cast<std::uint32_t>(keys_.size());
-        slot.key_size = static_cast<std::uint32_t>(key.size());
-        keys_.append(key.data(), key.size());
-        ++size_;
+        store(slots_[size_], key, value);
         return true;
     }
     if (!hashed() && linear_find(key) != npos) {
@@ -58,12 +53,16 @@ bool TextIndex::insert(std::string_view key, std::size_t value) {
     if (slot.value != npos) {
         return false;
     }
+    store(slot, key, value);
+    return true;
+}
+
+void TextIndex::store(Slot& slot, std::string_view key, std::size_t value) {
     slot.value = value;
     slot.key_offset = static_cast<std::uint32_t>(keys_.size());
     slot.key_size = static_cast<std::uint32_t>(key.size());
     keys_.append(key.data(), key.size());
     ++size_;
-    return true;
 }
 
 void TextIndex::grow() {

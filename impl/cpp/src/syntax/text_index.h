@@ -43,6 +43,8 @@ class TextIndex {
     bool hashed() const { return size_ > linear_limit; }
     // The position of `key` among the first `size_` slots, or `npos`.
     std::size_t linear_find(std::string_view key) const;
+    // Fills `slot` with `key`, whose text goes into the key buffer.
+    void store(Slot& slot, std::string_view key, std::size_t value);
     // The slot holding `key`, or the free slot where it would go (hashed only).
     std::size_t slot_of(std::string_view key) const;
     void grow();
