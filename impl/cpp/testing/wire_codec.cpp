@@ -113,15 +113,8 @@ class OutputDecoder {
 
     Decoded run() {
         BrevaneOutputHeader header{};
-        if (len_ < sizeof header) {
-            return malformed("truncated header");
-        }
-        std::memcpy(&header, data_, sizeof header);
-        const std::uint64_t expected =
-            sizeof header + std::uint64_t{header.record_count} * sizeof(BrevaneRecord) + header.text_len;
-        if (expected != len_) {
-            return malformed("the header describes " + std::to_string(expected) + " bytes, not " +
-                             std::to_string(len_));
+        if (std::string error = read_header(data_, len_, header); !error.empty()) {
+            return malformed(error);
         }
         const std::uint8_t* records = data_ + sizeof header;
         const char* text =
@@ -209,10 +202,7 @@ class OutputDecoder {
     }
 
     static Decoded malformed(const std::string& what) {
-        Decoded result;
-        result.kind = Decoded::Kind::Malformed;
-        result.message = "malformed output: " + what;
-        return result;
+        return malformed_result("malformed output: " + what);
     }
 
     const std::uint8_t* data_;
@@ -227,10 +217,7 @@ std::vector<std::uint8_t> encode(const TokenStream& stream) {
 
 Decoded decode_output(const std::uint8_t* data, std::size_t len) {
     if (data == nullptr) {
-        Decoded result;
-        result.kind = Decoded::Kind::Malformed;
-        result.message = "malformed output: null data";
-        return result;
+        return malformed_result("malformed output: null data");
     }
     return OutputDecoder(data, len).run();
 }

@@ -56,25 +56,25 @@ Cursor::Cursor(Cursor&& other) noexcept
 Cursor& Cursor::operator=(const Cursor& other) {
     retain(other.parent_);
     release(parent_);
-    stream_ = other.stream_;
-    trees_ = other.trees_;
-    size_ = other.size_;
-    pos_ = other.pos_;
-    parent_ = other.parent_;
+    take_place(other);
     return *this;
 }
 
 Cursor& Cursor::operator=(Cursor&& other) noexcept {
     if (this != &other) {
         release(parent_);
-        stream_ = other.stream_;
-        trees_ = other.trees_;
-        size_ = other.size_;
-        pos_ = other.pos_;
-        parent_ = other.parent_;
+        take_place(other);
         other.parent_ = nullptr;
     }
     return *this;
+}
+
+void Cursor::take_place(const Cursor& other) {
+    stream_ = other.stream_;
+    trees_ = other.trees_;
+    size_ = other.size_;
+    pos_ = other.pos_;
+    parent_ = other.parent_;
 }
 
 Cursor::~Cursor() {

@@ -97,6 +97,8 @@ class Cursor {
     Cursor(const TokenStream* stream, std::size_t pos, const Frame* parent);
     static void retain(const Frame* frame);
     static void release(const Frame* frame);
+    // Every field of `other`, with no change to reference counts.
+    void take_place(const Cursor& other);
     // Leaves invisible groups that have been read to their end.
     Cursor settled() const;
     // `raw` and `peek` past the end of the current stream or through

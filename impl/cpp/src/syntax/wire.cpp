@@ -33,15 +33,8 @@ class WireDecoder {
     WireDecoder(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
 
     Decoded run() {
-        if (len_ < sizeof header_) {
-            return malformed("truncated header");
-        }
-        std::memcpy(&header_, data_, sizeof header_);
-        const std::uint64_t expected =
-            sizeof header_ + std::uint64_t{header_.record_count} * sizeof(BrevaneRecord) + header_.text_len;
-        if (expected != len_) {
-            return malformed("the header describes " + std::to_string(expected) + " bytes, not " +
-                             std::to_string(len_));
+        if (std::string error = read_header(data_, len_, header_); !error.empty()) {
+            return malformed(error);
         }
         if (header_.reserved != 0) {
             return malformed("the header's reserved field is " + std::to_string(header_.reserved));
@@ -214,10 +207,7 @@ class WireDecoder {
     }
 
     static Decoded malformed(const std::string& what) {
-        Decoded result;
-        result.kind = Decoded::Kind::Malformed;
-        result.message = "malformed token buffer: " + what;
-        return result;
+        return malformed_result("malformed token buffer: " + what);
     }
 
     const std::uint8_t* data_;
@@ -539,12 +529,16 @@ class OutputEncoder {
 
 Decoded decode(const std::uint8_t* data, std::size_t len) {
     if (data == nullptr && len != 0) {
-        Decoded result;
-        result.kind = Decoded::Kind::Malformed;
-        result.message = "malformed token buffer: null data";
-        return result;
+        return malformed_result("malformed token buffer: null data");
     }
     return WireDecoder(data, len).run();
+}
+
+Decoded malformed_result(std::string message) {
+    Decoded result;
+    result.kind = Decoded::Kind::Malformed;
+    result.message = std::move(message);
+    return result;
 }
 
 void encode_output(const TokenStream& stream, BrevaneOutput* output) {

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,26 @@ struct Decoded {
 };
 
 Decoded decode(const std::uint8_t* data, std::size_t len);
+
+// A `Kind::Malformed` result saying `message`.
+Decoded malformed_result(std::string message);
+
+// Reads the header that starts a record buffer (input or output) of `len`
+// bytes: what is wrong when the buffer is shorter than the header or is not
+// the header, its records and its text exactly; empty when it is.
+template <typename Header>
+std::string read_header(const std::uint8_t* data, std::size_t len, Header& header) {
+    if (len < sizeof header) {
+        return "truncated header";
+    }
+    std::memcpy(&header, data, sizeof header);
+    const std::uint64_t expected =
+        sizeof header + std::uint64_t{header.record_count} * sizeof(BrevaneRecord) + header.text_len;
+    if (expected != len) {
+        return "the header describes " + std::to_string(expected) + " bytes, not " + std::to_string(len);
+    }
+    return {};
+}
 
 // Fills `output` only once the whole buffer is written; on a throw it is left
 // as it was.
