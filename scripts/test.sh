@@ -62,7 +62,7 @@ RUSTDOCFLAGS="-D warnings" cargo doc --workspace --no-deps
 
 step "Packages build from their tarballs"
 # Proves that brevane-impl's tarball carries every C++ file its build needs.
-cargo package --offline --allow-dirty -p brevane-impl -p brevane
+cargo package --offline --allow-dirty -p brevane-bridge -p brevane-impl -p brevane
 
 step "Core built by clang, and by clang with libc++ (one run-pass test each)"
 CXX=clang++ cargo test -p brevane-tests --target-dir target/clang --test display

@@ -1,12 +1,10 @@
 //! The proc-macro side of `#[derive(brevane::Error)]`.
 //!
 //! The derive's logic lives in a C++17 core (`cpp/`, compiled by `build.rs`).
-//! This crate only registers the derive and bridges tokens: it flattens the
-//! input into the record layout of `src/wire.rs`, keeping every [`Span`] it
-//! meets in a table (index 0 is the call site), calls the core once, and
-//! rebuilds the output tokens with spans taken from that table. Both walks
-//! are iterative, so deeply nested input reaches the core, which answers it
-//! with a compile error.
+//! This crate only registers the derive and calls the core once per derive:
+//! the `brevane-bridge` crate flattens the input into wire records, keeping
+//! every [`Span`] it meets in a table (index 0 is the call site), and
+//! rebuilds the output tokens with spans taken from that table.
 //!
 //! Users depend on the `brevane` crate, which re-exports the derive.
 //! Its documentation is the reference: <https://docs.rs/brevane>.
@@ -14,10 +12,8 @@
 extern crate proc_macro;
 
 mod ffi;
-mod flatten;
-mod rebuild;
-mod wire;
 
+use brevane_bridge::internal_error;
 use proc_macro::{Span, TokenStream};
 
 /// Derives `std::error::Error`, `Display` and `From` from the helper attributes
@@ -49,19 +45,15 @@ fn provide_flag() -> u32 {
 fn expand(input: TokenStream, flags: u32) -> TokenStream {
     let mut spans = Vec::with_capacity(512);
     spans.push(Span::call_site());
-    let bytes = flatten::flatten(input, &mut spans);
+    let bytes = brevane_bridge::flatten(input, &mut spans);
     let output = match ffi::derive_error(&bytes, flags) {
         Ok(output) => output,
         Err(message) => internal_error(&message),
     };
-    match rebuild::rebuild(output.bytes(), &spans) {
+    match brevane_bridge::rebuild(output.bytes(), &spans) {
         Ok(tokens) => tokens,
         Err(message) => internal_error(&message),
     }
-}
-
-fn internal_error(message: &str) -> ! {
-    panic!("brevane: internal error: {message}")
 }
 
 #[cfg(test)]

@@ -4,11 +4,11 @@
 //! covered by the end-to-end tests of the `brevane-tests` crate.)
 
 use crate::ffi;
-use crate::wire::{self, Delimiter, Tree};
+use brevane_bridge::codec::{self as wire, Delimiter, Tree};
 
 #[test]
 fn malformed_buffers_are_reported_not_expanded() {
-    for (name, bytes, message) in wire::tests::malformed_cases() {
+    for (name, bytes, message) in wire::malformed_cases() {
         match ffi::derive_error(&bytes, 0) {
             Ok(output) => panic!(
                 "{name}: the core accepted it ({} bytes out)",
@@ -35,8 +35,7 @@ fn too_deep_input_becomes_one_compile_error_at_the_first_group_beyond_the_limit(
         }
     });
     let output = ffi::derive_error(&bytes, 0).expect("too deep is a user error, not a failure");
-    let text =
-        wire::tests::output_dump(output.bytes(), 10_002).expect("the core's output is valid");
+    let text = wire::output_dump(output.bytes(), 10_002).expect("the core's output is valid");
     let message = "\"brevane: the declaration nests groups more than 256 levels deep\"";
     let expected = [
         ":+",
@@ -96,7 +95,7 @@ fn the_core_writes_each_identifier_text_once() {
     distinct.dedup();
     assert_eq!(distinct.len(), first_uses.len(), "{first_uses:?}");
     assert!(repeats > 0 && first_uses.contains(&"S") && first_uses.contains(&"fmt"));
-    let dump = wire::tests::output_dump(output.bytes(), 10).expect("valid");
+    let dump = wire::output_dump(output.bytes(), 10).expect("valid");
     assert!(
         dump.iter().filter(|t| t.starts_with("S@")).count() >= 2,
         "{dump:?}"

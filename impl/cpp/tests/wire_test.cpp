@@ -1,4 +1,4 @@
-// The wire codec against the byte vectors that impl/src/wire/tests.rs uses too, and
+// The wire codec against the byte vectors that bridge/src/wire/tests.rs uses too, and
 // against hostile input: random and mutated buffers, count bombs, deep nesting.
 #include "syntax/wire.h"
 
@@ -67,7 +67,7 @@ Decoded decode_bytes(const Bytes& bytes) {
     return decode(bytes.data(), bytes.size());
 }
 
-// Shared with impl/src/wire/tests.rs: keep both tables identical.
+// Shared with bridge/src/wire/tests.rs: keep both tables identical.
 struct WireCase {
     const char* name;
     const char* hex;
@@ -129,7 +129,7 @@ TEST(Wire, DecodedTextsOutliveTheCallersBuffer) {
     }
 }
 
-// Shared with impl/src/wire/tests.rs: rejected on both sides, with these messages.
+// Shared with bridge/src/wire/testing.rs: rejected on both sides, with these messages.
 struct MalformedCase {
     const char* name;
     const char* hex;

@@ -1,5 +1,5 @@
 //! The layout in which token streams cross the C ABI to the C++ core and
-//! back (see `cpp/include/brevane/core.h`): a 16-byte header, fixed-size
+//! back (see `impl/cpp/include/brevane/core.h`): a 16-byte header, fixed-size
 //! [`Record`]s in pre-order, then one text area, in the host's byte order.
 //!
 //! Proc macros are built at opt-level 0, where every std helper is a call:
@@ -7,21 +7,21 @@
 //! indexing, and the output is read by plain field loads. [`split_output`]
 //! checks the output's sizes and text (one UTF-8 validation for all of it),
 //! and [`build_output`] checks each record as it builds it, in a single walk.
-//! The tests' whole-stream codec of the input over [`Tree`] is test-only.
+//! The whole-stream codec of the input over [`Tree`] is for tests only.
 
-#[cfg(test)]
+#[cfg(any(test, feature = "test-codec"))]
 use std::borrow::Cow;
 use std::mem::MaybeUninit;
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
-pub(crate) enum Delimiter {
+pub enum Delimiter {
     Parenthesis = 0,
     Brace = 1,
     Bracket = 2,
     None = 3,
 }
 
-#[cfg(test)]
+#[cfg(any(test, feature = "test-codec"))]
 impl Delimiter {
     const ALL: [Delimiter; 4] = [
         Delimiter::Parenthesis,
@@ -33,9 +33,9 @@ impl Delimiter {
 
 /// One token tree whose children, if any, are already trees of the caller's
 /// type `T`. Spans are ids into the bridge's span table.
-#[cfg(test)]
+#[cfg(any(test, feature = "test-codec"))]
 #[derive(Clone, Debug, PartialEq, Eq)]
-pub(crate) enum Tree<'a, T> {
+pub enum Tree<'a, T> {
     Group(Delimiter, u32, Vec<T>),
     Ident(u32, Cow<'a, str>),
     Punct(u32, char, bool),
@@ -261,8 +261,8 @@ impl std::fmt::Write for Writer {
 
 /// Writes `roots` and, in pre-order, everything below them; `expand` opens one
 /// caller tree into a [`Tree`].
-#[cfg(test)]
-pub(crate) fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a, T>) -> Vec<u8> {
+#[cfg(any(test, feature = "test-codec"))]
+pub fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a, T>) -> Vec<u8> {
     use std::fmt::Write as _;
     let mut writer = Writer::with_capacity(16, 64);
     let root_count = roots.len();
@@ -467,8 +467,8 @@ impl<T> Frame<T> {
 }
 
 pub(crate) const RECORD_GROUP: u8 = 0;
-pub(crate) const RECORD_IDENT: u8 = 1;
-pub(crate) const RECORD_IDENT_AGAIN: u8 = 2;
+pub const RECORD_IDENT: u8 = 1;
+pub const RECORD_IDENT_AGAIN: u8 = 2;
 pub(crate) const RECORD_PUNCT: u8 = 3;
 pub(crate) const RECORD_LITERAL: u8 = 4;
 
@@ -486,14 +486,14 @@ pub(crate) const RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
 /// (`a` character, `b` joint) or a literal (`x`, `y` its text).
 #[repr(C)]
 #[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
-pub(crate) struct Record {
-    pub(crate) kind: u8,
-    pub(crate) a: u8,
-    pub(crate) b: u8,
-    pub(crate) reserved: u8,
-    pub(crate) span: u32,
-    pub(crate) x: u32,
-    pub(crate) y: u32,
+pub struct Record {
+    pub kind: u8,
+    pub a: u8,
+    pub b: u8,
+    pub reserved: u8,
+    pub span: u32,
+    pub x: u32,
+    pub y: u32,
 }
 
 const HEADER_SIZE: usize = 16;
@@ -501,11 +501,11 @@ const RECORD_SIZE: usize = std::mem::size_of::<Record>();
 
 /// The core's output with its header, sizes, alignment and text checked;
 /// the records themselves are checked as [`build_output`] builds them.
-pub(crate) struct Output<'a> {
-    pub(crate) roots: u32,
-    pub(crate) records: &'a [Record],
-    pub(crate) idents: u32,
-    pub(crate) text: &'a str,
+pub struct Output<'a> {
+    pub roots: u32,
+    pub records: &'a [Record],
+    pub idents: u32,
+    pub text: &'a str,
 }
 
 fn malformed(what: String) -> String {
@@ -514,7 +514,7 @@ fn malformed(what: String) -> String {
 
 /// Splits the output into its records and its text: sizes, alignment and
 /// one UTF-8 validation of the whole text area.
-pub(crate) fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
+pub fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
     let [r0, r1, r2, r3, n0, n1, n2, n3, i0, i1, i2, i3, t0, t1, t2, t3, ..] = *bytes else {
         return Err(malformed("truncated header".to_string()));
     };
@@ -787,5 +787,7 @@ impl<B: Build> Iterator for Trees<'_, '_, B> {
     }
 }
 
+#[cfg(any(test, feature = "test-codec"))]
+pub mod testing;
 #[cfg(test)]
-pub(crate) mod tests;
+mod tests;
