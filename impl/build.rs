@@ -339,7 +339,7 @@ fn job_budget() -> Jobs {
 fn watch(rerun: &mut String, path: &str) {
     rerun.push_str("cargo:rerun-if-changed=");
     rerun.push_str(path);
-    rerun.push('\n');
+    rerun.push_str("\n");
 }
 
 /// Every `.cpp` file below `dir` into `sources`, and every file and
