@@ -4,10 +4,17 @@
 //! which enables the feature and the `BrevaneProvide` item. On a stable
 //! compiler the probe fails (unless `RUSTC_BOOTSTRAP` allows features) and the
 //! crate builds without them.
+//!
+//! rustc compiles this script in debug before every clean build, splitting
+//! it into one codegen unit per std module whose generic or inline code it
+//! uses: it keeps to one argument type (`&OsStr`) for every generic call,
+//! and values that would need drop code are leaked, as the script exits
+//! right after.
 
 use std::env;
-use std::ffi::OsStr;
+use std::ffi::{OsStr, OsString};
 use std::fs;
+use std::mem::ManuallyDrop;
 use std::path::PathBuf;
 use std::process::{Command, Stdio};
 
@@ -37,8 +44,6 @@ pub fn request(error: &dyn Error) -> Option<&String> {
 "#;
 
 fn main() {
-    // One print: each `println!` is more code in a script compiled before
-    // every clean build.
     print!(
         "cargo:rerun-if-changed=build.rs\n\
          cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
@@ -51,45 +56,86 @@ fn main() {
     }
 }
 
+/// A variable as `env::var_os` gives it, never dropped.
+// A `match` rather than `Option::map`, whose closure machinery rustc would
+// compile into the script.
+#[allow(clippy::manual_map)]
+fn var(name: &str) -> Option<ManuallyDrop<OsString>> {
+    match env::var_os(name) {
+        Some(value) => Some(ManuallyDrop::new(value)),
+        None => None,
+    }
+}
+
+/// `text` as an argument: `AsRef` rather than the generic `OsStr::new`.
+fn os(text: &str) -> &OsStr {
+    text.as_ref()
+}
+
 fn probe_member_access() -> bool {
-    let Some(out_dir) = env::var_os("OUT_DIR") else {
+    let Some(out_dir) = var("OUT_DIR") else {
         return false;
     };
-    let out_dir = PathBuf::from(out_dir);
-    let source = out_dir.join("probe_member_access.rs");
-    if fs::write(&source, PROBE).is_err() {
-        return false;
+    let mut path = ManuallyDrop::new(PathBuf::from(ManuallyDrop::into_inner(out_dir)));
+    path.push("probe_member_access.rs");
+    match fs::write(path.as_path(), PROBE.as_bytes()) {
+        Ok(()) => {}
+        Err(error) => {
+            let _ = ManuallyDrop::new(error);
+            return false;
+        }
     }
-    let rustc = env::var_os("RUSTC").unwrap_or_default();
-    let mut command = Command::new(if rustc.is_empty() {
-        OsStr::new("rustc")
-    } else {
-        &rustc
-    });
-    for arg in [
-        "--edition=2021",
-        "--crate-type=lib",
-        "--crate-name=probe_member_access",
-        "--emit=metadata",
-        "-o",
-    ] {
-        command.arg(arg);
-    }
-    command.arg(out_dir.join("libprobe_member_access.rmeta"));
-    command.arg(&source);
-    if let Ok(target) = env::var("TARGET") {
-        command.arg(format!("--target={target}"));
+    let rustc = var("RUSTC");
+    let program = match &rustc {
+        Some(rustc) if !rustc.is_empty() => rustc.as_os_str(),
+        _ => os("rustc"),
+    };
+    let mut command = ManuallyDrop::new(Command::new(program));
+    command.arg(os("--edition=2021"));
+    command.arg(os("--crate-type=lib"));
+    command.arg(os("--crate-name=probe_member_access"));
+    command.arg(os("--emit=metadata"));
+    command.arg(os("-o"));
+    // `arg` copies its argument, so one path serves for both files.
+    path.set_file_name("libprobe_member_access.rmeta");
+    command.arg(path.as_os_str());
+    path.set_file_name("probe_member_access.rs");
+    command.arg(path.as_os_str());
+    if let Some(target) = var("TARGET") {
+        // `env::var`'s rule: a value that is not Unicode counts as unset.
+        if target.to_str().is_some() {
+            let mut flag = ManuallyDrop::new(OsString::from("--target="));
+            flag.push(target.as_os_str());
+            command.arg(flag.as_os_str());
+        }
     }
     // The flags cargo gives rustc, separated by 0x1f.
-    if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
-        for flag in flags.split('\x1f') {
-            if !flag.is_empty() {
-                command.arg(flag);
+    if let Some(flags) = var("CARGO_ENCODED_RUSTFLAGS") {
+        if let Some(mut rest) = flags.to_str() {
+            while !rest.is_empty() {
+                let bytes = rest.as_bytes();
+                let mut end = 0;
+                while end < bytes.len() && bytes[end] != 0x1f {
+                    end += 1;
+                }
+                let (flag, after) = rest.split_at(end);
+                if !flag.is_empty() {
+                    command.arg(os(flag));
+                }
+                rest = if after.is_empty() {
+                    after
+                } else {
+                    after.split_at(1).1
+                };
             }
         }
     }
-    match command.stdout(Stdio::null()).stderr(Stdio::null()).status() {
+    command.stdout(Stdio::null()).stderr(Stdio::null());
+    match command.status() {
         Ok(status) => status.success(),
-        Err(_) => false,
+        Err(error) => {
+            let _ = ManuallyDrop::new(error);
+            false
+        }
     }
 }

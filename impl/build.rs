@@ -8,6 +8,10 @@
 //! user's compilation), without debug info. The script itself avoids heavy
 //! generics: rustc compiles it in debug before it can run. No dependencies.
 
+// `push_str("\n")` rather than `push('\n')`, which brings UTF-8 encoding
+// code into the script.
+#![allow(clippy::single_char_add_str)]
+
 #[path = "build/flags.rs"]
 mod flags;
 #[path = "build/jobs.rs"]
@@ -59,7 +63,7 @@ fn main() {
     while at < watched.len() {
         rerun.push_str("cargo:rerun-if-env-changed=");
         rerun.push_str(&watched[at]);
-        rerun.push('\n');
+        rerun.push_str("\n");
         at += 1;
     }
     rerun.push_str("cargo:rerun-if-env-changed=BREVANE_WERROR\n");
@@ -81,7 +85,10 @@ fn main() {
         Ok(flags) => flags,
         Err(e) => fail(&cat(&["cpp/flags.txt: ", &e])),
     };
-    let werror = env_value("BREVANE_WERROR").as_deref() == Some("1");
+    let werror = match env_value("BREVANE_WERROR") {
+        Some(value) => text::equal(&value, "1"),
+        None => false,
+    };
     let tools = toolchain::toolchain(&build_env, &core_flags, werror);
     let includes = [src_dir.clone(), include_dir];
 
@@ -142,7 +149,10 @@ fn main() {
         };
         out.push_str(&cat(&["cargo:rustc-link-lib=", kind, stdlib, "\n"]));
     }
-    print!("{out}");
+    // Written whole rather than through `print!`'s formatting machinery.
+    if let Err(e) = io::Write::write_all(&mut io::stdout(), out.as_bytes()) {
+        fail(&cat(&["cannot write to stdout: ", &shown(&e)]));
+    }
 }
 
 /// Puts the compiler's archive of the C++ runtime in `out_dir`, already a
@@ -195,8 +205,7 @@ fn compile_in_parts(
         if build.first_error.is_some() {
             break;
         }
-        let round = std::mem::take(&mut build.units);
-        let round: &[Unit] = &round;
+        let round: &[Unit] = &build.units;
         let mut next = Vec::new();
         let mut at = 0;
         while at < round.len() {
@@ -305,9 +314,11 @@ fn path_text(path: &Path) -> String {
 
 /// `dir` and `name` joined as `Path::join` does for a relative name.
 fn join(dir: &str, name: &str) -> String {
-    match dir.as_bytes().last() {
-        Some(&last) if path::is_separator(char::from(last)) => cat(&[dir, name]),
-        _ => cat(&[dir, path::MAIN_SEPARATOR_STR, name]),
+    let bytes = dir.as_bytes();
+    if !bytes.is_empty() && path::is_separator(bytes[bytes.len() - 1] as char) {
+        cat(&[dir, name])
+    } else {
+        cat(&[dir, path::MAIN_SEPARATOR_STR, name])
     }
 }
 
@@ -321,14 +332,14 @@ fn job_budget() -> Jobs {
             // implicit token.
             None => Jobs::Processes(1),
         },
-        None => Jobs::Processes(num_jobs().max(1)),
+        None => Jobs::Processes(if num_jobs() > 1 { num_jobs() } else { 1 }),
     }
 }
 
 fn watch(rerun: &mut String, path: &str) {
     rerun.push_str("cargo:rerun-if-changed=");
     rerun.push_str(path);
-    rerun.push('\n');
+    rerun.push_str("\n");
 }
 
 /// Every `.cpp` file below `dir` into `sources`, and every file and
@@ -349,8 +360,10 @@ fn collect_files(dir: &str, mut sources: Option<&mut Vec<String>>, rerun: &mut S
             if path.is_dir() {
                 pending.push(text);
             } else if let Some(sources) = &mut sources {
-                if path.extension() == Some(OsStr::new("cpp")) {
-                    sources.push(text);
+                if let Some(extension) = path.extension() {
+                    if extension == "cpp" {
+                        sources.push(text);
+                    }
                 }
             }
         }
@@ -359,15 +372,18 @@ fn collect_files(dir: &str, mut sources: Option<&mut Vec<String>>, rerun: &mut S
 
 /// Sorts a few dozen paths by insertion, component by component as paths
 /// compare: one small function instead of the standard sort's dozens of
-/// generic ones.
-fn sort_paths(paths: &mut [String]) {
-    for end in 1..paths.len() {
-        let mut at = end;
-        while at > 0 && Path::new(paths[at].as_str()) < Path::new(paths[at - 1].as_str()) {
-            paths.swap(at, at - 1);
-            at -= 1;
+/// generic ones. Each path taken from the end goes before the first one not
+/// less than it, so equal paths keep their order.
+fn sort_paths(paths: &mut Vec<String>) {
+    let mut sorted: Vec<String> = Vec::with_capacity(paths.len());
+    while let Some(path) = paths.pop() {
+        let mut at = 0;
+        while at < sorted.len() && Path::new(sorted[at].as_str()) < Path::new(path.as_str()) {
+            at += 1;
         }
+        sorted.insert(at, path);
     }
+    *paths = sorted;
 }
 
 /// Where the sources are and where their objects go.
@@ -444,7 +460,7 @@ fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
     let text = unity::chunk_source(&paths);
     // Left alone when unchanged, so its timestamp stays as it was.
     let unchanged = match fs::read_to_string(source.as_str()) {
-        Ok(old) => old == text,
+        Ok(old) => text::equal(&old, &text),
         Err(_) => false,
     };
     if !unchanged {
@@ -466,9 +482,8 @@ fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
 fn relative_name(file: &str, src_dir: &str) -> String {
     let mut relative = file;
     if let Some(rest) = text::strip_prefix(file, src_dir) {
-        match rest.as_bytes().first() {
-            Some(&first) if path::is_separator(char::from(first)) => relative = &rest[1..],
-            _ => {}
+        if !rest.is_empty() && path::is_separator(rest.as_bytes()[0] as char) {
+            relative = &rest[1..];
         }
     }
     text::replace_byte(relative, b'\\', "/")
@@ -594,7 +609,7 @@ impl Build<'_> {
     fn warn(&mut self, line: &str) {
         self.warnings.push_str("cargo:warning=");
         self.warnings.push_str(line);
-        self.warnings.push('\n');
+        self.warnings.push_str("\n");
     }
 }
 
@@ -643,7 +658,7 @@ fn diagnostics(stderr: &str, stdout: &str, status: ExitStatus) -> String {
     let mut said = stderr.trim_ascii_end().to_owned();
     if !text::is_blank(stdout) {
         if !said.is_empty() {
-            said.push('\n');
+            said.push_str("\n");
         }
         said.push_str(stdout.trim_ascii_end());
     }
@@ -660,6 +675,8 @@ fn fail_on(doing: &str, path: &str, error: &io::Error) -> ! {
 
 /// Ends the build with one message and no build-script backtrace.
 fn fail(message: &str) -> ! {
-    eprintln!("error: brevane-impl: {message}");
+    // Written whole rather than through `eprintln!`'s formatting machinery.
+    let line = cat(&["error: brevane-impl: ", message, "\n"]);
+    let _ = io::Write::write_all(&mut io::stderr(), line.as_bytes());
     std::process::exit(1)
 }

@@ -58,8 +58,12 @@ pub fn parse_count(text: &str) -> Option<usize> {
     if text.is_empty() {
         return None;
     }
+    let bytes = text.as_bytes();
     let mut value: usize = 0;
-    for byte in text.bytes() {
+    let mut at = 0;
+    while at < bytes.len() {
+        let byte = bytes[at];
+        at += 1;
         if !byte.is_ascii_digit() {
             return None;
         }
@@ -90,7 +94,12 @@ impl Drop for Token<'_> {
         // more code compiled into the script.)
         loop {
             match (&self.server.write).write(&[self.byte]) {
-                Err(error) if error.raw_os_error() == Some(EINTR) => {}
+                // A pattern rather than `==`, whose `Option` and `i32`
+                // impls would be compiled into the script.
+                Err(error) => match error.raw_os_error() {
+                    Some(EINTR) => {}
+                    _ => return,
+                },
                 _ => return,
             }
         }
@@ -250,8 +259,11 @@ pub fn run(count: usize, jobs: &Jobs, work: &mut dyn Work) {
             };
             // The token goes back before `finish`, which may take a while.
             let done = running.swap_remove(at);
-            drop(done.token);
-            if !work.finish(done.index, status) {
+            let index = done.index;
+            {
+                let _returned = done.token;
+            }
+            if !work.finish(index, status) {
                 stop = true;
             }
         }

@@ -68,7 +68,7 @@ pub(crate) fn start(out_dir: &str) -> Option<Child> {
         at += 1;
     }
     if let Ok(target) = env::var("TARGET") {
-        command.arg(format!("--target={target}").as_str());
+        command.arg(text::cat(&["--target=", &target]).as_str());
     }
     // The flags cargo gives rustc, separated by 0x1f.
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {

@@ -72,6 +72,12 @@ pub fn is_blank(text: &str) -> bool {
     text.trim_ascii().is_empty()
 }
 
+/// Whether `a` and `b` are the same text: `==` on `str` and `String` goes
+/// through several generic comparison impls, each compiled into the script.
+pub fn equal(a: &str, b: &str) -> bool {
+    same(a.as_bytes(), b.as_bytes())
+}
+
 fn same(a: &[u8], b: &[u8]) -> bool {
     if a.len() != b.len() {
         return false;
@@ -133,12 +139,16 @@ pub fn replace_byte(text: &str, from: u8, to: &str) -> String {
 /// call, and this script is compiled unoptimised before every clean build.
 pub fn cat(pieces: &[&str]) -> String {
     let mut len = 0;
-    for piece in pieces {
-        len += piece.len();
+    let mut at = 0;
+    while at < pieces.len() {
+        len += pieces[at].len();
+        at += 1;
     }
     let mut text = String::with_capacity(len);
-    for piece in pieces {
-        text.push_str(piece);
+    let mut at = 0;
+    while at < pieces.len() {
+        text.push_str(pieces[at]);
+        at += 1;
     }
     text
 }
@@ -149,15 +159,19 @@ pub fn decimal(mut n: usize) -> String {
     let mut at = digits.len();
     loop {
         at -= 1;
-        digits[at] = b'0' + (n % 10) as u8;
+        digits[at] = (n % 10) as u8;
         n /= 10;
         if n == 0 {
             break;
         }
     }
+    // Each digit as a slice of this text: `String::push` of a `char` brings
+    // UTF-8 encoding code into the script.
+    const DIGITS: &str = "0123456789";
     let mut text = String::with_capacity(digits.len() - at);
     while at < digits.len() {
-        text.push(char::from(digits[at]));
+        let digit = usize::from(digits[at]);
+        text.push_str(&DIGITS[digit..digit + 1]);
         at += 1;
     }
     text

@@ -62,7 +62,7 @@ pub const LIBRARY: &str = "brevane_core";
 // into the script.
 #[allow(clippy::vec_init_then_push)]
 pub fn candidates(base: &str, env: &BuildEnv) -> Vec<String> {
-    let kind = if env.target == env.host {
+    let kind = if text::equal(env.target, env.host) {
         "HOST"
     } else {
         "TARGET"
@@ -134,7 +134,7 @@ fn compiler_name(cxx: &Tool) -> String {
 fn is_launcher(stem: &str) -> bool {
     let mut at = 0;
     while at < LAUNCHERS.len() {
-        if LAUNCHERS[at] == stem {
+        if text::equal(LAUNCHERS[at], stem) {
             return true;
         }
         at += 1;
@@ -172,7 +172,7 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
     };
     let cxx = tool("CXX", env, default_cxx);
     let name = compiler_name(&cxx);
-    let style = if name == "cl" || name == "clang-cl" {
+    let style = if text::equal(&name, "cl") || text::equal(&name, "clang-cl") {
         Style::Msvc
     } else {
         Style::Gnu
@@ -210,7 +210,14 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
             flags.push("/EHsc".to_owned());
             // Rust links the dynamic C runtime; cl's default is the static one.
             flags.push("/MD".to_owned());
-            flags.push(if core.optimize == "0" { "/Od" } else { "/O2" }.to_owned());
+            flags.push(
+                if text::equal(&core.optimize, "0") {
+                    "/Od"
+                } else {
+                    "/O2"
+                }
+                .to_owned(),
+            );
             push_copies(&mut flags, &core.msvc_warnings);
             if werror {
                 push_copies(&mut flags, &core.msvc_werror);

@@ -23,6 +23,8 @@ pub fn weight(source: &[u8]) -> usize {
 /// Splits files of the given weights into at most `chunks` groups of similar
 /// weight (heaviest first onto the lightest group); each group keeps the
 /// files' order, so the same sources always give the same chunks.
+// By hand, swaps included: `slice::swap` is generic code of its own.
+#[allow(clippy::manual_swap)]
 pub fn plan(weights: &[usize], chunks: usize) -> Vec<Vec<usize>> {
     // Plain loops over slices of a few dozen files: the build script is
     // compiled unoptimised in every clean build, and sorting, iterator or
@@ -37,9 +39,11 @@ pub fn plan(weights: &[usize], chunks: usize) -> Vec<Vec<usize>> {
     let mut order = Vec::with_capacity(files);
     let mut load = Vec::with_capacity(chunks);
     let mut group_of = Vec::with_capacity(files);
-    for file in 0..files {
+    let mut file = 0;
+    while file < files {
         order.push(file);
         group_of.push(0);
+        file += 1;
     }
     while load.len() < chunks {
         load.push(0);
@@ -47,29 +51,36 @@ pub fn plan(weights: &[usize], chunks: usize) -> Vec<Vec<usize>> {
     let order: &mut [usize] = &mut order;
     let load: &mut [usize] = &mut load;
     let group_of: &mut [usize] = &mut group_of;
-    for file in 1..files {
+    let mut file = 1;
+    while file < files {
         let mut at = file;
         while at > 0 && weights[order[at - 1]] < weights[order[at]] {
-            order.swap(at - 1, at);
+            let lighter = order[at - 1];
+            order[at - 1] = order[at];
+            order[at] = lighter;
             at -= 1;
         }
+        file += 1;
     }
     let mut at = 0;
     while at < files {
         let file = order[at];
         at += 1;
         let mut lightest = 0;
-        for group in 1..chunks {
+        let mut group = 1;
+        while group < chunks {
             if load[group] < load[lightest] {
                 lightest = group;
             }
+            group += 1;
         }
         load[lightest] += weights[file];
         group_of[file] = lightest;
     }
     // Listing files in index order keeps each group sorted.
     let mut groups = Vec::with_capacity(chunks);
-    for group in 0..chunks {
+    let mut group = 0;
+    while group < chunks {
         let mut members = Vec::new();
         let mut file = 0;
         while file < files {
@@ -81,6 +92,7 @@ pub fn plan(weights: &[usize], chunks: usize) -> Vec<Vec<usize>> {
         if !members.is_empty() {
             groups.push(members);
         }
+        group += 1;
     }
     groups
 }

@@ -835,7 +835,7 @@ fn runtime_and_derive_probe_the_same_way() {
         "\"--crate-type=lib\"",
         "\"--crate-name=probe_member_access\"",
         "\"--emit=metadata\"",
-        "format!(\"--target={target}\")",
+        "\"--target=\"",
         "CARGO_ENCODED_RUSTFLAGS",
         "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP",
         "cargo:rustc-cfg=brevane_provide",
