@@ -12,7 +12,6 @@
 use crate::slots::Slots;
 #[cfg(any(test, feature = "test-codec"))]
 use std::borrow::Cow;
-use std::mem::MaybeUninit;
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
 pub enum Delimiter {
@@ -142,6 +141,16 @@ impl Writer {
     }
 }
 
+/// Copies `N` bytes as one array.
+///
+/// # Safety
+/// `N` bytes are readable at `src` and writable at `dst`.
+#[inline(always)]
+unsafe fn copy<const N: usize>(src: *const u8, dst: *mut u8) {
+    // SAFETY: as the caller vouches; byte arrays need no alignment.
+    unsafe { *(dst as *mut [u8; N]) = *(src as *const [u8; N]) }
+}
+
 /// A count or text offset as the layout holds it.
 #[inline(always)]
 fn count(n: usize) -> u32 {
@@ -158,44 +167,35 @@ impl std::fmt::Write for Writer {
         if self.text.cap - self.text.len < n {
             self.text.reserve(n);
         }
-        // Bytes stored by builtin indexing, eight at a time while they last,
-        // then at most one step each of four, two and one: texts are short,
-        // and a copy with its precondition checks cost as much as a byte
-        // loop at opt-level 0, where each turn of such a loop is some thirty
-        // instructions.
-        let text = &mut *self.text.slots;
-        let mut at = self.text.len;
-        let mut rest = bytes;
-        while let [b0, b1, b2, b3, b4, b5, b6, b7, ref tail @ ..] = *rest {
-            text[at] = MaybeUninit::new(b0);
-            text[at + 1] = MaybeUninit::new(b1);
-            text[at + 2] = MaybeUninit::new(b2);
-            text[at + 3] = MaybeUninit::new(b3);
-            text[at + 4] = MaybeUninit::new(b4);
-            text[at + 5] = MaybeUninit::new(b5);
-            text[at + 6] = MaybeUninit::new(b6);
-            text[at + 7] = MaybeUninit::new(b7);
-            at += 8;
-            rest = tail;
+        // Whole chunks copied by pointer casts to byte arrays (alignment
+        // 1): at opt-level 0 a copy with its precondition checks, or a turn
+        // of a byte loop, is some thirty instructions. Eight bytes a turn,
+        // then the last chunk overlaps what is written already; shorter
+        // texts are two overlapping chunks of four or of two, or one byte.
+        let src = bytes.as_ptr();
+        let at = self.text.len;
+        let dst = (self.text.slots.as_mut_ptr() as *mut u8).wrapping_add(at);
+        // SAFETY: `src` has `n` bytes; the buffer has room for `n` more at
+        // `at` (reserved above), so every chunk lies within both.
+        unsafe {
+            if n >= 8 {
+                let mut k = 0;
+                while k + 8 <= n {
+                    copy::<8>(src.wrapping_add(k), dst.wrapping_add(k));
+                    k += 8;
+                }
+                copy::<8>(src.wrapping_add(n - 8), dst.wrapping_add(n - 8));
+            } else if n >= 4 {
+                copy::<4>(src, dst);
+                copy::<4>(src.wrapping_add(n - 4), dst.wrapping_add(n - 4));
+            } else if n >= 2 {
+                copy::<2>(src, dst);
+                copy::<2>(src.wrapping_add(n - 2), dst.wrapping_add(n - 2));
+            } else if n == 1 {
+                *dst = *src;
+            }
         }
-        if let [b0, b1, b2, b3, ref tail @ ..] = *rest {
-            text[at] = MaybeUninit::new(b0);
-            text[at + 1] = MaybeUninit::new(b1);
-            text[at + 2] = MaybeUninit::new(b2);
-            text[at + 3] = MaybeUninit::new(b3);
-            at += 4;
-            rest = tail;
-        }
-        if let [b0, b1, ref tail @ ..] = *rest {
-            text[at] = MaybeUninit::new(b0);
-            text[at + 1] = MaybeUninit::new(b1);
-            at += 2;
-            rest = tail;
-        }
-        if let [b] = *rest {
-            text[at] = MaybeUninit::new(b);
-            at += 1;
-        }
+        let at = at + n;
         self.text.len = at;
         Ok(())
     }
