@@ -3,7 +3,7 @@
 use crate::slots::Slots;
 use crate::wire::{self, Writer};
 use proc_macro::{token_stream, Delimiter, Spacing, Span, TokenStream, TokenTree};
-use std::fmt::Write as _;
+use std::fmt::{Display, Write as _};
 
 /// One stream being walked, and the record of its group (unused for the
 /// roots), whose count is set once it is known.
@@ -63,22 +63,12 @@ pub(crate) fn flatten(input: TokenStream) -> (Vec<u8>, Slots<Span>) {
                 parents.push(std::mem::replace(&mut level, child));
                 group.span()
             }
-            // Straight from `Display` into the buffer: no string per token. A
-            // pattern rather than `expect`, a call at opt-level 0.
             TokenTree::Ident(ident) => {
-                let slot = writer.begin_text(wire::RECORD_IDENT, id);
-                let Ok(()) = write!(writer, "{ident}") else {
-                    unreachable!("writing to a buffer")
-                };
-                writer.end_text(slot);
+                write_text(&mut writer, wire::RECORD_IDENT, id, &ident);
                 ident.span()
             }
             TokenTree::Literal(literal) => {
-                let slot = writer.begin_text(wire::RECORD_LITERAL, id);
-                let Ok(()) = write!(writer, "{literal}") else {
-                    unreachable!("writing to a buffer")
-                };
-                writer.end_text(slot);
+                write_text(&mut writer, wire::RECORD_LITERAL, id, &literal);
                 literal.span()
             }
             // `matches!`, not `==`: a derived `eq` is a call at opt-level 0.
@@ -94,4 +84,17 @@ pub(crate) fn flatten(input: TokenStream) -> (Vec<u8>, Slots<Span>) {
         spans.push(span);
     }
     (writer.finish(level.count), spans)
+}
+
+/// An identifier's or literal's record, its text straight from `Display`
+/// into the buffer: no string per token. One function for both kinds: at
+/// opt-level 0 the formatting call is long code, cold again at every derive.
+#[inline(never)]
+fn write_text(writer: &mut Writer, kind: u8, id: u32, text: &dyn Display) {
+    let slot = writer.begin_text(kind, id);
+    // A pattern rather than `expect`, a call at opt-level 0.
+    let Ok(()) = write!(writer, "{text}") else {
+        unreachable!("writing to a buffer")
+    };
+    writer.end_text(slot);
 }

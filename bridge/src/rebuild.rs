@@ -27,6 +27,8 @@ pub(crate) fn rebuild(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, Strin
         table: SpanTable {
             spans,
             resolved: Vec::new(),
+            // No index: they are below the resolved bit.
+            last: (u32::MAX, spans[0]),
         },
     };
     wire::build_output(bytes, spans.len(), &mut tokens)
@@ -166,24 +168,9 @@ fn literal(text: &str) -> Literal {
 }
 
 /// Printable ASCII other than `"` and `\`: what `Literal::string` keeps as it
-/// is. Eight bytes a turn through a table: messages are long, and at
-/// opt-level 0 each turn of a loop and each comparison is several
-/// instructions.
+/// is. A byte a turn through a table, the shortest code: it runs once per
+/// string literal, cold each time.
 fn plain_string(mut bytes: &[u8]) -> bool {
-    while let [b0, b1, b2, b3, b4, b5, b6, b7, ref rest @ ..] = *bytes {
-        let plain = PLAIN[b0 as usize]
-            & PLAIN[b1 as usize]
-            & PLAIN[b2 as usize]
-            & PLAIN[b3 as usize]
-            & PLAIN[b4 as usize]
-            & PLAIN[b5 as usize]
-            & PLAIN[b6 as usize]
-            & PLAIN[b7 as usize];
-        if !plain {
-            return false;
-        }
-        bytes = rest;
-    }
     while let [first, ref rest @ ..] = *bytes {
         if !PLAIN[first as usize] {
             return false;
@@ -223,10 +210,12 @@ fn decimal(mut bytes: &[u8]) -> Option<u64> {
 
 /// The input's spans, and those resolved at the call site so far: each
 /// `resolved_at` is a call into the compiler, and the core names the same
-/// id for a whole run of tokens. Every id has been checked against the table.
+/// id for a whole run of tokens, so the last one is kept apart, ahead of the
+/// search. Every id has been checked against the table.
 struct SpanTable<'a> {
     spans: &'a [Span],
     resolved: Vec<(u32, Span)>,
+    last: (u32, Span),
 }
 
 impl SpanTable<'_> {
@@ -242,16 +231,21 @@ impl SpanTable<'_> {
     }
 
     fn resolved(&mut self, index: u32) -> Span {
+        if self.last.0 == index {
+            return self.last.1;
+        }
         let mut i = 0;
         while i < self.resolved.len() {
             let (seen, resolved) = self.resolved[i];
             if seen == index {
+                self.last = (index, resolved);
                 return resolved;
             }
             i += 1;
         }
         let resolved = self.spans[index as usize].resolved_at(Span::call_site());
         self.resolved.push((index, resolved));
+        self.last = (index, resolved);
         resolved
     }
 }

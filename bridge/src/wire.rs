@@ -174,7 +174,7 @@ impl std::fmt::Write for Writer {
         // texts are two overlapping chunks of four or of two, or one byte.
         let src = bytes.as_ptr();
         let at = self.text.len;
-        let dst = (self.text.slots.as_mut_ptr() as *mut u8).wrapping_add(at);
+        let dst = (self.text.slots().as_mut_ptr() as *mut u8).wrapping_add(at);
         // SAFETY: `src` has `n` bytes; the buffer has room for `n` more at
         // `at` (reserved above), so every chunk lies within both.
         unsafe {
@@ -696,51 +696,50 @@ macro_rules! next_tree {
             if record.span & !RESOLVED_AT_CALL_SITE >= reading.span_count {
                 break 'tree reading.fail(Fault::Span(record));
             }
-            match record.kind {
-                RECORD_PUNCT => {
-                    // As `i8`, NUL and non-ASCII are one comparison.
-                    if record.a as i8 <= 0 || record.b > 1 {
-                        break 'tree reading.fail(Fault::Punct(record));
-                    }
-                    $emit(reading.builder.punct(record.a, record.b == 1, record.span))
+            // Tests by frequency (half the trees are punctuation, a quarter
+            // repeated identifiers): a `match` is a jump table, several
+            // instructions more at opt-level 0.
+            if record.kind == RECORD_PUNCT {
+                // As `i8`, NUL and non-ASCII are one comparison.
+                if record.a as i8 <= 0 || record.b > 1 {
+                    break 'tree reading.fail(Fault::Punct(record));
                 }
-                RECORD_IDENT_AGAIN => {
-                    if record.x >= reading.idents {
-                        break 'tree reading.fail(Fault::Repeat(record));
-                    }
-                    $emit(reading.builder.ident_again(record.x, record.span))
+                $emit(reading.builder.punct(record.a, record.b == 1, record.span))
+            } else if record.kind == RECORD_IDENT_AGAIN {
+                if record.x >= reading.idents {
+                    break 'tree reading.fail(Fault::Repeat(record));
                 }
-                RECORD_IDENT | RECORD_LITERAL => {
-                    let Some(text) = text_of(reading.text, reading.text_len, record) else {
-                        break 'tree reading.fail(Fault::Text(record));
-                    };
-                    if record.kind == RECORD_IDENT {
-                        reading.idents += 1;
-                        $emit(reading.builder.ident(text, record.span))
-                    } else {
-                        $emit(reading.builder.literal(text, record.span))
-                    }
+                $emit(reading.builder.ident_again(record.x, record.span))
+            } else if record.kind == RECORD_IDENT || record.kind == RECORD_LITERAL {
+                let Some(text) = text_of(reading.text, reading.text_len, record) else {
+                    break 'tree reading.fail(Fault::Text(record));
+                };
+                if record.kind == RECORD_IDENT {
+                    reading.idents += 1;
+                    $emit(reading.builder.ident(text, record.span))
+                } else {
+                    $emit(reading.builder.literal(text, record.span))
                 }
-                RECORD_GROUP => {
-                    if record.a > Delimiter::None as u8 {
-                        break 'tree reading.fail(Fault::Delimiter(record));
-                    }
-                    if reading.depth == MAX_OUTPUT_DEPTH {
-                        break 'tree reading.fail(Fault::Depth);
-                    }
-                    if record.x as usize > reading.rest.len() {
-                        break 'tree reading.fail(Fault::Claims(record));
-                    }
-                    reading.depth += 1;
-                    let trees: B::Stream = Trees {
-                        reading: &mut *reading,
-                        remaining: record.x,
-                    }
-                    .collect();
-                    reading.depth -= 1;
-                    $emit(reading.builder.group(record.a, trees, record.span))
+            } else if record.kind == RECORD_GROUP {
+                if record.a > Delimiter::None as u8 {
+                    break 'tree reading.fail(Fault::Delimiter(record));
                 }
-                _ => break 'tree reading.fail(Fault::Kind(record)),
+                if reading.depth == MAX_OUTPUT_DEPTH {
+                    break 'tree reading.fail(Fault::Depth);
+                }
+                if record.x as usize > reading.rest.len() {
+                    break 'tree reading.fail(Fault::Claims(record));
+                }
+                reading.depth += 1;
+                let trees: B::Stream = Trees {
+                    reading: &mut *reading,
+                    remaining: record.x,
+                }
+                .collect();
+                reading.depth -= 1;
+                $emit(reading.builder.group(record.a, trees, record.span))
+            } else {
+                break 'tree reading.fail(Fault::Kind(record));
             }
             true
         }
