@@ -26,7 +26,8 @@ pub(crate) fn rebuild(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, Strin
         idents: Slots::with_capacity(256),
         table: SpanTable {
             spans,
-            resolved: Vec::new(),
+            // Room for the usual few: growing is long code at opt-level 0.
+            resolved: Vec::with_capacity(16),
             // No index: they are below the resolved bit.
             last: (u32::MAX, spans[0]),
         },

@@ -20,11 +20,15 @@ pub(crate) struct Slots<T: Copy> {
     pub(crate) cap: usize,
 }
 
-/// `size` bytes (not zero) aligned to `align`.
-fn allocate(size: usize, align: usize) -> *mut u8 {
-    let layout = Layout::from_size_align(size, align).expect("a buffer too large");
-    // SAFETY: the size is not zero: every caller asks for at least one slot
-    // of a type that has a size.
+/// Room for `count` values of `size` bytes (not zero) aligned to `align`.
+/// Not generic, so this code is there once for every element type.
+fn allocate(size: usize, align: usize, count: usize) -> *mut u8 {
+    let layout = size
+        .checked_mul(count)
+        .and_then(|bytes| Layout::from_size_align(bytes, align).ok())
+        .expect("a buffer too large");
+    // SAFETY: the size is not zero: `count` is at least one and `size` not
+    // zero, both checked by the callers.
     let bytes = unsafe { alloc::alloc(layout) };
     if bytes.is_null() {
         alloc::handle_alloc_error(layout);
@@ -32,7 +36,7 @@ fn allocate(size: usize, align: usize) -> *mut u8 {
     bytes
 }
 
-/// Frees what `allocate(size, align)` returned.
+/// Frees what `allocate` returned for `size` bytes in all.
 ///
 /// # Safety
 /// `bytes` came from `allocate` with the same size and alignment, and is
@@ -44,11 +48,9 @@ unsafe fn free(bytes: *mut u8, size: usize, align: usize) {
 }
 
 /// `cap` uninitialised slots, `cap` at least one.
+#[inline(always)]
 fn slots<T>(cap: usize) -> *mut [MaybeUninit<T>] {
-    let size = mem::size_of::<T>()
-        .checked_mul(cap)
-        .expect("a buffer too large");
-    let bytes = allocate(size, mem::align_of::<T>());
+    let bytes = allocate(mem::size_of::<T>(), mem::align_of::<T>(), cap);
     ptr::slice_from_raw_parts_mut(bytes as *mut MaybeUninit<T>, cap)
 }
 

@@ -65,16 +65,19 @@ impl Writer {
     pub(crate) fn finish(self, roots: usize) -> Vec<u8> {
         let records = self.records.as_slice();
         let text = self.text.as_slice();
-        let header = [count(roots), count(records.len()), count(text.len()), 0];
+        let [r0, r1, r2, r3] = count(roots).to_ne_bytes();
+        let [n0, n1, n2, n3] = count(records.len()).to_ne_bytes();
+        let [t0, t1, t2, t3] = count(text.len()).to_ne_bytes();
+        // One array, not a loop over the fields: an array iterator is
+        // several functions at opt-level 0.
+        let header = [r0, r1, r2, r3, n0, n1, n2, n3, t0, t1, t2, t3, 0, 0, 0, 0];
         // SAFETY: `Record` is `repr(C)` plain integers with no padding, so
         // the records' storage is initialised bytes; the view borrows them.
         let record_bytes = unsafe {
             std::slice::from_raw_parts(records.as_ptr() as *const u8, records.len() * RECORD_SIZE)
         };
         let mut out = Vec::with_capacity(INPUT_HEADER_SIZE + record_bytes.len() + text.len());
-        for field in header {
-            out.extend_from_slice(&field.to_ne_bytes());
-        }
+        out.extend_from_slice(&header);
         out.extend_from_slice(record_bytes);
         out.extend_from_slice(text);
         out
@@ -531,8 +534,8 @@ pub(crate) fn build_output<B: Build>(
         )));
     }
     let mut reading = Reading {
+        records: output.records,
         rest: output.records,
-        record_count: output.records.len(),
         text: output.text,
         text_len: output.text.len(),
         // Ids are `u32`: a larger table names every id there is.
@@ -554,7 +557,7 @@ pub(crate) fn build_output<B: Build>(
     if !reading.rest.is_empty() {
         return Err(malformed(format!(
             "record {} is after the last tree",
-            reading.record_count - reading.rest.len()
+            reading.records.len() - reading.rest.len()
         )));
     }
     if reading.idents != output.idents {
@@ -573,7 +576,8 @@ struct Reading<'r, B> {
     /// where indexing by a counter is a comparison, a bounds check and an
     /// overflow check.
     rest: &'r [Record],
-    record_count: usize,
+    /// All of them, for the messages.
+    records: &'r [Record],
     text: &'r str,
     /// `text.len()`, kept as a field: the method is a call.
     text_len: usize,
@@ -585,17 +589,19 @@ struct Reading<'r, B> {
     builder: &'r mut B,
 }
 
-/// What was wrong with the record just read (or, for `Owed`, missing).
+/// What was wrong with the record just read. Fieldless, so that a check
+/// in the walk is one call with a constant: the message is written from
+/// the record, found again by its position.
+#[derive(Clone, Copy)]
 enum Fault {
-    Owed(u32),
-    Span(Record),
-    Punct(Record),
-    Repeat(Record),
-    Text(Record),
-    Delimiter(Record),
+    Span,
+    Punct,
+    Repeat,
+    Text,
+    Delimiter,
     Depth,
-    Claims(Record),
-    Kind(Record),
+    Claims,
+    Kind,
 }
 
 impl<B> Reading<'_, B> {
@@ -605,40 +611,52 @@ impl<B> Reading<'_, B> {
     #[cold]
     #[inline(never)]
     fn fail(&mut self, fault: Fault) -> bool {
+        // The record at fault is the last one read.
+        let i = self.records.len() - self.rest.len() - 1;
+        let message = self.describe(fault, i, self.records[i]);
+        self.stop(message)
+    }
+
+    /// A stream owes `owed` more trees, but the records have ended (or an
+    /// earlier fault has left none).
+    #[cold]
+    #[inline(never)]
+    fn fail_owed(&mut self, owed: u32) -> bool {
+        self.stop(format!("the records end with {owed} trees owed"))
+    }
+
+    fn stop(&mut self, message: String) -> bool {
         if !self.failed {
             self.failed = true;
-            self.error = malformed(self.describe(fault));
+            self.error = malformed(message);
         }
         self.rest = &[];
         false
     }
 
-    fn describe(&self, fault: Fault) -> String {
-        // The record at fault is the last one read (none for `Owed`).
-        let i = (self.record_count - self.rest.len()).wrapping_sub(1);
+    fn describe(&self, fault: Fault, i: usize, r: Record) -> String {
         match fault {
-            Fault::Owed(owed) => format!("the records end with {owed} trees owed"),
-            Fault::Span(r) => format!(
+            Fault::Span => format!(
                 "record {i} names span {}, but the input has {} spans",
                 r.span & !RESOLVED_AT_CALL_SITE,
                 self.span_count
             ),
-            Fault::Punct(r) => format!("record {i} is punctuation {} with joint flag {}", r.a, r.b),
-            Fault::Repeat(r) => format!("record {i} repeats identifier {} of {}", r.x, self.idents),
-            Fault::Text(r) => format!(
+            Fault::Punct => format!("record {i} is punctuation {} with joint flag {}", r.a, r.b),
+            Fault::Repeat => format!("record {i} repeats identifier {} of {}", r.x, self.idents),
+            Fault::Text => format!(
                 "record {i} has the text {}..{} of {} bytes",
                 r.x,
                 u64::from(r.x) + u64::from(r.y),
                 self.text_len
             ),
-            Fault::Delimiter(r) => format!("unknown delimiter {}", r.a),
+            Fault::Delimiter => format!("unknown delimiter {}", r.a),
             Fault::Depth => format!("groups nested more than {MAX_OUTPUT_DEPTH} levels deep"),
-            Fault::Claims(r) => format!(
+            Fault::Claims => format!(
                 "record {i} claims {} trees, {} records are left",
                 r.x,
                 self.rest.len()
             ),
-            Fault::Kind(r) => format!("record {i} has the unknown kind {}", r.kind),
+            Fault::Kind => format!("record {i} has the unknown kind {}", r.kind),
         }
     }
 }
@@ -689,46 +707,47 @@ macro_rules! next_tree {
             let reading = &mut *trees.reading;
             // After a fault no records are left, so every level stops here.
             let [record, ref rest @ ..] = *reading.rest else {
-                break 'tree reading.fail(Fault::Owed(trees.remaining));
+                break 'tree reading.fail_owed(trees.remaining);
             };
             reading.rest = rest;
             trees.remaining -= 1;
             if record.span & !RESOLVED_AT_CALL_SITE >= reading.span_count {
-                break 'tree reading.fail(Fault::Span(record));
+                break 'tree reading.fail(Fault::Span);
             }
             // Tests by frequency (half the trees are punctuation, a quarter
             // repeated identifiers): a `match` is a jump table, several
-            // instructions more at opt-level 0.
-            if record.kind == RECORD_PUNCT {
+            // instructions more at opt-level 0. Each branch yields its tree
+            // for the one call of `$emit`, whose code is long there.
+            let tree = if record.kind == RECORD_PUNCT {
                 // As `i8`, NUL and non-ASCII are one comparison.
                 if record.a as i8 <= 0 || record.b > 1 {
-                    break 'tree reading.fail(Fault::Punct(record));
+                    break 'tree reading.fail(Fault::Punct);
                 }
-                $emit(reading.builder.punct(record.a, record.b == 1, record.span))
+                reading.builder.punct(record.a, record.b == 1, record.span)
             } else if record.kind == RECORD_IDENT_AGAIN {
                 if record.x >= reading.idents {
-                    break 'tree reading.fail(Fault::Repeat(record));
+                    break 'tree reading.fail(Fault::Repeat);
                 }
-                $emit(reading.builder.ident_again(record.x, record.span))
+                reading.builder.ident_again(record.x, record.span)
             } else if record.kind == RECORD_IDENT || record.kind == RECORD_LITERAL {
                 let Some(text) = text_of(reading.text, reading.text_len, record) else {
-                    break 'tree reading.fail(Fault::Text(record));
+                    break 'tree reading.fail(Fault::Text);
                 };
                 if record.kind == RECORD_IDENT {
                     reading.idents += 1;
-                    $emit(reading.builder.ident(text, record.span))
+                    reading.builder.ident(text, record.span)
                 } else {
-                    $emit(reading.builder.literal(text, record.span))
+                    reading.builder.literal(text, record.span)
                 }
             } else if record.kind == RECORD_GROUP {
                 if record.a > Delimiter::None as u8 {
-                    break 'tree reading.fail(Fault::Delimiter(record));
+                    break 'tree reading.fail(Fault::Delimiter);
                 }
                 if reading.depth == MAX_OUTPUT_DEPTH {
                     break 'tree reading.fail(Fault::Depth);
                 }
                 if record.x as usize > reading.rest.len() {
-                    break 'tree reading.fail(Fault::Claims(record));
+                    break 'tree reading.fail(Fault::Claims);
                 }
                 reading.depth += 1;
                 let trees: B::Stream = Trees {
@@ -737,10 +756,11 @@ macro_rules! next_tree {
                 }
                 .collect();
                 reading.depth -= 1;
-                $emit(reading.builder.group(record.a, trees, record.span))
+                reading.builder.group(record.a, trees, record.span)
             } else {
-                break 'tree reading.fail(Fault::Kind(record));
-            }
+                break 'tree reading.fail(Fault::Kind);
+            };
+            $emit(tree);
             true
         }
     };
