@@ -43,7 +43,7 @@ pub(crate) fn flatten(input: TokenStream) -> (Vec<u8>, Slots<Span>) {
         // names it. A comparison rather than `try_from`, a call at
         // opt-level 0.
         if spans.len > u32::MAX as usize {
-            panic!("more spans than the wire format can name");
+            too_many_spans();
         }
         let id = spans.len as u32;
         // Each kind's own `span`: `TokenTree::span` is one more call.
@@ -97,4 +97,11 @@ fn write_text(writer: &mut Writer, kind: u8, id: u32, text: &dyn Display) {
         unreachable!("writing to a buffer")
     };
     writer.end_text(slot);
+}
+
+/// Out of line, so its formatting code is not between the walk's.
+#[cold]
+#[inline(never)]
+fn too_many_spans() -> ! {
+    panic!("more spans than the wire format can name")
 }

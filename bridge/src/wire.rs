@@ -130,7 +130,7 @@ impl Writer {
     #[inline(always)]
     pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
         if !ch.is_ascii() || ch == '\0' {
-            panic!("punctuation {ch:?} cannot cross the wire");
+            not_on_the_wire(ch);
         }
         self.records.push(Record {
             kind: RECORD_PUNCT,
@@ -158,9 +158,24 @@ unsafe fn copy<const N: usize>(src: *const u8, dst: *mut u8) {
 #[inline(always)]
 fn count(n: usize) -> u32 {
     if n > u32::MAX as usize {
-        panic!("token stream too large for the wire format");
+        too_large();
     }
     n as u32
+}
+
+// The panics of the writer, out of line: inlined, each would put its
+// formatting code between the instructions that run.
+
+#[cold]
+#[inline(never)]
+fn too_large() -> ! {
+    panic!("token stream too large for the wire format")
+}
+
+#[cold]
+#[inline(never)]
+fn not_on_the_wire(ch: char) -> ! {
+    panic!("punctuation {ch:?} cannot cross the wire")
 }
 
 impl std::fmt::Write for Writer {
@@ -464,11 +479,43 @@ fn malformed(what: String) -> String {
     format!("malformed output: {what}")
 }
 
+/// What is wrong with the output as a whole.
+enum OutputFault {
+    Truncated,
+    Size(u64, usize),
+    Unaligned,
+    NotUtf8,
+    Roots(u32, usize),
+    Trailing(usize),
+    Idents(u32, u32),
+}
+
+/// The message of an output fault. Out of line: the checks run once per
+/// derive, and their code, cold each time, is shorter without the
+/// formatting between them.
+#[cold]
+#[inline(never)]
+fn output_fault(fault: OutputFault) -> String {
+    malformed(match fault {
+        OutputFault::Truncated => "truncated header".to_string(),
+        OutputFault::Size(expected, len) => {
+            format!("the header describes {expected} bytes, not {len}")
+        }
+        OutputFault::Unaligned => "the buffer is not aligned".to_string(),
+        OutputFault::NotUtf8 => "the text is not UTF-8".to_string(),
+        OutputFault::Roots(roots, records) => format!("{roots} roots in {records} records"),
+        OutputFault::Trailing(i) => format!("record {i} is after the last tree"),
+        OutputFault::Idents(header, records) => {
+            format!("the header counts {header} identifiers, the records {records}")
+        }
+    })
+}
+
 /// Splits the output into its records and its text: sizes, alignment and
 /// one UTF-8 validation of the whole text area.
 pub fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
     let [r0, r1, r2, r3, n0, n1, n2, n3, i0, i1, i2, i3, t0, t1, t2, t3, ..] = *bytes else {
-        return Err(malformed("truncated header".to_string()));
+        return Err(output_fault(OutputFault::Truncated));
     };
     let roots = u32::from_ne_bytes([r0, r1, r2, r3]);
     let count = u32::from_ne_bytes([n0, n1, n2, n3]) as usize;
@@ -476,13 +523,10 @@ pub fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
     let text_len = u32::from_ne_bytes([t0, t1, t2, t3]) as usize;
     let expected = HEADER_SIZE as u64 + count as u64 * RECORD_SIZE as u64 + text_len as u64;
     if expected != bytes.len() as u64 {
-        return Err(malformed(format!(
-            "the header describes {expected} bytes, not {}",
-            bytes.len()
-        )));
+        return Err(output_fault(OutputFault::Size(expected, bytes.len())));
     }
     if bytes.as_ptr() as usize % std::mem::align_of::<Record>() != 0 {
-        return Err(malformed("the buffer is not aligned".to_string()));
+        return Err(output_fault(OutputFault::Unaligned));
     }
     // SAFETY: the length check above puts `count` records after the header,
     // the alignment check makes them aligned, and any bytes are a valid
@@ -492,7 +536,7 @@ pub fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
     };
     let text = match std::str::from_utf8(&bytes[HEADER_SIZE + count * RECORD_SIZE..]) {
         Ok(text) => text,
-        Err(_) => return Err(malformed("the text is not UTF-8".to_string())),
+        Err(_) => return Err(output_fault(OutputFault::NotUtf8)),
     };
     Ok(Output {
         roots,
@@ -527,10 +571,9 @@ pub(crate) fn build_output<B: Build>(
 ) -> Result<B::Stream, String> {
     let output = split_output(bytes)?;
     if output.roots as usize > output.records.len() {
-        return Err(malformed(format!(
-            "{} roots in {} records",
+        return Err(output_fault(OutputFault::Roots(
             output.roots,
-            output.records.len()
+            output.records.len(),
         )));
     }
     let mut reading = Reading {
@@ -555,15 +598,14 @@ pub(crate) fn build_output<B: Build>(
         return Err(reading.error);
     }
     if !reading.rest.is_empty() {
-        return Err(malformed(format!(
-            "record {} is after the last tree",
-            reading.records.len() - reading.rest.len()
+        return Err(output_fault(OutputFault::Trailing(
+            reading.records.len() - reading.rest.len(),
         )));
     }
     if reading.idents != output.idents {
-        return Err(malformed(format!(
-            "the header counts {} identifiers, the records {}",
-            output.idents, reading.idents
+        return Err(output_fault(OutputFault::Idents(
+            output.idents,
+            reading.idents,
         )));
     }
     Ok(stream)
