@@ -1,8 +1,9 @@
 //! Input side: the derive input into wire records, every span kept in a table.
 
+use crate::slots::Slots;
 use crate::wire::{self, Writer};
 use proc_macro::{token_stream, Delimiter, Spacing, Span, TokenStream, TokenTree};
-use std::fmt::Write as _;
+use std::fmt::{Display, Write as _};
 
 /// One stream being walked, and the record of its group (unused for the
 /// roots), whose count is set once it is known.
@@ -12,10 +13,11 @@ struct Level {
     count: usize,
 }
 
-/// Writes `input` in pre-order. Each tree's span is pushed onto `spans`, and
-/// its index there is the tree's span id (index 0, the call site, is already
-/// in the table).
-pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
+/// Writes `input` in pre-order. Each tree's span is pushed onto the table,
+/// and its index there is the tree's span id; index 0 is the call site.
+pub(crate) fn flatten(input: TokenStream) -> (Vec<u8>, Slots<Span>) {
+    let mut spans = Slots::with_capacity(512);
+    spans.push(Span::call_site());
     let mut writer = Writer::with_capacity(512, 2048);
     // The stream being walked is a local, its parents on a stack: at
     // opt-level 0 a lookup of the top per tree is a call.
@@ -25,7 +27,6 @@ pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
         slot: 0,
         count: 0,
     };
-    let mut id = u32::try_from(spans.len()).expect("a small span table");
     loop {
         let Some(tree) = level.trees.next() else {
             match parents.pop() {
@@ -38,8 +39,15 @@ pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
             continue;
         };
         level.count += 1;
-        spans.push(tree.span());
-        match tree {
+        // The id is the index the span is pushed at, after the record that
+        // names it. A comparison rather than `try_from`, a call at
+        // opt-level 0.
+        if spans.len > u32::MAX as usize {
+            too_many_spans();
+        }
+        let id = spans.len as u32;
+        // Each kind's own `span`: `TokenTree::span` is one more call.
+        let span = match tree {
             TokenTree::Group(group) => {
                 let delimiter = match group.delimiter() {
                     Delimiter::Parenthesis => wire::Delimiter::Parenthesis,
@@ -53,35 +61,47 @@ pub(crate) fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
                     count: 0,
                 };
                 parents.push(std::mem::replace(&mut level, child));
+                group.span()
             }
-            // Straight from `Display` into the buffer: no string per token. A
-            // pattern rather than `expect`, a call at opt-level 0.
             TokenTree::Ident(ident) => {
-                let slot = writer.begin_text(wire::RECORD_IDENT, id);
-                let Ok(()) = write!(writer, "{ident}") else {
-                    unreachable!("writing to a buffer")
-                };
-                writer.end_text(slot);
+                write_text(&mut writer, wire::RECORD_IDENT, id, &ident);
+                ident.span()
             }
             TokenTree::Literal(literal) => {
-                let slot = writer.begin_text(wire::RECORD_LITERAL, id);
-                let Ok(()) = write!(writer, "{literal}") else {
-                    unreachable!("writing to a buffer")
-                };
-                writer.end_text(slot);
+                write_text(&mut writer, wire::RECORD_LITERAL, id, &literal);
+                literal.span()
             }
             // `matches!`, not `==`: a derived `eq` is a call at opt-level 0.
-            TokenTree::Punct(punct) => writer.punct(
-                id,
-                punct.as_char(),
-                matches!(punct.spacing(), Spacing::Joint),
-            ),
-        }
-        // A comparison rather than `checked_add`, a call at opt-level 0.
-        if id == u32::MAX {
-            panic!("more spans than the wire format can name");
-        }
-        id += 1;
+            TokenTree::Punct(punct) => {
+                writer.punct(
+                    id,
+                    punct.as_char(),
+                    matches!(punct.spacing(), Spacing::Joint),
+                );
+                punct.span()
+            }
+        };
+        spans.push(span);
     }
-    writer.finish(level.count)
+    (writer.finish(level.count), spans)
+}
+
+/// An identifier's or literal's record, its text straight from `Display`
+/// into the buffer: no string per token. One function for both kinds: at
+/// opt-level 0 the formatting call is long code, cold again at every derive.
+#[inline(never)]
+fn write_text(writer: &mut Writer, kind: u8, id: u32, text: &dyn Display) {
+    let slot = writer.begin_text(kind, id);
+    // A pattern rather than `expect`, a call at opt-level 0.
+    let Ok(()) = write!(writer, "{text}") else {
+        unreachable!("writing to a buffer")
+    };
+    writer.end_text(slot);
+}
+
+/// Out of line, so its formatting code is not between the walk's.
+#[cold]
+#[inline(never)]
+fn too_many_spans() -> ! {
+    panic!("more spans than the wire format can name")
 }

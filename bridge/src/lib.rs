@@ -16,21 +16,26 @@ extern crate proc_macro;
 
 mod flatten;
 mod rebuild;
+mod slots;
 mod wire;
 
 use proc_macro::{Span, TokenStream};
 
-/// Writes the derive input as wire records. Every tree's span is pushed onto
-/// `spans`, and its index there is the span id its record carries; index 0,
-/// the call site, must be there already.
-pub fn flatten(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
-    flatten::flatten(input, spans)
+/// The spans of a derive's input, by the span ids of its records: index 0
+/// is the call site, then every tree's span in pre-order.
+pub struct Spans(slots::Slots<Span>);
+
+/// Writes the derive input as wire records, and the table of the spans
+/// their ids name.
+pub fn flatten(input: TokenStream) -> (Vec<u8>, Spans) {
+    let (bytes, spans) = flatten::flatten(input);
+    (bytes, Spans(spans))
 }
 
 /// Rebuilds the core's output records into tokens, with spans looked up in
 /// the table `flatten` filled; the message says what was malformed.
-pub fn rebuild(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
-    rebuild::rebuild(bytes, spans)
+pub fn rebuild(bytes: &[u8], spans: &Spans) -> Result<TokenStream, String> {
+    rebuild::rebuild(bytes, spans.0.as_slice())
 }
 
 /// A fault of the derive itself, never of the user's code: a panic, which

@@ -15,26 +15,59 @@
 //! carrying the parsed trees back across the bridge cost more than building
 //! them.)
 
+use crate::slots::Slots;
 use crate::wire::{self, RESOLVED_AT_CALL_SITE};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::mem::{self, MaybeUninit};
 
 /// Rebuilds the core's output; the message says what was malformed.
 pub(crate) fn rebuild(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
     let mut tokens = Tokens {
-        idents: Vec::with_capacity(256),
+        idents: Slots::with_capacity(256),
         table: SpanTable {
             spans,
-            call_site: spans[0],
-            resolved: Vec::new(),
+            // Room for the usual few: growing is long code at opt-level 0.
+            resolved: Vec::with_capacity(16),
+            // No index: they are below the resolved bit.
+            last: (u32::MAX, spans[0]),
         },
     };
     wire::build_output(bytes, spans.len(), &mut tokens)
 }
 
+/// An identifier's bytes. `Ident` is a plain handle (a symbol, a span and a
+/// flag, nothing to drop), so a copy of its bytes is the very token its
+/// `clone` gives; that derived `clone`, of a generic type, is three calls at
+/// opt-level 0. The bytes are `MaybeUninit`, so its padding is copied as is;
+/// they are read through `transmute` only.
+#[derive(Clone, Copy)]
+struct IdentBits(#[allow(dead_code)] [MaybeUninit<u8>; mem::size_of::<Ident>()]);
+
+// Were `Ident` ever to own something, a copy of its bytes would not be a
+// clone: this stops the build then.
+const _: () = assert!(!mem::needs_drop::<Ident>());
+
+impl IdentBits {
+    #[inline(always)]
+    fn of(ident: Ident) -> IdentBits {
+        // SAFETY: same size (by the array's length), and any bytes are valid
+        // `MaybeUninit<u8>`.
+        unsafe { mem::transmute::<Ident, IdentBits>(ident) }
+    }
+
+    #[inline(always)]
+    fn ident(self) -> Ident {
+        // SAFETY: the bytes are those of a valid `Ident` (see `of`), which has
+        // no drop and whose clone copies plain handles, so a second value
+        // from the same bytes is a clone.
+        unsafe { mem::transmute::<IdentBits, Ident>(self) }
+    }
+}
+
 /// The identifiers built so far, by number, each with the span id it was
 /// built with, and the spans.
 struct Tokens<'a> {
-    idents: Vec<(Ident, u32)>,
+    idents: Slots<(IdentBits, u32)>,
     table: SpanTable<'a>,
 }
 
@@ -62,25 +95,25 @@ impl wire::Build for Tokens<'_> {
 
     #[inline(always)]
     fn ident(&mut self, text: &str, span_id: u32) -> TokenTree {
-        let span = self.table.span_of(span_id);
+        let span = self.table.span(span_id);
         let ident = match *text.as_bytes() {
             [b'r', b'#', _, ..] => Ident::new_raw(&text[2..], span),
             _ => Ident::new(text, span),
         };
-        self.idents.push((ident.clone(), span_id));
-        TokenTree::Ident(ident)
+        let bits = IdentBits::of(ident);
+        self.idents.push((bits, span_id));
+        TokenTree::Ident(bits.ident())
     }
 
     #[inline(always)]
     fn ident_again(&mut self, number: u32, span: u32) -> TokenTree {
-        // Builtin slice indexing: `Vec` indexing is two calls at opt-level 0.
-        let (ref first, first_span) = self.idents.as_slice()[number as usize];
-        let mut ident = first.clone();
+        let (bits, first_span) = self.idents.get(number as usize);
+        let mut ident = bits.ident();
         // Most repeats have the span of the first use (mostly the call
-        // site): the clone carries it already. A table id always names the
+        // site): the copy carries it already. A table id always names the
         // same span, so this is the very token `set_span` would give.
         if span != first_span {
-            ident.set_span(self.table.span_of(span));
+            ident.set_span(self.table.span(span));
         }
         TokenTree::Ident(ident)
     }
@@ -122,8 +155,9 @@ fn literal(text: &str) -> Literal {
             return Literal::string(&text[1..text.len() - 1]);
         }
     } else if let [b'1'..=b'9', ..] | [b'0'] = bytes {
-        if bytes.len() <= 19 && digits(bytes) {
-            if let Ok(n) = text.parse::<u64>() {
+        // At most 19 digits always fit in a `u64`.
+        if bytes.len() <= 19 {
+            if let Some(n) = decimal(bytes) {
                 return Literal::u64_unsuffixed(n);
             }
         }
@@ -135,10 +169,11 @@ fn literal(text: &str) -> Literal {
 }
 
 /// Printable ASCII other than `"` and `\`: what `Literal::string` keeps as it
-/// is.
+/// is. A byte a turn through a table, the shortest code: it runs once per
+/// string literal, cold each time.
 fn plain_string(mut bytes: &[u8]) -> bool {
-    while let [first, rest @ ..] = bytes {
-        if !matches!(*first, b' '..=b'~') || *first == b'"' || *first == b'\\' {
+    while let [first, ref rest @ ..] = *bytes {
+        if !PLAIN[first as usize] {
             return false;
         }
         bytes = rest;
@@ -146,53 +181,72 @@ fn plain_string(mut bytes: &[u8]) -> bool {
     true
 }
 
-fn digits(mut bytes: &[u8]) -> bool {
-    while let [first, rest @ ..] = bytes {
-        if !first.is_ascii_digit() {
-            return false;
+/// Which bytes `plain_string` accepts.
+static PLAIN: [bool; 256] = {
+    let mut table = [false; 256];
+    let mut b = b' ';
+    while b <= b'~' {
+        table[b as usize] = b != b'"' && b != b'\\';
+        b += 1;
+    }
+    table
+};
+
+/// The value of a run of ASCII digits, or `None` if something else is in it.
+/// The caller bounds the length, so it cannot overflow.
+fn decimal(mut bytes: &[u8]) -> Option<u64> {
+    let mut n = 0u64;
+    while let [first, ref rest @ ..] = *bytes {
+        // A pattern and a cast: `is_ascii_digit` and `u64::from` are calls
+        // at opt-level 0.
+        #[allow(clippy::manual_is_ascii_check)]
+        if !matches!(first, b'0'..=b'9') {
+            return None;
         }
+        n = n * 10 + (first - b'0') as u64;
         bytes = rest;
     }
-    true
+    Some(n)
 }
 
 /// The input's spans, and those resolved at the call site so far: each
 /// `resolved_at` is a call into the compiler, and the core names the same
-/// id for a whole run of tokens. Every id has been checked against the table.
+/// id for a whole run of tokens, so the last one is kept apart, ahead of the
+/// search. Every id has been checked against the table.
 struct SpanTable<'a> {
     spans: &'a [Span],
-    call_site: Span,
     resolved: Vec<(u32, Span)>,
+    last: (u32, Span),
 }
 
 impl SpanTable<'_> {
-    /// Id 0, by far the most common, without a call (this is one at
-    /// opt-level 0, where nothing is inlined).
+    /// A plain id is builtin indexing, inlined: a call per token at
+    /// opt-level 0 cost more than the lookup.
     #[inline(always)]
-    fn span_of(&mut self, id: u32) -> Span {
-        if id == 0 {
-            self.call_site
+    fn span(&mut self, id: u32) -> Span {
+        if id & RESOLVED_AT_CALL_SITE == 0 {
+            self.spans[id as usize]
         } else {
-            self.span(id)
+            self.resolved(id & !RESOLVED_AT_CALL_SITE)
         }
     }
 
-    fn span(&mut self, id: u32) -> Span {
-        let index = id & !RESOLVED_AT_CALL_SITE;
-        let span = self.spans[index as usize];
-        if id & RESOLVED_AT_CALL_SITE == 0 {
-            return span;
+    fn resolved(&mut self, index: u32) -> Span {
+        if self.last.0 == index {
+            return self.last.1;
         }
         let mut i = 0;
         while i < self.resolved.len() {
             let (seen, resolved) = self.resolved[i];
             if seen == index {
+                self.last = (index, resolved);
                 return resolved;
             }
             i += 1;
         }
-        let resolved = span.resolved_at(Span::call_site());
+        let resolved = self.spans[index as usize].resolved_at(Span::call_site());
         self.resolved.push((index, resolved));
+        self.last = (index, resolved);
         resolved
     }
 }

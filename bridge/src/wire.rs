@@ -3,15 +3,15 @@
 //! [`Record`]s in pre-order, then one text area, in the host's byte order.
 //!
 //! Proc macros are built at opt-level 0, where every std helper is a call:
-//! [`Writer`] stores whole input records into a boxed slice by builtin
-//! indexing, and the output is read by plain field loads. [`split_output`]
-//! checks the output's sizes and text (one UTF-8 validation for all of it),
-//! and [`build_output`] checks each record as it builds it, in a single walk.
+//! [`Writer`] stores whole input records into [`Slots`] by builtin indexing,
+//! and the output is read by plain field loads. [`split_output`] checks the
+//! output's sizes and text (one UTF-8 validation for all of it), and
+//! [`build_output`] checks each record as it builds it, in a single walk.
 //! The whole-stream codec of the input over [`Tree`] is for tests only.
 
+use crate::slots::Slots;
 #[cfg(any(test, feature = "test-codec"))]
 use std::borrow::Cow;
-use std::mem::MaybeUninit;
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
 pub enum Delimiter {
@@ -43,122 +43,50 @@ pub enum Tree<'a, T> {
 }
 
 /// Appends input records and their texts. A group's count may be filled in
-/// later, so a walk never needs to know a stream's length up front.
-///
-/// At opt-level 0 every `Vec` method is a call with its own precondition
-/// checks: records are stored whole into a boxed slice by builtin indexing (a
-/// bounds check, no call), and both buffers grow by doubling, rarely. They
-/// start uninitialised: zeroing them cost more than writing them. The first
-/// `len` records and `text_len` text bytes are initialised.
+/// later, so a walk never needs to know a stream's length up front. Both
+/// buffers are [`Slots`]: stored by builtin indexing, grown rarely.
 pub(crate) struct Writer {
-    records: Box<[MaybeUninit<Record>]>,
-    len: usize,
-    /// `records.len()`, kept as a field: the method is a call.
-    cap: usize,
-    text: Box<[MaybeUninit<u8>]>,
-    text_len: usize,
-    text_cap: usize,
+    records: Slots<Record>,
+    text: Slots<u8>,
 }
 
 /// The input header (`BrevaneInputHeader`).
 const INPUT_HEADER_SIZE: usize = 16;
 
-/// `n` uninitialised slots in one allocation.
-fn uninit<T>(n: usize) -> Box<[MaybeUninit<T>]> {
-    let mut slots = Vec::with_capacity(n);
-    // SAFETY: the capacity is `n`, and `MaybeUninit` needs no initialisation.
-    unsafe { slots.set_len(n) };
-    slots.into_boxed_slice()
-}
-
-/// The first `len` slots as bytes.
-///
-/// # Safety
-/// They are initialised, and `T` has no padding.
-unsafe fn init_bytes<T>(slots: &[MaybeUninit<T>], len: usize) -> &[u8] {
-    let bytes = len * std::mem::size_of::<T>();
-    // SAFETY: the caller vouches for the first `len` slots, which lie within
-    // `slots`; the view borrows `slots`.
-    unsafe { std::slice::from_raw_parts(slots.as_ptr() as *const u8, bytes) }
-}
-
 impl Writer {
     pub(crate) fn with_capacity(records: usize, text: usize) -> Writer {
-        let cap = records.max(16);
-        let text_cap = text.max(64);
         Writer {
-            records: uninit(cap),
-            len: 0,
-            cap,
-            text: uninit(text_cap),
-            text_len: 0,
-            text_cap,
+            records: Slots::with_capacity(records),
+            text: Slots::with_capacity(text),
         }
     }
 
     /// The whole buffer: header, records, text.
     pub(crate) fn finish(self, roots: usize) -> Vec<u8> {
-        let header = [count(roots), count(self.len), count(self.text_len), 0];
-        // SAFETY: the first `len` records and `text_len` bytes are written;
-        // `Record` is `repr(C)` plain integers with no padding.
-        let (records, text) = unsafe {
-            (
-                init_bytes(&self.records, self.len),
-                init_bytes(&self.text, self.text_len),
-            )
+        let records = self.records.as_slice();
+        let text = self.text.as_slice();
+        let [r0, r1, r2, r3] = count(roots).to_ne_bytes();
+        let [n0, n1, n2, n3] = count(records.len()).to_ne_bytes();
+        let [t0, t1, t2, t3] = count(text.len()).to_ne_bytes();
+        // One array, not a loop over the fields: an array iterator is
+        // several functions at opt-level 0.
+        let header = [r0, r1, r2, r3, n0, n1, n2, n3, t0, t1, t2, t3, 0, 0, 0, 0];
+        // SAFETY: `Record` is `repr(C)` plain integers with no padding, so
+        // the records' storage is initialised bytes; the view borrows them.
+        let record_bytes = unsafe {
+            std::slice::from_raw_parts(records.as_ptr() as *const u8, records.len() * RECORD_SIZE)
         };
-        let mut out = Vec::with_capacity(INPUT_HEADER_SIZE + records.len() + text.len());
-        for field in header {
-            out.extend_from_slice(&field.to_ne_bytes());
-        }
-        out.extend_from_slice(records);
+        let mut out = Vec::with_capacity(INPUT_HEADER_SIZE + record_bytes.len() + text.len());
+        out.extend_from_slice(&header);
+        out.extend_from_slice(record_bytes);
         out.extend_from_slice(text);
         out
-    }
-
-    /// Stores `record` and returns its index.
-    #[inline(always)]
-    fn push(&mut self, record: Record) -> usize {
-        if self.len == self.cap {
-            self.grow_records();
-        }
-        let at = self.len;
-        self.records[at] = MaybeUninit::new(record);
-        self.len = at + 1;
-        at
-    }
-
-    #[cold]
-    fn grow_records(&mut self) {
-        let cap = self.cap * 2;
-        let mut records = uninit(cap);
-        records[..self.len].copy_from_slice(&self.records[..self.len]);
-        self.records = records;
-        self.cap = cap;
-    }
-
-    #[cold]
-    fn grow_text(&mut self, n: usize) {
-        let needed = self.text_len.checked_add(n).expect("token text too large");
-        let cap = needed.max(self.text_cap * 2);
-        let mut text = uninit(cap);
-        text[..self.text_len].copy_from_slice(&self.text[..self.text_len]);
-        self.text = text;
-        self.text_cap = cap;
-    }
-
-    /// A record already pushed.
-    #[inline(always)]
-    fn record_mut(&mut self, slot: usize) -> &mut Record {
-        assert!(slot < self.len, "record {slot} is not written yet");
-        // SAFETY: the records below `len` are initialised.
-        unsafe { self.records[slot].assume_init_mut() }
     }
 
     /// A group record; its child count goes in the returned slot.
     #[inline(always)]
     pub(crate) fn group(&mut self, delimiter: Delimiter, span: u32) -> usize {
-        self.push(Record {
+        self.records.push(Record {
             kind: RECORD_GROUP,
             a: delimiter as u8,
             b: 0,
@@ -171,7 +99,7 @@ impl Writer {
 
     #[inline(always)]
     pub(crate) fn set_count(&mut self, slot: usize, n: usize) {
-        self.record_mut(slot).x = count(n);
+        self.records.get_mut(slot).x = count(n);
     }
 
     /// Starts an identifier or literal whose text the caller appends
@@ -179,31 +107,32 @@ impl Writer {
     /// in the returned slot, see [`Writer::end_text`].
     #[inline(always)]
     pub(crate) fn begin_text(&mut self, kind: u8, span: u32) -> usize {
-        // `text_len` fits: `end_text` checked it after the last text.
-        self.push(Record {
+        // `text.len` fits: `end_text` checked it after the last text.
+        let start = self.text.len as u32;
+        self.records.push(Record {
             kind,
             a: 0,
             b: 0,
             reserved: 0,
             span,
-            x: self.text_len as u32,
+            x: start,
             y: 0,
         })
     }
 
     #[inline(always)]
     pub(crate) fn end_text(&mut self, slot: usize) {
-        let end = count(self.text_len);
-        let record = self.record_mut(slot);
+        let end = count(self.text.len);
+        let record = self.records.get_mut(slot);
         record.y = end - record.x;
     }
 
     #[inline(always)]
     pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
         if !ch.is_ascii() || ch == '\0' {
-            panic!("punctuation {ch:?} cannot cross the wire");
+            not_on_the_wire(ch);
         }
-        self.push(Record {
+        self.records.push(Record {
             kind: RECORD_PUNCT,
             a: ch as u8,
             b: joint as u8,
@@ -215,47 +144,85 @@ impl Writer {
     }
 }
 
+/// Copies `N` bytes as one array.
+///
+/// # Safety
+/// `N` bytes are readable at `src` and writable at `dst`.
+#[inline(always)]
+unsafe fn copy<const N: usize>(src: *const u8, dst: *mut u8) {
+    // SAFETY: as the caller vouches; byte arrays need no alignment.
+    unsafe { *(dst as *mut [u8; N]) = *(src as *const [u8; N]) }
+}
+
 /// A count or text offset as the layout holds it.
 #[inline(always)]
 fn count(n: usize) -> u32 {
     if n > u32::MAX as usize {
-        panic!("token stream too large for the wire format");
+        too_large();
     }
     n as u32
+}
+
+// The panics of the writer, out of line: inlined, each would put its
+// formatting code between the instructions that run.
+
+#[cold]
+#[inline(never)]
+fn too_large() -> ! {
+    panic!("token stream too large for the wire format")
+}
+
+#[cold]
+#[inline(never)]
+fn not_on_the_wire(ch: char) -> ! {
+    panic!("punctuation {ch:?} cannot cross the wire")
 }
 
 impl std::fmt::Write for Writer {
     fn write_str(&mut self, s: &str) -> std::fmt::Result {
         let bytes = s.as_bytes();
         let n = bytes.len();
-        if self.text_cap - self.text_len < n {
-            self.grow_text(n);
+        if self.text.cap - self.text.len < n {
+            self.text.reserve(n);
         }
-        // Bytes stored by builtin indexing, eight at a time while they last:
-        // texts are short, and a copy with its precondition checks cost as
-        // much as a byte loop at opt-level 0.
-        let text = &mut *self.text;
-        let mut at = self.text_len;
-        let mut rest = bytes;
-        while let [b0, b1, b2, b3, b4, b5, b6, b7, ref tail @ ..] = *rest {
-            text[at] = MaybeUninit::new(b0);
-            text[at + 1] = MaybeUninit::new(b1);
-            text[at + 2] = MaybeUninit::new(b2);
-            text[at + 3] = MaybeUninit::new(b3);
-            text[at + 4] = MaybeUninit::new(b4);
-            text[at + 5] = MaybeUninit::new(b5);
-            text[at + 6] = MaybeUninit::new(b6);
-            text[at + 7] = MaybeUninit::new(b7);
-            at += 8;
-            rest = tail;
+        // Whole chunks copied by pointer casts to byte arrays (alignment
+        // 1): at opt-level 0 a copy with its precondition checks, or a turn
+        // of a byte loop, is some thirty instructions. Eight bytes a turn,
+        // then the last chunk overlaps what is written already; shorter
+        // texts are two overlapping chunks of four or of two, or one byte.
+        let src = bytes.as_ptr();
+        let at = self.text.len;
+        let dst = (self.text.slots().as_mut_ptr() as *mut u8).wrapping_add(at);
+        // SAFETY: `src` has `n` bytes; the buffer has room for `n` more at
+        // `at` (reserved above), so every chunk lies within both.
+        unsafe {
+            if n >= 8 {
+                let mut k = 0;
+                while k + 8 <= n {
+                    copy::<8>(src.wrapping_add(k), dst.wrapping_add(k));
+                    k += 8;
+                }
+                copy::<8>(src.wrapping_add(n - 8), dst.wrapping_add(n - 8));
+            } else if n >= 4 {
+                copy::<4>(src, dst);
+                copy::<4>(src.wrapping_add(n - 4), dst.wrapping_add(n - 4));
+            } else if n >= 2 {
+                copy::<2>(src, dst);
+                copy::<2>(src.wrapping_add(n - 2), dst.wrapping_add(n - 2));
+            } else if n == 1 {
+                *dst = *src;
+            }
         }
-        while let [b, ref tail @ ..] = *rest {
-            text[at] = MaybeUninit::new(b);
-            at += 1;
-            rest = tail;
-        }
-        self.text_len = at;
+        let at = at + n;
+        self.text.len = at;
         Ok(())
+    }
+
+    /// Straight to the formatting machinery: the default method's dispatch
+    /// on constant arguments is code of its own at opt-level 0, and the
+    /// arguments here are never constant.
+    fn write_fmt(&mut self, args: std::fmt::Arguments<'_>) -> std::fmt::Result {
+        std::fmt::write(self, args)
     }
 }
 
@@ -512,11 +479,43 @@ fn malformed(what: String) -> String {
     format!("malformed output: {what}")
 }
 
+/// What is wrong with the output as a whole.
+enum OutputFault {
+    Truncated,
+    Size(u64, usize),
+    Unaligned,
+    NotUtf8,
+    Roots(u32, usize),
+    Trailing(usize),
+    Idents(u32, u32),
+}
+
+/// The message of an output fault. Out of line: the checks run once per
+/// derive, and their code, cold each time, is shorter without the
+/// formatting between them.
+#[cold]
+#[inline(never)]
+fn output_fault(fault: OutputFault) -> String {
+    malformed(match fault {
+        OutputFault::Truncated => "truncated header".to_string(),
+        OutputFault::Size(expected, len) => {
+            format!("the header describes {expected} bytes, not {len}")
+        }
+        OutputFault::Unaligned => "the buffer is not aligned".to_string(),
+        OutputFault::NotUtf8 => "the text is not UTF-8".to_string(),
+        OutputFault::Roots(roots, records) => format!("{roots} roots in {records} records"),
+        OutputFault::Trailing(i) => format!("record {i} is after the last tree"),
+        OutputFault::Idents(header, records) => {
+            format!("the header counts {header} identifiers, the records {records}")
+        }
+    })
+}
+
 /// Splits the output into its records and its text: sizes, alignment and
 /// one UTF-8 validation of the whole text area.
 pub fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
     let [r0, r1, r2, r3, n0, n1, n2, n3, i0, i1, i2, i3, t0, t1, t2, t3, ..] = *bytes else {
-        return Err(malformed("truncated header".to_string()));
+        return Err(output_fault(OutputFault::Truncated));
     };
     let roots = u32::from_ne_bytes([r0, r1, r2, r3]);
     let count = u32::from_ne_bytes([n0, n1, n2, n3]) as usize;
@@ -524,13 +523,10 @@ pub fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
     let text_len = u32::from_ne_bytes([t0, t1, t2, t3]) as usize;
     let expected = HEADER_SIZE as u64 + count as u64 * RECORD_SIZE as u64 + text_len as u64;
     if expected != bytes.len() as u64 {
-        return Err(malformed(format!(
-            "the header describes {expected} bytes, not {}",
-            bytes.len()
-        )));
+        return Err(output_fault(OutputFault::Size(expected, bytes.len())));
     }
     if bytes.as_ptr() as usize % std::mem::align_of::<Record>() != 0 {
-        return Err(malformed("the buffer is not aligned".to_string()));
+        return Err(output_fault(OutputFault::Unaligned));
     }
     // SAFETY: the length check above puts `count` records after the header,
     // the alignment check makes them aligned, and any bytes are a valid
@@ -540,7 +536,7 @@ pub fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
     };
     let text = match std::str::from_utf8(&bytes[HEADER_SIZE + count * RECORD_SIZE..]) {
         Ok(text) => text,
-        Err(_) => return Err(malformed("the text is not UTF-8".to_string())),
+        Err(_) => return Err(output_fault(OutputFault::NotUtf8)),
     };
     Ok(Output {
         roots,
@@ -575,18 +571,18 @@ pub(crate) fn build_output<B: Build>(
 ) -> Result<B::Stream, String> {
     let output = split_output(bytes)?;
     if output.roots as usize > output.records.len() {
-        return Err(malformed(format!(
-            "{} roots in {} records",
+        return Err(output_fault(OutputFault::Roots(
             output.roots,
-            output.records.len()
+            output.records.len(),
         )));
     }
     let mut reading = Reading {
         records: output.records,
+        rest: output.records,
         text: output.text,
         text_len: output.text.len(),
-        next: 0,
-        span_count,
+        // Ids are `u32`: a larger table names every id there is.
+        span_count: u32::try_from(span_count).unwrap_or(u32::MAX),
         idents: 0,
         depth: 0,
         failed: false,
@@ -601,30 +597,33 @@ pub(crate) fn build_output<B: Build>(
     if reading.failed {
         return Err(reading.error);
     }
-    if reading.next != output.records.len() {
-        return Err(malformed(format!(
-            "record {} is after the last tree",
-            reading.next
+    if !reading.rest.is_empty() {
+        return Err(output_fault(OutputFault::Trailing(
+            reading.records.len() - reading.rest.len(),
         )));
     }
     if reading.idents != output.idents {
-        return Err(malformed(format!(
-            "the header counts {} identifiers, the records {}",
-            output.idents, reading.idents
+        return Err(output_fault(OutputFault::Idents(
+            output.idents,
+            reading.idents,
         )));
     }
     Ok(stream)
 }
 
-/// The walk shared by every level: the records, the next one, the
+/// The walk shared by every level: the records not read yet, the
 /// identifiers built so far, the depth, and the first error.
 struct Reading<'r, B> {
+    /// Taken from the front by a slice pattern: a length check and no call,
+    /// where indexing by a counter is a comparison, a bounds check and an
+    /// overflow check.
+    rest: &'r [Record],
+    /// All of them, for the messages.
     records: &'r [Record],
     text: &'r str,
     /// `text.len()`, kept as a field: the method is a call.
     text_len: usize,
-    next: usize,
-    span_count: usize,
+    span_count: u32,
     idents: u32,
     depth: usize,
     failed: bool,
@@ -632,12 +631,75 @@ struct Reading<'r, B> {
     builder: &'r mut B,
 }
 
+/// What was wrong with the record just read. Fieldless, so that a check
+/// in the walk is one call with a constant: the message is written from
+/// the record, found again by its position.
+#[derive(Clone, Copy)]
+enum Fault {
+    Span,
+    Punct,
+    Repeat,
+    Text,
+    Delimiter,
+    Depth,
+    Claims,
+    Kind,
+}
+
 impl<B> Reading<'_, B> {
-    /// Records the first error; `false`, for the walk to stop.
-    fn fail(&mut self, what: String) -> bool {
-        self.failed = true;
-        self.error = malformed(what);
+    /// Records the first error and leaves no records, so every level stops
+    /// at its next tree; `false`, for the walk to stop. Out of line, so the
+    /// walk keeps only a call per check.
+    #[cold]
+    #[inline(never)]
+    fn fail(&mut self, fault: Fault) -> bool {
+        // The record at fault is the last one read.
+        let i = self.records.len() - self.rest.len() - 1;
+        let message = self.describe(fault, i, self.records[i]);
+        self.stop(message)
+    }
+
+    /// A stream owes `owed` more trees, but the records have ended (or an
+    /// earlier fault has left none).
+    #[cold]
+    #[inline(never)]
+    fn fail_owed(&mut self, owed: u32) -> bool {
+        self.stop(format!("the records end with {owed} trees owed"))
+    }
+
+    fn stop(&mut self, message: String) -> bool {
+        if !self.failed {
+            self.failed = true;
+            self.error = malformed(message);
+        }
+        self.rest = &[];
         false
+    }
+
+    fn describe(&self, fault: Fault, i: usize, r: Record) -> String {
+        match fault {
+            Fault::Span => format!(
+                "record {i} names span {}, but the input has {} spans",
+                r.span & !RESOLVED_AT_CALL_SITE,
+                self.span_count
+            ),
+            Fault::Punct => format!("record {i} is punctuation {} with joint flag {}", r.a, r.b),
+            Fault::Repeat => format!("record {i} repeats identifier {} of {}", r.x, self.idents),
+            Fault::Text => format!(
+                "record {i} has the text {}..{} of {} bytes",
+                r.x,
+                u64::from(r.x) + u64::from(r.y),
+                self.text_len
+            ),
+            Fault::Delimiter => format!("unknown delimiter {}", r.a),
+            Fault::Depth => format!("groups nested more than {MAX_OUTPUT_DEPTH} levels deep"),
+            Fault::Claims => format!(
+                "record {i} claims {} trees, {} records are left",
+                r.x,
+                self.rest.len()
+            ),
+            Fault::Kind => format!("record {i} has the unknown kind {}", r.kind),
+        }
     }
 }
 
@@ -656,9 +718,12 @@ fn text_of(area: &str, len: usize, record: Record) -> Option<&str> {
     if (bytes[start] as i8) < -0x40 || (end < len && (bytes[end] as i8) < -0x40) {
         return None;
     }
+    // A pointer cast rather than `get_unchecked`, whose precondition checks
+    // are three calls at opt-level 0.
+    let text = std::ptr::slice_from_raw_parts(bytes.as_ptr().wrapping_add(start), end - start);
     // SAFETY: `start..end` lies within `area` and both ends are on character
-    // boundaries, checked above.
-    Some(unsafe { area.get_unchecked(start..end) })
+    // boundaries, checked above, so the bytes are UTF-8 borrowed from `area`.
+    Some(unsafe { &*(text as *const str) })
 }
 
 /// The trees of one stream, checked and built as the stream collects them.
@@ -673,95 +738,71 @@ struct Trees<'w, 'r, B> {
 /// `TokenStream` calls) runs it in its own loop and passes each tree straight
 /// on: at opt-level 0 a call of `next` per tree, the default `for_each`'s
 /// closures around it and each move of an `Option` cost more than the checks.
+/// Every fault is one out-of-line call, which keeps the loop's code short.
 macro_rules! next_tree {
     ($trees:expr, $emit:expr) => {
         'tree: {
             let trees = $trees;
-            let reading = &mut *trees.reading;
-            if trees.remaining == 0 || reading.failed {
+            if trees.remaining == 0 {
                 break 'tree false;
             }
-            let i = reading.next;
-            if i >= reading.records.len() {
-                break 'tree reading.fail(format!(
-                    "the records end with {} trees owed",
-                    trees.remaining
-                ));
-            }
+            let reading = &mut *trees.reading;
+            // After a fault no records are left, so every level stops here.
+            let [record, ref rest @ ..] = *reading.rest else {
+                break 'tree reading.fail_owed(trees.remaining);
+            };
+            reading.rest = rest;
             trees.remaining -= 1;
-            let record = reading.records[i];
-            reading.next = i + 1;
-            if (record.span & !RESOLVED_AT_CALL_SITE) as usize >= reading.span_count {
-                break 'tree reading.fail(format!(
-                    "record {i} names span {}, but the input has {} spans",
-                    record.span & !RESOLVED_AT_CALL_SITE,
-                    reading.span_count
-                ));
+            if record.span & !RESOLVED_AT_CALL_SITE >= reading.span_count {
+                break 'tree reading.fail(Fault::Span);
             }
-            match record.kind {
-                RECORD_PUNCT => {
-                    if record.a == 0 || record.a >= 0x80 || record.b > 1 {
-                        break 'tree reading.fail(format!(
-                            "record {i} is punctuation {} with joint flag {}",
-                            record.a, record.b
-                        ));
-                    }
-                    $emit(reading.builder.punct(record.a, record.b == 1, record.span))
+            // Tests by frequency (half the trees are punctuation, a quarter
+            // repeated identifiers): a `match` is a jump table, several
+            // instructions more at opt-level 0. Each branch yields its tree
+            // for the one call of `$emit`, whose code is long there.
+            let tree = if record.kind == RECORD_PUNCT {
+                // As `i8`, NUL and non-ASCII are one comparison.
+                if record.a as i8 <= 0 || record.b > 1 {
+                    break 'tree reading.fail(Fault::Punct);
                 }
-                RECORD_IDENT_AGAIN => {
-                    if record.x >= reading.idents {
-                        break 'tree reading.fail(format!(
-                            "record {i} repeats identifier {} of {}",
-                            record.x, reading.idents
-                        ));
-                    }
-                    $emit(reading.builder.ident_again(record.x, record.span))
+                reading.builder.punct(record.a, record.b == 1, record.span)
+            } else if record.kind == RECORD_IDENT_AGAIN {
+                if record.x >= reading.idents {
+                    break 'tree reading.fail(Fault::Repeat);
                 }
-                RECORD_IDENT | RECORD_LITERAL => {
-                    let Some(text) = text_of(reading.text, reading.text_len, record) else {
-                        break 'tree reading.fail(format!(
-                            "record {i} has the text {}..{} of {} bytes",
-                            record.x,
-                            u64::from(record.x) + u64::from(record.y),
-                            reading.text_len
-                        ));
-                    };
-                    if record.kind == RECORD_IDENT {
-                        reading.idents += 1;
-                        $emit(reading.builder.ident(text, record.span))
-                    } else {
-                        $emit(reading.builder.literal(text, record.span))
-                    }
+                reading.builder.ident_again(record.x, record.span)
+            } else if record.kind == RECORD_IDENT || record.kind == RECORD_LITERAL {
+                let Some(text) = text_of(reading.text, reading.text_len, record) else {
+                    break 'tree reading.fail(Fault::Text);
+                };
+                if record.kind == RECORD_IDENT {
+                    reading.idents += 1;
+                    reading.builder.ident(text, record.span)
+                } else {
+                    reading.builder.literal(text, record.span)
                 }
-                RECORD_GROUP => {
-                    if record.a > Delimiter::None as u8 {
-                        break 'tree reading.fail(format!("unknown delimiter {}", record.a));
-                    }
-                    if reading.depth == MAX_OUTPUT_DEPTH {
-                        break 'tree reading.fail(format!(
-                            "groups nested more than {MAX_OUTPUT_DEPTH} levels deep"
-                        ));
-                    }
-                    if record.x as usize > reading.records.len() - reading.next {
-                        break 'tree reading.fail(format!(
-                            "record {i} claims {} trees, {} records are left",
-                            record.x,
-                            reading.records.len() - reading.next
-                        ));
-                    }
-                    reading.depth += 1;
-                    let trees: B::Stream = Trees {
-                        reading: &mut *reading,
-                        remaining: record.x,
-                    }
-                    .collect();
-                    reading.depth -= 1;
-                    $emit(reading.builder.group(record.a, trees, record.span))
+            } else if record.kind == RECORD_GROUP {
+                if record.a > Delimiter::None as u8 {
+                    break 'tree reading.fail(Fault::Delimiter);
                 }
-                kind => {
-                    break 'tree reading.fail(format!("record {i} has the unknown kind {kind}"))
+                if reading.depth == MAX_OUTPUT_DEPTH {
+                    break 'tree reading.fail(Fault::Depth);
                 }
-            }
+                if record.x as usize > reading.rest.len() {
+                    break 'tree reading.fail(Fault::Claims);
+                }
+                reading.depth += 1;
+                let trees: B::Stream = Trees {
+                    reading: &mut *reading,
+                    remaining: record.x,
+                }
+                .collect();
+                reading.depth -= 1;
+                reading.builder.group(record.a, trees, record.span)
+            } else {
+                break 'tree reading.fail(Fault::Kind);
+            };
+            $emit(tree);
             true
         }
     };

@@ -3,7 +3,7 @@
 //! The derive's logic lives in a C++17 core (`cpp/`, compiled by `build.rs`).
 //! This crate only registers the derive and calls the core once per derive:
 //! the `brevane-bridge` crate flattens the input into wire records, keeping
-//! every [`Span`] it meets in a table (index 0 is the call site), and
+//! every span it meets in a table (index 0 is the call site), and
 //! rebuilds the output tokens with spans taken from that table.
 //!
 //! Users depend on the `brevane` crate, which re-exports the derive.
@@ -14,7 +14,7 @@ extern crate proc_macro;
 mod ffi;
 
 use brevane_bridge::internal_error;
-use proc_macro::{Span, TokenStream};
+use proc_macro::TokenStream;
 
 /// Derives `std::error::Error`, `Display` and `From` from the helper attributes
 /// `#[error(...)]`, `#[source]`, `#[from]` and `#[backtrace]`; see the
@@ -43,9 +43,7 @@ fn provide_flag() -> u32 {
 
 /// One derive: input to wire bytes, the core, wire bytes to output tokens.
 fn expand(input: TokenStream, flags: u32) -> TokenStream {
-    let mut spans = Vec::with_capacity(512);
-    spans.push(Span::call_site());
-    let bytes = brevane_bridge::flatten(input, &mut spans);
+    let (bytes, spans) = brevane_bridge::flatten(input);
     let output = match ffi::derive_error(&bytes, flags) {
         Ok(output) => output,
         Err(message) => internal_error(&message),

@@ -97,6 +97,25 @@ fn shared_vectors_decode_and_encode_back() {
     }
 }
 
+/// Texts of every length from 1 to 40, each byte distinct from its
+/// neighbours, one after another in the area: the writer copies them in
+/// overlapping chunks, so a wrong offset shows as a changed or shifted byte.
+#[test]
+fn texts_of_every_length_are_written_exactly() {
+    let alphabet = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    let texts: Vec<String> = (1..=40)
+        .map(|n| alphabet[n % 7..n % 7 + n].to_string())
+        .collect();
+    let nodes: Vec<Node> = texts
+        .iter()
+        .enumerate()
+        .map(|(i, text)| Node(Tree::Literal(i as u32, Cow::Owned(text.clone()))))
+        .collect();
+    let bytes = encode_nodes(nodes.clone());
+    assert!(bytes.ends_with(texts.concat().as_bytes()));
+    assert_eq!(decode_nodes(&bytes).unwrap(), nodes);
+}
+
 #[test]
 fn malformed_vectors_are_rejected() {
     for (name, bytes, message) in malformed_cases() {
