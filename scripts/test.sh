@@ -62,7 +62,12 @@ RUSTDOCFLAGS="-D warnings" cargo doc --workspace --no-deps
 
 step "Packages build from their tarballs"
 # Proves that brevane-impl's tarball carries every C++ file its build needs.
-cargo package --offline --allow-dirty -p brevane-bridge -p brevane-impl -p brevane
+# A cargo home of its own: cargo keeps the unpacked tarballs of the local
+# registry it verifies against by name and version, so a second run would
+# build the first run's sources.
+rm -rf target/package-home
+CARGO_HOME="$PWD/target/package-home" \
+    cargo package --offline --allow-dirty -p brevane-bridge -p brevane-impl -p brevane
 
 step "Core built by clang, and by clang with libc++ (one run-pass test each)"
 CXX=clang++ cargo test -p brevane-tests --target-dir target/clang --test display
