@@ -82,12 +82,7 @@ class WireEncoder {
                 text_at_ += tree.text.size();
                 break;
             case TokenTree::Kind::Punct:
-                if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
-                    throw InternalError("punctuation character outside ASCII in the output");
-                }
-                record.kind = BREVANE_RECORD_PUNCT;
-                record.a = static_cast<std::uint8_t>(tree.ch);
-                record.b = tree.joint() ? 1 : 0;
+                put_punct(tree, record);
                 break;
         }
         std::memcpy(record_at_, &record, sizeof record);

@@ -457,12 +457,7 @@ class OutputEncoder {
                     put_text(tree.text.data(), tree.text.size(), record);
                     break;
                 case TokenTree::Kind::Punct:
-                    if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
-                        throw InternalError("punctuation character outside ASCII in the output");
-                    }
-                    record.kind = BREVANE_RECORD_PUNCT;
-                    record.a = static_cast<std::uint8_t>(tree.ch);
-                    record.b = tree.joint() ? 1 : 0;
+                    put_punct(tree, record);
                     break;
                 default:
                     throw InternalError("token tree of unknown kind in the output");
@@ -539,6 +534,10 @@ Decoded malformed_result(std::string message) {
     result.kind = Decoded::Kind::Malformed;
     result.message = std::move(message);
     return result;
+}
+
+void throw_unencodable_punct() {
+    throw InternalError("punctuation character outside ASCII in the output");
 }
 
 void encode_output(const TokenStream& stream, BrevaneOutput* output) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "brevane/core.h"
+#include "syntax/always_inline.h"
 #include "syntax/token.h"
 
 namespace brevane {
@@ -64,6 +65,20 @@ std::string read_header(const std::uint8_t* data, std::size_t len, Header& heade
         return "the header describes " + std::to_string(expected) + " bytes, not " + std::to_string(len);
     }
     return {};
+}
+
+// Throws the `InternalError` for a punctuation character that is not the
+// ASCII the layout carries.
+[[noreturn]] void throw_unencodable_punct();
+
+// A punctuation tree as its record, in either direction.
+BREVANE_ALWAYS_INLINE void put_punct(const TokenTree& tree, BrevaneRecord& record) {
+    if (static_cast<unsigned char>(tree.ch) >= 0x80 || tree.ch == 0) {
+        throw_unencodable_punct();
+    }
+    record.kind = BREVANE_RECORD_PUNCT;
+    record.a = static_cast<std::uint8_t>(tree.ch);
+    record.b = tree.joint() ? 1 : 0;
 }
 
 // Fills `output` only once the whole buffer is written; on a throw it is left
