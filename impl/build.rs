@@ -478,7 +478,7 @@ fn chunk_unit(layout: &Layout, files: &[usize], index: usize) -> Unit {
     }
 }
 
-/// `syntax/lexer.cpp` for a file below the sources' directory.
+/// `parse/ty.cpp` for a file below the sources' directory.
 fn relative_name(file: &str, src_dir: &str) -> String {
     let mut relative = file;
     if let Some(rest) = text::strip_prefix(file, src_dir) {

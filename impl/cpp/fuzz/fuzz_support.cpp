@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "brevane/core.h"
-#include "syntax/wire.h"
+#include "wire/wire.h"
 #include "wire_codec.h"
 
 namespace brevane_fuzz {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "syntax/lexer.h"
-#include "syntax/wire.h"
+#include "lex/lexer.h"
+#include "wire/wire.h"
 #include "wire_codec.h"
 
 int main(int argc, char** argv) {

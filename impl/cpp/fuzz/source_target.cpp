@@ -15,9 +15,9 @@
 
 #include "brevane/core.h"
 #include "fuzz_support.h"
-#include "syntax/lexer.h"
-#include "syntax/token.h"
-#include "syntax/wire.h"
+#include "lex/lexer.h"
+#include "tokens/token.h"
+#include "wire/wire.h"
 #include "wire_codec.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "attr.h"
 #include "member.h"
-#include "syntax/item.h"
-#include "syntax/result.h"
-#include "syntax/token.h"
-#include "syntax/ty.h"
+#include "parse/item.h"
+#include "parse/ty.h"
+#include "tokens/result.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

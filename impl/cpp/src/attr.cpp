@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "syntax/literal.h"
-#include "syntax/quote.h"
+#include "quote/quote.h"
+#include "tokens/literal.h"
 
 namespace brevane {
 

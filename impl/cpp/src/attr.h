@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "syntax/attribute.h"
-#include "syntax/cursor.h"
-#include "syntax/result.h"
-#include "syntax/token.h"
+#include "parse/attribute.h"
+#include "parse/cursor.h"
+#include "tokens/result.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

@@ -18,7 +18,7 @@
 
 #include "attr.h"
 #include "member.h"
-#include "syntax/literal.h"
+#include "tokens/literal.h"
 
 namespace brevane {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <utility>
 
-#include "syntax/lexer.h"
-#include "syntax/literal.h"
-#include "syntax/quote.h"
-#include "syntax/text_index.h"
+#include "quote/quote.h"
+#include "tokens/chars.h"
+#include "tokens/literal.h"
+#include "tokens/text_index.h"
 
 namespace brevane {
 

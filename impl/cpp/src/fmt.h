@@ -19,9 +19,9 @@
 
 #include "attr.h"
 #include "member.h"
-#include "syntax/cursor.h"
-#include "syntax/result.h"
-#include "syntax/token.h"
+#include "parse/cursor.h"
+#include "tokens/result.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

@@ -8,12 +8,13 @@
 
 #include "brevane/core.h"
 #include "entry_guard.h"
+#include "expand/compile_error.h"
 #include "expand/expand.h"
-#include "syntax/item.h"
-#include "syntax/result.h"
-#include "syntax/token_pool.h"
-#include "syntax/wire.h"
+#include "parse/item.h"
 #include "target.h"
+#include "tokens/result.h"
+#include "tokens/token_pool.h"
+#include "wire/wire.h"
 
 namespace brevane {
 

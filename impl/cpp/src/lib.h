@@ -8,8 +8,8 @@
 // catches every exception.
 #pragma once
 
-#include "syntax/token.h"
 #include "target.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "syntax/token.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

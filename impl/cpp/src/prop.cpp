@@ -1,6 +1,6 @@
 #include "prop.h"
 
-#include "syntax/attribute.h"
+#include "parse/attribute.h"
 #include "type_shape.h"
 
 namespace brevane {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ast.h"
-#include "syntax/token.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

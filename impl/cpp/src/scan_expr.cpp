@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "syntax/ty.h"
+#include "parse/ty.h"
 
 namespace brevane {
 

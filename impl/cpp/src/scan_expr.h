@@ -7,8 +7,8 @@
 // arguments and checks nothing about their meaning.
 #pragma once
 
-#include "syntax/cursor.h"
-#include "syntax/result.h"
+#include "parse/cursor.h"
+#include "tokens/result.h"
 
 namespace brevane {
 

@@ -1,6 +1,6 @@
 #include "target.h"
 
-#include "syntax/quote.h"
+#include "quote/quote.h"
 
 namespace brevane {
 

@@ -6,7 +6,7 @@
 // validation and generation, the only stages whose result depends on it.
 #pragma once
 
-#include "syntax/token.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

@@ -4,8 +4,8 @@
 // `$t:ty` fragments arrive in. Depends on the type syntax only.
 #pragma once
 
-#include "syntax/token.h"
-#include "syntax/ty.h"
+#include "parse/ty.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "parse/attribute.h"
 #include "prop.h"
-#include "syntax/attribute.h"
-#include "syntax/text_index.h"
+#include "tokens/text_index.h"
 #include "type_shape.h"
 
 namespace brevane {

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "ast.h"
-#include "syntax/result.h"
 #include "target.h"
+#include "tokens/result.h"
 
 namespace brevane {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "syntax/result.h"
+#include "tokens/result.h"
 
 namespace brevane {
 

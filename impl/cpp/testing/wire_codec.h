@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "syntax/token.h"
-#include "syntax/wire.h"
+#include "tokens/token.h"
+#include "wire/wire.h"
 
 namespace brevane {
 

@@ -7,7 +7,7 @@
 
 #include "brevane/core.h"
 #include "entry_guard.h"
-#include "syntax/result.h"
+#include "tokens/result.h"
 
 namespace brevane {
 namespace {

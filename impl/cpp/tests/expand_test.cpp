@@ -9,8 +9,8 @@
 #include <string>
 
 #include "lib.h"
+#include "quote/quote.h"
 #include "support.h"
-#include "syntax/quote.h"
 
 namespace brevane {
 namespace {

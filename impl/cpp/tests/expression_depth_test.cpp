@@ -10,7 +10,7 @@
 
 #include "lib.h"
 #include "support.h"
-#include "syntax/literal.h"
+#include "tokens/literal.h"
 
 namespace brevane {
 namespace {

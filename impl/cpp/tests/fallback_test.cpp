@@ -8,8 +8,8 @@
 #include "brevane/core.h"
 #include "lib.h"
 #include "support.h"
-#include "syntax/literal.h"
-#include "syntax/wire.h"
+#include "tokens/literal.h"
+#include "wire/wire.h"
 #include "wire_codec.h"
 
 namespace brevane {

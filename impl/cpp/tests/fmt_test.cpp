@@ -14,7 +14,7 @@
 #include "attr.h"
 #include "member.h"
 #include "support.h"
-#include "syntax/literal.h"
+#include "tokens/literal.h"
 
 namespace brevane {
 namespace {

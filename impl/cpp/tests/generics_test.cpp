@@ -3,8 +3,8 @@
 
 #include "generics/bounds.h"
 #include "generics/params_in_scope.h"
+#include "parse/ty.h"
 #include "support.h"
-#include "syntax/ty.h"
 
 namespace brevane {
 namespace {

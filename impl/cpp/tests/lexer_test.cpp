@@ -1,4 +1,4 @@
-#include "syntax/lexer.h"
+#include "lex/lexer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tokens/chars.h"
 
 namespace brevane {
 namespace {

@@ -1,4 +1,4 @@
-#include "syntax/literal.h"
+#include "tokens/literal.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support.h"
-#include "syntax/result.h"
+#include "tokens/result.h"
 
 namespace brevane {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "parse/cursor.h"
+#include "parse/item.h"
+#include "parse/ty.h"
 #include "support.h"
-#include "syntax/cursor.h"
-#include "syntax/item.h"
-#include "syntax/token_pool.h"
-#include "syntax/ty.h"
+#include "tokens/token_pool.h"
 
 namespace brevane {
 namespace {

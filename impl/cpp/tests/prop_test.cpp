@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "ast.h"
+#include "parse/ty.h"
 #include "support.h"
-#include "syntax/ty.h"
 
 namespace brevane {
 namespace {

@@ -1,4 +1,4 @@
-#include "syntax/quote.h"
+#include "quote/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support.h"
-#include "syntax/result.h"
+#include "tokens/result.h"
 
 namespace brevane {
 namespace {

@@ -1,4 +1,4 @@
-#include "syntax/result.h"
+#include "tokens/result.h"
 
 #include <gtest/gtest.h>
 

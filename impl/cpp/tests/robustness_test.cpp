@@ -9,7 +9,7 @@
 
 #include "lib.h"
 #include "support.h"
-#include "syntax/result.h"
+#include "tokens/result.h"
 
 namespace brevane {
 namespace {

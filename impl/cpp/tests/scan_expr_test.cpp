@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "lex/lexer.h"
 #include "support.h"
-#include "syntax/lexer.h"
 
 namespace brevane {
 namespace {

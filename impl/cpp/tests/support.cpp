@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "syntax/cursor.h"
-#include "syntax/literal.h"
+#include "parse/cursor.h"
+#include "tokens/literal.h"
 
 namespace brevane {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/item.h"
-#include "syntax/lexer.h"
-#include "syntax/result.h"
-#include "syntax/token.h"
-#include "syntax/ty.h"
+#include "lex/lexer.h"
+#include "parse/item.h"
+#include "parse/ty.h"
+#include "tokens/result.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

@@ -11,7 +11,7 @@
 #include "brevane/core.h"
 #include "expand/expand.h"
 #include "support.h"
-#include "syntax/wire.h"
+#include "wire/wire.h"
 #include "wire_codec.h"
 
 namespace brevane {

@@ -1,7 +1,7 @@
 // The hash index of texts behind the linear-time lookups: what goes in comes
 // out at its value through every growth, the first value of a key stays, and
 // keys alike but for their length or last byte are kept apart.
-#include "syntax/text_index.h"
+#include "tokens/text_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Token text and group contents live in pools: what a pool holds must stay
 // intact while it grows, and tokens that outlive one derive (process-wide
 // caches filled during a call) must not live in that call's pool.
-#include "syntax/token_pool.h"
+#include "tokens/token_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "brevane/core.h"
 #include "support.h"
-#include "syntax/wire.h"
+#include "wire/wire.h"
 #include "wire_codec.h"
 
 namespace brevane {

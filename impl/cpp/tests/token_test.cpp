@@ -2,7 +2,7 @@
 // punctuation token at the call site that a default token always was, and
 // streams built by appending must keep every tree, nested groups included,
 // whichever way the target grows.
-#include "syntax/token.h"
+#include "tokens/token.h"
 
 #include <gtest/gtest.h>
 

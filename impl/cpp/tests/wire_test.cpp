@@ -1,6 +1,6 @@
 // The wire codec against the byte vectors that bridge/src/wire/tests.rs uses too, and
 // against hostile input: random and mutated buffers, count bombs, deep nesting.
-#include "syntax/wire.h"
+#include "wire/wire.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "syntax/result.h"
+#include "tokens/result.h"
 #include "wire_codec.h"
 
 namespace brevane {

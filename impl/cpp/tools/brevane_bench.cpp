@@ -31,11 +31,11 @@
 #include <vector>
 
 #include "brevane/core.h"
+#include "lex/lexer.h"
 #include "lib.h"
-#include "syntax/item.h"
-#include "syntax/lexer.h"
-#include "syntax/token_pool.h"
-#include "syntax/wire.h"
+#include "parse/item.h"
+#include "tokens/token_pool.h"
+#include "wire/wire.h"
 #include "wire_codec.h"
 
 namespace {

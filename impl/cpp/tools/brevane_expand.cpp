@@ -25,12 +25,12 @@
 #include <string_view>
 #include <vector>
 
+#include "lex/lexer.h"
 #include "lib.h"
-#include "syntax/cursor.h"
-#include "syntax/lexer.h"
-#include "syntax/literal.h"
-#include "syntax/token.h"
-#include "syntax/token_pool.h"
+#include "parse/cursor.h"
+#include "tokens/literal.h"
+#include "tokens/token.h"
+#include "tokens/token_pool.h"
 
 namespace {
 

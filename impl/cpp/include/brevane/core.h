@@ -1,6 +1,6 @@
 /* The C ABI between the Rust proc-macro bridge and the C++ core.
  *
- * The bridge flattens the derive input into a buffer (read by syntax/wire.h),
+ * The bridge flattens the derive input into a buffer (read by wire/wire.h),
  * calls `brevane_derive_error` once, and releases the output with
  * `brevane_free_output`. No C++ exception ever crosses this boundary: the
  * entry catches everything and reports it as a status with a message.

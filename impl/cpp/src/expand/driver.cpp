@@ -3,9 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "expand/compile_error.h"
 #include "expand/expand.h"
 #include "expand/fragments.h"
-#include "syntax/quote.h"
+#include "quote/quote.h"
 #include "valid.h"
 
 namespace brevane {

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "ast.h"
-#include "syntax/item.h"
-#include "syntax/result.h"
-#include "syntax/token.h"
+#include "parse/item.h"
 #include "target.h"
+#include "tokens/result.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

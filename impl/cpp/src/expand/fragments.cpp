@@ -1,6 +1,6 @@
 #include "expand/fragments.h"
 
-#include "syntax/quote.h"
+#include "quote/quote.h"
 #include "type_shape.h"
 
 namespace brevane {

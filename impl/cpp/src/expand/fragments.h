@@ -11,10 +11,10 @@
 
 #include "ast.h"
 #include "generics/bounds.h"
-#include "syntax/attribute.h"
-#include "syntax/item.h"
-#include "syntax/token.h"
+#include "parse/attribute.h"
+#include "parse/item.h"
 #include "target.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

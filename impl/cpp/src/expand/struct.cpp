@@ -8,7 +8,7 @@
 #include "expand/fragments.h"
 #include "generics/bounds.h"
 #include "prop.h"
-#include "syntax/quote.h"
+#include "quote/quote.h"
 #include "target.h"
 #include "type_shape.h"
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "syntax/cursor.h"
-#include "syntax/quote.h"
-#include "syntax/result.h"
-#include "syntax/token_pool.h"
+#include "parse/cursor.h"
+#include "quote/quote.h"
+#include "tokens/result.h"
+#include "tokens/token_pool.h"
 #include "type_shape.h"
 
 namespace brevane {

@@ -13,10 +13,10 @@
 
 #include "ast.h"
 #include "attr.h"
-#include "syntax/generic_params.h"
-#include "syntax/text_index.h"
-#include "syntax/token.h"
+#include "parse/generic_params.h"
 #include "target.h"
+#include "tokens/text_index.h"
+#include "tokens/token.h"
 
 namespace brevane {
 

@@ -3,9 +3,9 @@
 // (bounds.h). Depends on the syntax only.
 #pragma once
 
-#include "syntax/generic_params.h"
-#include "syntax/text_index.h"
-#include "syntax/ty.h"
+#include "parse/generic_params.h"
+#include "parse/ty.h"
+#include "tokens/text_index.h"
 
 namespace brevane {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "brevane/core.h"
-#include "syntax/lexer.h"
-#include "syntax/token.h"
-#include "syntax/wire.h"
+#include "lex/lexer.h"
+#include "tokens/token.h"
+#include "wire/wire.h"
 #include "wire_codec.h"
 
 namespace {

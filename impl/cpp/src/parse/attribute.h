@@ -1,0 +1,45 @@
+// Outer attributes (`#[...]`, doc comments already arrive as `#[doc = "..."]`)
+// and their meta forms: a bare path, a path with a delimited argument list, or
+// `path = value`. Attributes that fit none of these are kept as `Other`: only
+// the derive's own attributes are ever looked at closely, and the others must
+// not produce errors.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "parse/cursor.h"
+#include "tokens/result.h"
+#include "tokens/token.h"
+
+namespace brevane {
+
+struct Attribute {
+    enum class Kind { Path, List, NameValue, Other };
+
+    TokenTree pound{};
+    TokenTree brackets{};
+    Kind kind = Kind::Other;
+    // The path tokens as written; `single_ident` is set when the path is one
+    // identifier without a leading `::`.
+    TokenStream path;
+    std::optional<TokenTree> single_ident;
+    // Kind::List: the delimited argument group.
+    std::optional<TokenTree> list;
+    // Kind::NameValue: the `=` and the value tokens.
+    std::optional<TokenTree> eq;
+    TokenStream value;
+
+    // `#` and the bracket group: errors about the whole attribute span these.
+    TokenStream tokens() const;
+    bool path_is(std::string_view word) const { return single_ident && single_ident->text == word; }
+    // The bare-path form check: `#[name(...)]` and `#[name = ...]` are errors.
+    Status require_bare_path() const;
+    // The argument-list form check: `#[name]` and `#[name = ...]` are errors.
+    Result<TokenTree> require_list() const;
+};
+
+Result<std::vector<Attribute>> parse_outer_attributes(Parser& input);
+
+}  // namespace brevane

@@ -1,0 +1,253 @@
+#include "parse/generic_params.h"
+
+#include <utility>
+
+#include "parse/ty.h"
+
+namespace brevane {
+
+namespace {
+
+Status parse_outer_attribute_tokens(Parser& input, TokenStream& out) {
+    while (input.peek_punct('#')) {
+        BREVANE_TRY_ASSIGN(pound, input.parse_punct('#'));
+        BREVANE_TRY_ASSIGN(brackets, input.parse_group(Delimiter::Bracket));
+        out.push_back(std::move(pound));
+        out.push_back(std::move(brackets));
+    }
+    return success();
+}
+
+Status parse_lifetime_bounds(Parser& input) {
+    while (input.peek_lifetime()) {
+        BREVANE_TRY(input.parse_lifetime());
+        if (!input.peek_punct('+')) {
+            break;
+        }
+        BREVANE_TRY(input.parse_punct('+'));
+    }
+    return success();
+}
+
+// The default of a const parameter: a literal, `-` literal, a block or a path.
+Status parse_const_default(Parser& input) {
+    if (input.peek_punct('-')) {
+        BREVANE_TRY(input.parse_punct('-'));
+        BREVANE_TRY(input.parse_literal());
+        return success();
+    }
+    if (input.peek_literal() || input.peek_group(Delimiter::Brace) || input.peek_none_group()) {
+        BREVANE_TRY(input.parse_token_tree());
+        return success();
+    }
+    BREVANE_TRY(parse_path(input, PathStyle::Expr));
+    return success();
+}
+
+// `'a` or `'a: 'b + 'c`.
+Status parse_lifetime_param(Parser& input, GenericParam& param) {
+    param.kind = GenericParam::Kind::Lifetime;
+    BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
+    param.ident = lifetime[1];
+    param.name = std::move(lifetime);
+    if (input.peek_punct(':')) {
+        Parser start = input.fork();
+        BREVANE_TRY(input.parse_punct(':'));
+        BREVANE_TRY(parse_lifetime_bounds(input));
+        param.colon_and_bounds = input.tokens_since(start);
+    }
+    return success();
+}
+
+// `const N: usize` with an optional `= default`.
+Status parse_const_param(Parser& input, GenericParam& param) {
+    param.kind = GenericParam::Kind::Const;
+    BREVANE_TRY_ASSIGN(keyword, input.parse_ident());
+    param.const_keyword.push_back(std::move(keyword));
+    BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
+    param.ident = ident;
+    param.name.push_back(std::move(ident));
+    Parser start = input.fork();
+    BREVANE_TRY(input.parse_punct(':'));
+    BREVANE_TRY(check_type(input));
+    param.colon_and_bounds = input.tokens_since(start);
+    if (input.peek_punct('=')) {
+        Parser default_start = input.fork();
+        BREVANE_TRY(input.parse_punct('='));
+        BREVANE_TRY(parse_const_default(input));
+        param.eq_and_default = input.tokens_since(default_start);
+    }
+    return success();
+}
+
+// `T`, `T: Bounds`, `T = Default`, `T: Bounds = Default`.
+Status parse_type_param(Parser& input, GenericParam& param) {
+    param.kind = GenericParam::Kind::Type;
+    BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
+    param.ident = ident;
+    param.name.push_back(std::move(ident));
+    if (input.peek_punct(':') && !input.peek_punct_seq("::")) {
+        Parser start = input.fork();
+        BREVANE_TRY(input.parse_punct(':'));
+        BREVANE_TRY(parse_bounds(input));
+        param.colon_and_bounds = input.tokens_since(start);
+    }
+    if (input.peek_punct('=')) {
+        Parser start = input.fork();
+        BREVANE_TRY(input.parse_punct('='));
+        BREVANE_TRY(check_type(input));
+        param.eq_and_default = input.tokens_since(start);
+    }
+    return success();
+}
+
+Result<GenericParam> parse_generic_param(Parser& input) {
+    GenericParam param;
+    BREVANE_TRY(parse_outer_attribute_tokens(input, param.attrs));
+    if (input.peek_lifetime()) {
+        BREVANE_TRY(parse_lifetime_param(input, param));
+    } else if (input.peek_ident("const")) {
+        BREVANE_TRY(parse_const_param(input, param));
+    } else {
+        BREVANE_TRY(parse_type_param(input, param));
+    }
+    return param;
+}
+
+bool peek_where_end(const Parser& input) {
+    return input.is_empty() || input.peek_group(Delimiter::Brace) || input.peek_punct(';');
+}
+
+void push_all(TokenStream& out, const TokenStream& tokens) {
+    out.insert(out.end(), tokens.begin(), tokens.end());
+}
+
+}  // namespace
+
+bool Generics::has_type_params() const {
+    for (const GenericParam& param : params) {
+        if (param.kind == GenericParam::Kind::Type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TokenStream Generics::impl_generics() const {
+    TokenStream out;
+    if (params.empty()) {
+        return out;
+    }
+    out.push_back(*lt);
+    for (const GenericParam& param : params) {
+        push_all(out, param.attrs);
+        push_all(out, param.const_keyword);
+        push_all(out, param.name);
+        push_all(out, param.colon_and_bounds);
+        if (param.comma) {
+            out.push_back(*param.comma);
+        }
+    }
+    out.push_back(*gt);
+    return out;
+}
+
+TokenStream Generics::type_generics() const {
+    TokenStream out;
+    if (params.empty()) {
+        return out;
+    }
+    out.push_back(*lt);
+    for (const GenericParam& param : params) {
+        push_all(out, param.name);
+        if (param.comma) {
+            out.push_back(*param.comma);
+        }
+    }
+    out.push_back(*gt);
+    return out;
+}
+
+TokenStream WhereClause::to_tokens() const {
+    TokenStream out;
+    if (predicates.empty()) {
+        return out;
+    }
+    out.push_back(where_token);
+    for (const WherePredicate& predicate : predicates) {
+        push_all(out, predicate.tokens);
+        if (predicate.comma) {
+            out.push_back(*predicate.comma);
+        }
+    }
+    return out;
+}
+
+TokenStream Generics::where_clause_tokens() const {
+    return where_clause ? where_clause->to_tokens() : TokenStream{};
+}
+
+Result<Generics> parse_generics(Parser& input) {
+    Generics generics;
+    if (!input.peek_punct('<')) {
+        return generics;
+    }
+    BREVANE_TRY_ASSIGN(lt, input.parse_punct('<'));
+    generics.lt = std::move(lt);
+    while (!input.peek_punct('>')) {
+        BREVANE_TRY_ASSIGN(param, parse_generic_param(input));
+        generics.params.push_back(std::move(param));
+        if (!input.peek_punct(',')) {
+            break;
+        }
+        BREVANE_TRY_ASSIGN(comma, input.parse_punct(','));
+        generics.params.back().comma = std::move(comma);
+    }
+    BREVANE_TRY_ASSIGN(gt, input.parse_punct('>'));
+    generics.gt = std::move(gt);
+    return generics;
+}
+
+Result<TokenStream> parse_where_predicate(Parser& input) {
+    Parser start = input.fork();
+    if (input.peek_lifetime()) {
+        BREVANE_TRY(input.parse_lifetime());
+        BREVANE_TRY(input.parse_punct(':'));
+        BREVANE_TRY(parse_lifetime_bounds(input));
+        return input.tokens_since(start);
+    }
+    if (input.peek_ident("for")) {
+        BREVANE_TRY(parse_bound_lifetimes(input));
+    }
+    BREVANE_TRY(check_type(input));
+    BREVANE_TRY(input.parse_punct(':'));
+    BREVANE_TRY(parse_bounds(input));
+    return input.tokens_since(start);
+}
+
+Status parse_where_clause(Parser& input, Generics& generics) {
+    if (!input.peek_ident("where")) {
+        return success();
+    }
+    WhereClause clause;
+    BREVANE_TRY_ASSIGN(where_token, input.parse_ident());
+    clause.where_token = std::move(where_token);
+    while (!peek_where_end(input)) {
+        WherePredicate predicate;
+        BREVANE_TRY_ASSIGN(tokens, parse_where_predicate(input));
+        predicate.tokens = std::move(tokens);
+        bool more = input.peek_punct(',');
+        if (more) {
+            BREVANE_TRY_ASSIGN(comma, input.parse_punct(','));
+            predicate.comma = std::move(comma);
+        }
+        clause.predicates.push_back(std::move(predicate));
+        if (!more) {
+            break;
+        }
+    }
+    generics.where_clause = std::move(clause);
+    return success();
+}
+
+}  // namespace brevane

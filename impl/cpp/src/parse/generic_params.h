@@ -1,0 +1,67 @@
+// Generic parameter lists and where clauses of a declaration, and the split
+// that an `impl` needs: impl generics (parameters with their bounds, defaults
+// dropped), type generics (parameter names only) and the where clause, each
+// printed with the declaration's own tokens and spans.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "parse/cursor.h"
+#include "tokens/result.h"
+#include "tokens/token.h"
+
+namespace brevane {
+
+struct GenericParam {
+    enum class Kind { Lifetime, Type, Const };
+    Kind kind = Kind::Type;
+    // Outer attributes, as written.
+    TokenStream attrs;
+    // `const` of a const parameter.
+    TokenStream const_keyword;
+    // `'a`, `T` or `N`.
+    TokenStream name;
+    // The identifier: `a` of `'a`, `T`, `N`.
+    TokenTree ident{};
+    // `: bounds` (or `: Type` of a const parameter), as written, or empty.
+    TokenStream colon_and_bounds;
+    // `= default`, as written, or empty.
+    TokenStream eq_and_default;
+    std::optional<TokenTree> comma;
+};
+
+struct WherePredicate {
+    TokenStream tokens;
+    std::optional<TokenTree> comma;
+};
+
+struct WhereClause {
+    TokenTree where_token{};
+    std::vector<WherePredicate> predicates;
+
+    // `where` and the predicates as written; nothing when there are none.
+    TokenStream to_tokens() const;
+};
+
+struct Generics {
+    std::optional<TokenTree> lt;
+    std::optional<TokenTree> gt;
+    std::vector<GenericParam> params;
+    std::optional<WhereClause> where_clause;
+
+    bool has_type_params() const;
+    TokenStream impl_generics() const;
+    TokenStream type_generics() const;
+    // The declaration's own where clause; nothing when it has no predicates.
+    TokenStream where_clause_tokens() const;
+};
+
+// `<...>` if the input starts with `<`; empty generics otherwise.
+Result<Generics> parse_generics(Parser& input);
+// `where ...` if the input starts with `where`; stops before `{`, `;` or the end.
+Status parse_where_clause(Parser& input, Generics& generics);
+// One predicate: `for<'a> Type: Bounds` or `'a: 'b + 'c`.
+Result<TokenStream> parse_where_predicate(Parser& input);
+
+}  // namespace brevane

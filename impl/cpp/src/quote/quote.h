@@ -1,0 +1,49 @@
+// Quasi-quoting: generated code is written as Rust text templates with `#name`
+// placeholders, lexed into tokens that carry one span (the call site unless the
+// caller names another), with each placeholder replaced by the tokens bound to
+// it. A spanned template is located at its span but resolves names at the call
+// site, like every other piece of generated code.
+//
+// `#( ... )*` and `#( ... ),*` (any one punctuation character as separator)
+// repeat their body once per element of the list bindings it names, which are
+// walked in lock-step; single bindings inside the body repeat unchanged.
+//
+// Each template text is lexed once per thread and cached (the core may run
+// on several threads; each keeps its own cache, so none takes a lock). A template that does not lex,
+// names an unbound placeholder, is given a binding it never uses, or repeats
+// over lists of unequal length is a broken invariant of the core.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "tokens/token.h"
+
+namespace brevane {
+
+// A binding lives only for the `quote` call it is written in, and so does any
+// temporary it is made from (to the end of the full expression): it only
+// points at its tokens. Being trivially destructible, the argument lists that
+// every generation function builds cost no cleanup code at their call sites.
+struct QuoteArg {
+    QuoteArg(std::string_view name, const TokenStream& tokens)
+        : name(name), trees(tokens.data()), size(tokens.size()) {}
+    QuoteArg(std::string_view name, const TokenTree& tree) : name(name), trees(&tree), size(1) {}
+    // A list binding, for use inside a repetition.
+    QuoteArg(std::string_view name, const std::vector<TokenStream>& list) : name(name), list(&list) {}
+
+    std::string_view name;
+    const TokenTree* trees = nullptr;
+    std::size_t size = 0;
+    const std::vector<TokenStream>* list = nullptr;
+};
+
+TokenStream quote(std::string_view templ, std::initializer_list<QuoteArg> args = {});
+TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_list<QuoteArg> args = {});
+// Like `quote_spanned`, but the template's tokens resolve names at `span` as
+// well: for code that must behave exactly as written at `span`.
+TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args = {});
+
+}  // namespace brevane

@@ -1,0 +1,31 @@
+// Character classes of Rust source text, shared by the lexer and the literal
+// decoder: UTF-8 validity, identifier characters and raw-identifier names.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace brevane {
+
+bool is_ascii_letter_byte(unsigned char c);
+bool is_ascii_digit_byte(unsigned char c);
+
+// The length of a well-formed multi-byte UTF-8 sequence at `at`, else 0.
+std::size_t multibyte_length(std::string_view text, std::size_t at);
+// The length of the non-ASCII pattern whitespace at `at`, else 0.
+std::size_t unicode_space_length(std::string_view text, std::size_t at);
+// Where the identifier characters (digits included) from `at` end.
+std::size_t identifier_continue(std::string_view text, std::size_t at);
+bool is_identifier_start(std::string_view text, std::size_t at);
+
+// The length of the identifier (without `r#`) that starts `text`, 0 if none.
+std::size_t identifier_length(std::string_view text);
+
+// Whether `r#name` is a raw identifier (`self`, `super`, `crate`, `Self` and
+// `_` cannot be).
+bool can_be_raw_identifier(std::string_view name);
+
+// The length of the longest prefix of `text` that is valid UTF-8.
+std::size_t valid_utf8_length(std::string_view text);
+
+}  // namespace brevane

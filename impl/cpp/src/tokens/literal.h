@@ -1,0 +1,122 @@
+// Literal decoding: the kinds, values and pieces of Rust literal tokens, read
+// from their text exactly as the Rust Reference defines them.
+//
+// `scan_literal` is the lexer's literal reader: it finds where a literal ends
+// (number rules such as `1.foo`, `1..2` and `0.1.2` included) and checks what
+// rustc's lexer checks (escapes, digits for the base, bare CR, raw-string
+// delimiters). `decode_literal` does the same for one whole token text and
+// produces the value. Text is treated as CRLF-normalised source, as rustc sees
+// it: a CR directly before an LF counts as part of the line break.
+//
+// `make_string_literal` is the inverse for normal strings: for every valid
+// UTF-8 value v, `string_literal_value(make_string_literal(v)) == v`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tokens/token.h"
+
+namespace brevane {
+
+enum class LiteralKind : std::uint8_t {
+    Str,
+    RawStr,
+    ByteStr,
+    RawByteStr,
+    CStr,
+    RawCStr,
+    Char,
+    Byte,
+    Integer,
+    Float
+};
+
+enum class NumberBase : std::uint8_t { Binary = 2, Octal = 8, Decimal = 10, Hexadecimal = 16 };
+
+// Why a text is not a well-formed literal, and the byte offset in that text of
+// the offending character.
+struct LiteralProblem {
+    std::string message;
+    std::size_t offset = 0;
+};
+
+struct DecodedLiteral {
+    LiteralKind kind = LiteralKind::Str;
+    // Str, RawStr, Char: the UTF-8 value. ByteStr, RawByteStr, Byte: the
+    // bytes. CStr, RawCStr: the bytes before the implicit NUL terminator.
+    // Integer: the digits without `_` and base prefix. Float: the number as
+    // written, suffix excluded.
+    std::string value;
+    // The identifier directly after the literal (`u8` in `1u8`), or empty.
+    std::string suffix;
+    NumberBase base = NumberBase::Decimal;
+    // A number written with a leading `-`, as `proc_macro::Literal` allows.
+    bool negative = false;
+};
+
+// Decodes one literal token text; nullopt (and `*problem` filled when given)
+// if the text is not exactly one well-formed literal.
+std::optional<DecodedLiteral> decode_literal(std::string_view text, LiteralProblem* problem = nullptr);
+
+// The length of the literal that starts `source` (at a quote, a digit or a
+// `b`, `br`, `c`, `cr`, `r` prefix), suffix included. 0 and `*problem` filled
+// when the text there is not a well-formed literal. Lifetimes are not
+// literals: the caller decides between `'a` and `'a'` before calling.
+std::size_t scan_literal(std::string_view source, LiteralProblem* problem = nullptr);
+
+// A normal or raw string literal, with or without suffix (rustc rejects a
+// suffix only later, where the literal is used). Byte and C strings are not.
+bool is_string_literal(const TokenTree& tree);
+// The value of a normal or raw string literal (its suffix ignored); nullopt
+// for any other token or a malformed text.
+std::optional<std::string> string_literal_value(const TokenTree& tree);
+std::optional<std::string> string_literal_value(std::string_view text);
+
+// The source text of a normal, unsuffixed string literal with value `value`
+// (UTF-8; anything else is an `InternalError`), escaped as rustc's
+// `proc_macro::Literal::string` does: `"`, `\`, `\n`, `\r`, `\t`, `\0` and
+// invisible or combining characters (`\u{…}`; the common ranges of rustc's
+// set, not all of Unicode's), other characters as they are.
+// Doc comments reach a macro with single quotes escaped too (`\'`).
+std::string make_string_literal(std::string_view value);
+std::string make_string_literal(std::string_view value, bool escape_single_quote);
+
+struct IntegerLiteral {
+    NumberBase base = NumberBase::Decimal;
+    // Without `_` and base prefix: "FF" for `0xF_Fu8`.
+    std::string digits;
+    std::string suffix;
+    bool negative = false;
+};
+
+// An integer literal token. A decimal integer token with suffix `f32` or `f64`
+// (`1f32`) is a float literal expression and is rejected here.
+std::optional<IntegerLiteral> parse_integer(std::string_view text);
+
+// A tuple index as in `x.0`. Tuple indices are compared with the literal token
+// directly, so only the canonical decimal spelling is accepted: `0` or a digit
+// sequence without leading zero, no `_`, no base prefix, no suffix, and the
+// value must fit 32 bits. `01`, `1_0`, `0x1` and `0u8` are rejected.
+std::optional<std::uint32_t> parse_index(std::string_view text);
+
+struct FloatLiteral {
+    // Text pieces as written, `_` kept: `1_0.5e-3f64` gives "1_0", "5",
+    // "-3", "f64". `fraction` is empty for `2.` and `1e5`; `exponent` (sign
+    // and digits, without the `e`) is empty without an exponent.
+    std::string integer_part;
+    std::string fraction;
+    std::string exponent;
+    std::string suffix;
+    bool has_dot = false;
+    bool negative = false;
+};
+
+// A float literal expression: a float token (`1.0`, `2.`, `1e10`, `1.5E-3f64`)
+// or a decimal integer token with suffix `f32` or `f64` (`1f32`).
+std::optional<FloatLiteral> parse_float(std::string_view text);
+
+}  // namespace brevane
