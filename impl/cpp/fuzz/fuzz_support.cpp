@@ -57,20 +57,21 @@ WireShape read_wire(const std::uint8_t* data, std::size_t len) {
         }
         switch (r.kind) {
             case BREVANE_RECORD_GROUP:
-                if (r.a > 3 || r.b != 0 || r.y != 0) {
+                if (r.code > 3 || r.joint != 0 || r.text_len != 0) {
                     return broken(std::move(shape), "bad group");
                 }
-                owed.push_back(r.x);
+                owed.push_back(r.value);
                 break;
             case BREVANE_RECORD_IDENT:
             case BREVANE_RECORD_LITERAL:
-                if (r.a != 0 || r.b != 0 || r.y == 0 || r.x != text_at || text_at + r.y > header.text_len) {
+                if (r.code != 0 || r.joint != 0 || r.text_len == 0 || r.value != text_at ||
+                    text_at + r.text_len > header.text_len) {
                     return broken(std::move(shape), "bad text");
                 }
-                text_at += r.y;
+                text_at += r.text_len;
                 break;
             case BREVANE_RECORD_PUNCT:
-                if (r.a == 0 || r.a >= 0x80 || r.b > 1 || r.x != 0 || r.y != 0) {
+                if (r.code == 0 || r.code >= 0x80 || r.joint > 1 || r.value != 0 || r.text_len != 0) {
                     return broken(std::move(shape), "bad punctuation");
                 }
                 break;
@@ -123,16 +124,10 @@ WireShape expect_well_formed_output(const Outcome& outcome) {
     }
     WireShape shape;
     shape.well_formed = true;
-    std::vector<const brevane::TokenStream*> streams{&decoded.tokens};
-    while (!streams.empty()) {
-        const brevane::TokenStream* stream = streams.back();
-        streams.pop_back();
-        for (const brevane::TokenTree& tree : *stream) {
-            shape.spans.push_back(tree.span);
-            if (tree.is_group()) {
-                streams.push_back(&tree.stream());
-            }
-        }
+    // Every entry of the flat stream, nested ones included.
+    const brevane::TokenTree* end = decoded.tokens.entries() + decoded.tokens.entry_count();
+    for (const brevane::TokenTree* tree = decoded.tokens.entries(); tree < end; ++tree) {
+        shape.spans.push_back(tree->span);
     }
     return shape;
 }

@@ -99,7 +99,7 @@ Status parse_fmt_function(Attrs& attrs, const Attribute& attr, Parser& input) {
     int angle_depth = 0;
     while (!input.is_empty() && !(angle_depth == 0 && input.peek_punct(','))) {
         if (input.peek_punct_seq("->")) {
-            BREVANE_TRY(input.parse_punct_seq("->"));
+            BREVANE_TRY(input.skip_punct_seq("->"));
             continue;
         }
         if (input.peek_punct('<')) {
@@ -109,7 +109,7 @@ Status parse_fmt_function(Attrs& attrs, const Attribute& attr, Parser& input) {
         }
         BREVANE_TRY(input.parse_token_tree());
     }
-    TokenStream path = input.tokens_since(start);
+    TokenRange path = input.tokens_since(start);
     if (path.empty()) {
         return input.error("expected the path of a formatting function");
     }
@@ -124,7 +124,7 @@ Status parse_fmt_function(Attrs& attrs, const Attribute& attr, Parser& input) {
     }
     Display display;
     display.attr = &attr;
-    display.fmt_function = std::move(path);
+    display.fmt_function = path;
     attrs.display = std::move(display);
     return success();
 }
@@ -238,7 +238,7 @@ Status get_into(Attrs& attrs, const std::vector<Attribute>& list) {
 
 Status parse_error_attribute(Attrs& attrs, const Attribute& attr) {
     BREVANE_TRY_ASSIGN(list, attr.require_list());
-    Parser input(list.stream(), list.span);
+    Parser input(list->contents(), list->span);
     if (peek_string_literal(input)) {
         BREVANE_TRY(parse_display(attrs, attr, input));
     } else if (input.peek_ident("fmt") && input.peek_punct_seq_at(1, "=")) {

@@ -62,7 +62,7 @@ struct Display {
     const Attribute* attr = nullptr;
     // The path of a formatting function, `fmt = path`, as written; empty for a
     // format string. Called with every field by reference, then the formatter.
-    TokenStream fmt_function;
+    TokenRange fmt_function;
     // The format string literal token as written, and its value after unescaping.
     TokenTree fmt_literal{};
     std::string fmt_value;

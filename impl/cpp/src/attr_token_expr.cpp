@@ -132,22 +132,23 @@ Error too_deep(const TokenTree& tree) {
                                     std::to_string(max_nesting_depth) + " levels deep");
 }
 
-Result<TokenStream> rewrite_tokens(Parser& input, bool begin_expr, std::size_t outer_depth);
+Status rewrite_tokens(Parser& input, bool begin_expr, std::size_t outer_depth, TokenStream& out);
 
-Result<TokenTree> rewrite_group(const Parser& input, const TokenTree& group, std::size_t depth) {
+Status rewrite_group(const Parser& input, const TokenTree& group, std::size_t depth, TokenStream& out) {
     BREVANE_TRY_ASSIGN(content, input.nested(group));
-    BREVANE_TRY_ASSIGN(rewritten, rewrite_tokens(content, true, depth));
-    return TokenTree::make_group(group.delimiter, std::move(rewritten), group.span);
+    std::size_t at = out.open_group(group.delimiter, group.span);
+    BREVANE_TRY(rewrite_tokens(content, true, depth, out));
+    out.close_group(at);
+    return success();
 }
 
-Result<TokenStream> rewrite_tokens(Parser& input, bool begin_expr, std::size_t outer_depth) {
-    TokenStream out;
+Status rewrite_tokens(Parser& input, bool begin_expr, std::size_t outer_depth, TokenStream& out) {
     // Operators since the last separator of this group.
     std::size_t operators = 0;
     while (input.cursor().raw() != nullptr) {
         if (input.peek_none_group()) {
             // Left by an earlier macro expansion: one opaque tree.
-            out.push_back(input.parse_none_group().value());
+            out.push_back(*input.parse_none_group().value());
             begin_expr = false;
             continue;
         }
@@ -165,21 +166,22 @@ Result<TokenStream> rewrite_tokens(Parser& input, bool begin_expr, std::size_t o
         } else if (is_nesting_operator(*current) && outer_depth + ++operators > max_nesting_depth) {
             return too_deep(*current);
         }
-        TokenTree tree = input.parse_token_tree().value();
-        if (tree.is_group()) {
-            BREVANE_TRY_ASSIGN(group, rewrite_group(input, tree, outer_depth + operators + 1));
-            out.push_back(std::move(group));
+        const TokenTree* tree = input.parse_token_tree().value();
+        if (tree->is_group()) {
+            BREVANE_TRY(rewrite_group(input, *tree, outer_depth + operators + 1, out));
         } else {
-            out.push_back(std::move(tree));
+            out.push_back(*tree);
         }
     }
-    return out;
+    return success();
 }
 
 }  // namespace
 
 Result<TokenStream> parse_token_expr(Parser& input, bool begin_expr) {
-    return rewrite_tokens(input, begin_expr, 0);
+    TokenStream out;
+    BREVANE_TRY(rewrite_tokens(input, begin_expr, 0, out));
+    return out;
 }
 
 }  // namespace brevane

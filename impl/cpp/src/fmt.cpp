@@ -132,7 +132,7 @@ Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
       span_(display.fmt_literal.span),
       rest_(display.fmt_value),
       args_(display.fmt_args),
-      trailing_comma_(!display.fmt_args.empty() && display.fmt_args.back().is_punct(',')) {
+      trailing_comma_(last_tree(display.fmt_args) != nullptr && last_tree(display.fmt_args)->is_punct(',')) {
     Parser input(display.fmt_args);
     for (const std::string& name : explicit_named_args(input).explicit_names) {
         named_.insert(name, named_.size());

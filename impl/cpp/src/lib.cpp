@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brevane/core.h"
@@ -18,8 +19,8 @@
 
 namespace brevane {
 
-TokenStream derive_error(const TokenStream& input, const Target& target) {
-    auto declaration = parse_declaration(input);
+TokenStream derive_error(TokenStream input, const Target& target) {
+    auto declaration = parse_declaration(std::move(input));
     if (!declaration.ok()) {
         // No name or generics to give the fallback impls: the parser's error
         // stands alone.
@@ -74,7 +75,7 @@ int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Targ
             tokens = brevane::to_compile_error(brevane::Error::at(decoded.too_deep_span, too_deep_message()));
             break;
         case brevane::Decoded::Kind::Tokens:
-            tokens = brevane::derive_error(decoded.tokens, target);
+            tokens = brevane::derive_error(std::move(decoded.tokens), target);
             break;
     }
     // Straight into the handed-over buffer, in the bridge's record layout.

@@ -13,6 +13,6 @@
 
 namespace brevane {
 
-TokenStream derive_error(const TokenStream& input, const Target& target);
+TokenStream derive_error(TokenStream input, const Target& target);
 
 }  // namespace brevane

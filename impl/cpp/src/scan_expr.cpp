@@ -401,7 +401,7 @@ Result<bool> eval_symbol(Parser& input, std::string_view text) {
     if (!input.peek_punct_seq(text)) {
         return false;
     }
-    BREVANE_TRY(input.parse_punct_seq(text));
+    BREVANE_TRY(input.skip_punct_seq(text));
     return true;
 }
 
@@ -416,7 +416,7 @@ Result<bool> eval_any_token(Parser& input) {
 Result<bool> eval_binary_operator(Parser& input) {
     for (std::string_view op : binary_operators) {
         if (input.peek_punct_seq(op)) {
-            BREVANE_TRY(input.parse_punct_seq(op));
+            BREVANE_TRY(input.skip_punct_seq(op));
             return true;
         }
     }
@@ -500,7 +500,7 @@ Result<bool> eval_path_expression(Parser& input) {
 
 Result<bool> eval_optional_turbofish(Parser& input) {
     if (input.peek_punct_seq("::")) {
-        BREVANE_TRY(input.parse_punct_seq("::"));
+        BREVANE_TRY(input.skip_punct_seq("::"));
         BREVANE_TRY(parse_angle_bracketed(input));
     }
     return true;

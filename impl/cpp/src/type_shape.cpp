@@ -28,9 +28,9 @@ bool type_is_option(const Type& type) {
     return type_parameter_of_option(type) != nullptr;
 }
 
-TokenStream unoptional_type(const Type& type) {
+TokenRange unoptional_type(const Type& type) {
     const Type* inner = type_parameter_of_option(type);
-    return inner != nullptr ? inner->tokens.stream() : type.tokens.stream();
+    return inner != nullptr ? inner->tokens : type.tokens;
 }
 
 bool type_is_backtrace(const Type& type) {

@@ -13,7 +13,7 @@ namespace brevane {
 const Type* type_parameter_of_option(const Type& type);
 bool type_is_option(const Type& type);
 // The inner type of an optional type, else the type itself, as written.
-TokenStream unoptional_type(const Type& type);
+TokenRange unoptional_type(const Type& type);
 // A path type whose last segment is `Backtrace` without generic arguments.
 bool type_is_backtrace(const Type& type);
 

@@ -30,7 +30,7 @@ Status check_transparent_fields(const std::vector<Field>& fields, const Attribut
     if (fields.size() != 1) {
         const char* message = "#[error(transparent)] requires exactly one field";
         if (variant != nullptr) {
-            return Error::spanned(variant->tokens.stream(), message);
+            return Error::spanned(variant->tokens, message);
         }
         return at_attribute(transparent_attr, message);
     }
@@ -131,8 +131,8 @@ Status check_distinct_from_types(const Enum& item) {
         if (from == nullptr) {
             continue;
         }
-        if (!seen.insert(to_string(from->ty->tokens.stream()), seen.size())) {
-            return Error::spanned(from->original->tokens.stream(),
+        if (!seen.insert(to_string(from->ty->tokens), seen.size())) {
+            return Error::spanned(from->original->tokens,
                                   "cannot derive From because another variant has the same source type");
         }
     }
@@ -171,7 +171,7 @@ Status check_field_attrs(const std::vector<Field>& fields) {
     }
     const Field* tested = scan.source != nullptr ? scan.source : scan.from;
     if (tested != nullptr && contains_non_static_lifetime(*tested->ty)) {
-        return Error::spanned(tested->ty->tokens.stream(),
+        return Error::spanned(tested->ty->tokens,
                               "non-static lifetimes are not allowed in the source of an error, because "
                               "std::error::Error requires the source is dyn Error + 'static");
     }
@@ -187,8 +187,7 @@ Status validate_field(const Field& field, const Target& target) {
     }
     // `std::backtrace` has no `core` counterpart.
     if (!target.has_std && (field.attrs.backtrace != nullptr || type_is_backtrace(*field.ty))) {
-        return Error::spanned(field.original->tokens.stream(),
-                              "backtrace fields need brevane's `std` feature");
+        return Error::spanned(field.original->tokens, "backtrace fields need brevane's `std` feature");
     }
     return success();
 }
@@ -224,8 +223,7 @@ Status validate_enum(const Enum& item, const Target& target) {
     for (const Variant& variant : item.variants) {
         BREVANE_TRY(validate_variant(variant, target));
         if (displayed && !variant.attrs.display && !variant.attrs.transparent) {
-            return Error::spanned(variant.original->tokens.stream(),
-                                  "missing #[error(\"...\")] display attribute");
+            return Error::spanned(variant.original->tokens, "missing #[error(\"...\")] display attribute");
         }
     }
     return check_distinct_from_types(item);

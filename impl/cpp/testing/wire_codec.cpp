@@ -6,78 +6,66 @@
 #include <utility>
 
 #include "tokens/result.h"
+#include "tokens/token_pool.h"
 
 namespace brevane {
 
 namespace {
 
 struct OutputFrame {
-    TokenStream items;
+    // The group's entry in the stream; none for the root.
+    std::size_t group = 0;
     std::uint32_t remaining = 0;
-    Delimiter delimiter = Delimiter::None;
-    Span span = call_site_span;
 };
 
-// Writes the input layout of core.h, as the bridge does. Two walks: the first
-// sizes the buffer, the second writes each record and text through cursors.
+std::size_t tree_count(TokenRange range) {
+    std::size_t count = 0;
+    for (const TokenTree& tree : range) {
+        static_cast<void>(tree);
+        ++count;
+    }
+    return count;
+}
+
+// Writes the input layout of core.h, as the bridge does: one record per
+// entry, in the entries' own order (pre-order).
 class WireEncoder {
  public:
-    std::vector<std::uint8_t> run(const TokenStream& stream) {
-        std::size_t records = 0;
+    std::vector<std::uint8_t> run(TokenRange stream) {
+        std::size_t records = stream.entry_count();
         std::size_t text_len = 0;
-        walk(stream, [&](const TokenTree& tree) {
-            ++records;
-            if (!tree.is_group() && tree.kind != TokenTree::Kind::Punct) {
-                text_len += tree.text.size();
+        for (const TokenTree* tree = stream.entries(); tree < stream.entries_end(); ++tree) {
+            if (tree->is_ident() || tree->is_literal()) {
+                text_len += tree->text.size();
             }
-        });
-        BrevaneInputHeader header{checked_count(stream.size()), checked_count(records),
+        }
+        BrevaneInputHeader header{checked_count(tree_count(stream)), checked_count(records),
                                   checked_count(text_len), 0};
         std::vector<std::uint8_t> out(sizeof header + records * sizeof(BrevaneRecord) + text_len);
         std::memcpy(out.data(), &header, sizeof header);
         record_at_ = out.data() + sizeof header;
         text_start_ = record_at_ + records * sizeof(BrevaneRecord);
-        walk(stream, [this](const TokenTree& tree) { write_tree(tree); });
+        for (const TokenTree* tree = stream.entries(); tree < stream.entries_end(); ++tree) {
+            write_tree(*tree);
+        }
         return out;
     }
 
  private:
-    // Visits every tree in pre-order with an explicit stack.
-    template <typename Visit>
-    static void walk(const TokenStream& stream, Visit visit) {
-        std::vector<std::pair<const TokenTree*, const TokenTree*>> stack;
-        stack.reserve(16);
-        stack.emplace_back(stream.data(), stream.data() + stream.size());
-        while (!stack.empty()) {
-            auto& [next, end] = stack.back();
-            if (next == end) {
-                stack.pop_back();
-                continue;
-            }
-            const TokenTree& tree = *next++;
-            visit(tree);
-            if (tree.kind == TokenTree::Kind::Group && !tree.stream().empty()) {
-                // Invalidates `next` and `end`; the loop re-reads the top.
-                const TokenStream& children = tree.stream();
-                stack.emplace_back(children.data(), children.data() + children.size());
-            }
-        }
-    }
-
     void write_tree(const TokenTree& tree) {
         BrevaneRecord record{};
         record.span = tree.span;
         switch (tree.kind) {
             case TokenTree::Kind::Group:
                 record.kind = BREVANE_RECORD_GROUP;
-                record.a = static_cast<std::uint8_t>(tree.delimiter);
-                record.x = checked_count(tree.stream().size());
+                record.code = static_cast<std::uint8_t>(tree.delimiter);
+                record.value = checked_count(tree_count(tree.contents()));
                 break;
             case TokenTree::Kind::Ident:
             case TokenTree::Kind::Literal:
                 record.kind = tree.is_ident() ? BREVANE_RECORD_IDENT : BREVANE_RECORD_LITERAL;
-                record.x = checked_count(text_at_);
-                record.y = checked_count(tree.text.size());
+                record.value = checked_count(text_at_);
+                record.text_len = checked_count(tree.text.size());
                 std::memcpy(text_start_ + text_at_, tree.text.data(), tree.text.size());
                 text_at_ += tree.text.size();
                 break;
@@ -117,9 +105,11 @@ class OutputDecoder {
         std::vector<OutputFrame> stack(1);
         stack.back().remaining = header.root_count;
         std::vector<Text> idents;
+        TokenStream tokens;
         for (std::uint32_t i = 0; i < header.record_count; ++i) {
             while (stack.size() > 1 && stack.back().remaining == 0) {
-                close(stack);
+                tokens.close_group(stack.back().group);
+                stack.pop_back();
             }
             if (stack.back().remaining == 0) {
                 return malformed("record " + std::to_string(i) + " after the last tree");
@@ -131,51 +121,52 @@ class OutputDecoder {
             tree.span = record.span;
             switch (record.kind) {
                 case BREVANE_RECORD_GROUP:
-                    if (record.a > static_cast<std::uint8_t>(Delimiter::None)) {
-                        return malformed("unknown delimiter " + std::to_string(record.a));
+                    if (record.code > static_cast<std::uint8_t>(Delimiter::None)) {
+                        return malformed("unknown delimiter " + std::to_string(record.code));
                     }
                     if (stack.size() > BREVANE_MAX_OUTPUT_DEPTH) {
                         return malformed("groups nested too deep");
                     }
                     stack.emplace_back();
-                    stack.back().remaining = record.x;
-                    stack.back().delimiter = static_cast<Delimiter>(record.a);
-                    stack.back().span = record.span;
+                    stack.back().remaining = record.value;
+                    stack.back().group = tokens.open_group(static_cast<Delimiter>(record.code), record.span);
                     continue;
                 case BREVANE_RECORD_IDENT:
                 case BREVANE_RECORD_LITERAL:
-                    if (record.y == 0 || std::uint64_t{record.x} + record.y > header.text_len) {
+                    if (record.text_len == 0 ||
+                        std::uint64_t{record.value} + record.text_len > header.text_len) {
                         return malformed("text of record " + std::to_string(i) + " out of bounds");
                     }
                     tree.kind = record.kind == BREVANE_RECORD_IDENT ? TokenTree::Kind::Ident
                                                                     : TokenTree::Kind::Literal;
-                    tree.text = make_text(std::string_view(text + record.x, record.y));
+                    tree.text = make_text(std::string_view(text + record.value, record.text_len));
                     if (record.kind == BREVANE_RECORD_IDENT) {
                         idents.push_back(tree.text);
                     }
                     break;
                 case BREVANE_RECORD_IDENT_AGAIN:
-                    if (record.x >= idents.size()) {
+                    if (record.value >= idents.size()) {
                         return malformed("record " + std::to_string(i) + " repeats an unknown identifier");
                     }
                     tree.kind = TokenTree::Kind::Ident;
-                    tree.text = idents[record.x];
+                    tree.text = idents[record.value];
                     break;
                 case BREVANE_RECORD_PUNCT:
-                    if (record.a == 0 || record.a >= 0x80 || record.b > 1) {
+                    if (record.code == 0 || record.code >= 0x80 || record.joint > 1) {
                         return malformed("bad punctuation record " + std::to_string(i));
                     }
                     tree.kind = TokenTree::Kind::Punct;
-                    tree.ch = static_cast<char>(record.a);
-                    tree.spacing = record.b ? Spacing::Joint : Spacing::Alone;
+                    tree.ch = static_cast<char>(record.code);
+                    tree.spacing = record.joint ? Spacing::Joint : Spacing::Alone;
                     break;
                 default:
                     return malformed("unknown record kind " + std::to_string(record.kind));
             }
-            stack.back().items.push_back(tree);
+            tokens.push_back(tree);
         }
         while (stack.size() > 1 && stack.back().remaining == 0) {
-            close(stack);
+            tokens.close_group(stack.back().group);
+            stack.pop_back();
         }
         if (stack.size() > 1 || stack.back().remaining != 0) {
             return malformed("the records end inside a group");
@@ -184,18 +175,11 @@ class OutputDecoder {
             return malformed("the header counts " + std::to_string(header.ident_count) + " identifiers");
         }
         Decoded result;
-        result.tokens = std::move(stack.back().items);
+        result.tokens = std::move(tokens);
         return result;
     }
 
  private:
-    static void close(std::vector<OutputFrame>& stack) {
-        OutputFrame frame = std::move(stack.back());
-        stack.pop_back();
-        stack.back().items.push_back(
-            TokenTree::make_group(frame.delimiter, std::move(frame.items), frame.span));
-    }
-
     static Decoded malformed(const std::string& what) {
         return malformed_result("malformed output: " + what);
     }
@@ -206,7 +190,7 @@ class OutputDecoder {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode(const TokenStream& stream) {
+std::vector<std::uint8_t> encode(TokenRange stream) {
     return WireEncoder().run(stream);
 }
 

@@ -4,7 +4,7 @@
 // drive the C entry as the bridge does; the proc-macro build compiles only
 // src/, so these cost a user's build nothing.
 //
-// `encode` is iterative; it throws `InternalError` on a token that the format
+// `encode` writes the entries in their order; it throws `InternalError` on a token that the format
 // cannot carry (a non-ASCII punctuation character, an oversized count).
 // `decode_output` validates the records as the bridge does.
 #pragma once
@@ -17,7 +17,7 @@
 
 namespace brevane {
 
-std::vector<std::uint8_t> encode(const TokenStream& stream);
+std::vector<std::uint8_t> encode(TokenRange stream);
 
 // Kind::Tokens or Kind::Malformed.
 Decoded decode_output(const std::uint8_t* data, std::size_t len);

@@ -18,15 +18,17 @@
 namespace brevane {
 namespace {
 
+// The attributes point into the tokens.
 struct ParsedAttrs {
     SourceMap map;
+    TokenStream tokens;
     std::vector<Attribute> attrs;
 };
 
 std::unique_ptr<ParsedAttrs> parse_attrs(std::string_view source) {
     auto parsed = std::make_unique<ParsedAttrs>();
-    TokenStream tokens = testing::lex_or_die(source, &parsed->map);
-    Parser input(tokens);
+    parsed->tokens = testing::lex_or_die(source, &parsed->map);
+    Parser input(parsed->tokens);
     auto attrs = parse_outer_attributes(input);
     if (!attrs.ok() || !input.is_empty()) {
         throw std::runtime_error("test input is not an attribute list: " + std::string(source));
@@ -226,16 +228,16 @@ TEST(AttrGet, DuplicateSpansTheLaterAttributeTokens) {
     auto parsed = parse_attrs(R"(#[error("a")] #[doc = "x"] #[error("b")])");
     auto attrs = get(parsed->attrs);
     ASSERT_FALSE(attrs.ok());
-    EXPECT_EQ(parsed->attrs[2].pound.span, attrs.error().start);
-    EXPECT_EQ(parsed->attrs[2].brackets.span, attrs.error().end);
+    EXPECT_EQ(parsed->attrs[2].tokens().front().span, attrs.error().start);
+    EXPECT_EQ(parsed->attrs[2].brackets->span, attrs.error().end);
 }
 
 TEST(AttrSpan, PrefersDisplayLiteralThenTransparentKeyword) {
     auto parsed = parse_attrs(R"(#[error(transparent)] #[error("x")])");
     auto both = get(parsed->attrs);
     ASSERT_TRUE(both.ok());
-    const TokenTree& literal = parsed->attrs[1].list->stream()[0];
-    const TokenTree& keyword = parsed->attrs[0].list->stream()[0];
+    const TokenTree& literal = parsed->attrs[1].list->contents().front();
+    const TokenTree& keyword = parsed->attrs[0].list->contents().front();
     EXPECT_EQ(literal.span, both->display->fmt_literal.span);
     EXPECT_EQ(std::optional<Span>(literal.span), both->span());
     EXPECT_EQ(keyword.span, both->transparent->span);
@@ -254,9 +256,10 @@ TEST(AttrSpan, PrefersDisplayLiteralThenTransparentKeyword) {
 TEST(AttrGet, LiteralInInvisibleGroup) {
     auto parsed = parse_attrs("#[error(x)]");
     Attribute attr = parsed->attrs[0];
-    TokenTree literal = TokenTree::make_literal("\"in macro\"", 7);
-    TokenStream content = {TokenTree::make_group(Delimiter::None, {literal}, 8)};
-    attr.list = TokenTree::make_group(Delimiter::Parenthesis, content, attr.list->span);
+    TokenStream literal(TokenTree::make_literal("\"in macro\"", 7));
+    TokenStream list =
+        testing::group(Delimiter::Parenthesis, testing::group(Delimiter::None, literal, 8), attr.list->span);
+    attr.list = list.entries();
     auto attrs = get({attr});
     ASSERT_TRUE(attrs.ok()) << attrs.error().message;
     EXPECT_EQ("in macro", attrs->display->fmt_value);
@@ -294,7 +297,7 @@ TEST(DisplayToTokens, Renderings) {
     }
 }
 
-void expect_call_site(const TokenStream& tokens, const std::string& what) {
+void expect_call_site(TokenRange tokens, const std::string& what) {
     for (const TokenTree& tree : tokens) {
         EXPECT_EQ(call_site_span, tree.span) << what << ": " << to_string(tree);
     }
@@ -305,30 +308,34 @@ TEST(DisplayToTokens, CreatedTokensAtCallSiteUserTokensKeepSpans) {
     auto attrs = get(parsed->attrs);
     ASSERT_TRUE(attrs.ok());
     const Display& display = *attrs->display;
-    TokenStream tokens = display.to_tokens();
+    TokenStream stream = display.to_tokens();
+    TreeList tokens(stream);
     ASSERT_EQ(8u, tokens.size());
-    expect_call_site(tokens, "write! path");
+    expect_call_site(stream, "write! path");
     for (std::size_t colon : {0u, 3u}) {
         EXPECT_TRUE(tokens[colon].joint() && !tokens[colon + 1].joint()) << colon;
     }
     EXPECT_FALSE(tokens[6].joint());
-    const TokenStream& inner = tokens[7].stream();
-    ASSERT_EQ(3 + display.fmt_args.size(), inner.size());
-    expect_call_site({inner[0], inner[1]}, "formatter argument");
+    TreeList inner(tokens[7].contents());
+    TreeList args(display.fmt_args);
+    ASSERT_EQ(3 + args.size(), inner.size());
+    EXPECT_EQ(call_site_span, inner[0].span);
+    EXPECT_EQ(call_site_span, inner[1].span);
     EXPECT_NE(call_site_span, display.fmt_literal.span);
     EXPECT_EQ(display.fmt_literal.span, inner[2].span);
-    for (std::size_t i = 0; i < display.fmt_args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         EXPECT_NE(call_site_span, inner[3 + i].span) << i;
-        EXPECT_EQ(display.fmt_args[i].span, inner[3 + i].span) << i;
+        EXPECT_EQ(args[i].span, inner[3 + i].span) << i;
     }
 
     auto plain = parse_attrs(R"(#[error("plain")])");
     auto plain_attrs = get(plain->attrs);
     ASSERT_TRUE(plain_attrs.ok());
-    TokenStream write_str = plain_attrs->display->to_tokens();
+    TokenStream write_str_stream = plain_attrs->display->to_tokens();
+    TreeList write_str(write_str_stream);
     ASSERT_EQ(4u, write_str.size());
-    expect_call_site(write_str, "write_str call");
-    EXPECT_EQ(plain_attrs->display->fmt_literal.span, write_str[3].stream().at(0).span);
+    expect_call_site(write_str_stream, "write_str call");
+    EXPECT_EQ(plain_attrs->display->fmt_literal.span, write_str[3].contents().front().span);
 }
 
 struct TraitCase {
@@ -346,10 +353,11 @@ const TraitCase trait_cases[] = {
 
 TEST(TraitTokens, PathsAtCallSite) {
     for (const TraitCase& c : trait_cases) {
-        TokenStream tokens = trait_tokens(c.trait);
-        EXPECT_EQ(testing::canon(c.expected), to_string(tokens)) << c.expected;
+        TokenStream stream = trait_tokens(c.trait);
+        TreeList tokens(stream);
+        EXPECT_EQ(testing::canon(c.expected), to_string(stream)) << c.expected;
         ASSERT_EQ(9u, tokens.size()) << c.expected;
-        expect_call_site(tokens, c.expected);
+        expect_call_site(stream, c.expected);
         for (std::size_t colon : {0u, 3u, 6u}) {
             EXPECT_TRUE(tokens[colon].is_punct(':') && tokens[colon].joint()) << c.expected;
             EXPECT_TRUE(tokens[colon + 1].is_punct(':') && !tokens[colon + 1].joint()) << c.expected;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "lib.h"
@@ -251,13 +250,14 @@ TEST(Expand, FallbackOfAGenericDeclarationWithWhereClause) {
 
 TEST(Expand, UnionIsRejectedAtTheWholeDeclarationWithFallback) {
     auto parsed = parse_or_die("#[repr(C)]\nunion U<T: Copy> where T: Clone { a: T, b: f32 }");
-    TokenStream out = derive(*parsed->declaration, Target{});
+    TokenStream stream = derive(*parsed->declaration, Target{});
+    TreeList out(stream);
     ASSERT_GE(out.size(), 8u);
-    EXPECT_EQ(to_string(TokenStream(out.begin(), out.begin() + 8)),
+    EXPECT_EQ(to_string(TokenRange(&out[0], &out[7] + out[7].width())),
               canon("::core::compile_error! { \"union as errors are not supported\" }"));
     EXPECT_EQ(location(parsed->map, out[0].span), "1:1");
-    EXPECT_EQ(out[7].span, parsed->declaration->tokens.back().span);
-    EXPECT_NE(testing::loose(out).find(testing::loose("for<'workaround> U<T>: ::core::fmt::Debug,")),
+    EXPECT_EQ(out[7].span, last_tree(parsed->declaration->tokens)->span);
+    EXPECT_NE(testing::loose(stream).find(testing::loose("for<'workaround> U<T>: ::core::fmt::Debug,")),
               std::string::npos);
 }
 
@@ -281,7 +281,7 @@ TEST(Expand, SpansOfGeneratedSourceCode) {
         }
     }
     ASSERT_NE(body, nullptr);
-    const TokenStream& methods = body->stream();
+    TokenRange methods = body->contents();
     // fn source ( ... ) -> ... { use ... ; ::core::option::Option::Some(...) }
     const TokenTree* source_body = nullptr;
     for (const TokenTree& t : methods) {
@@ -291,10 +291,10 @@ TEST(Expand, SpansOfGeneratedSourceCode) {
         }
     }
     ASSERT_NE(source_body, nullptr);
-    const TokenTree& some_args = source_body->stream().back();
+    const TokenTree& some_args = *last_tree(source_body->contents());
     ASSERT_TRUE(some_args.is_group(Delimiter::Parenthesis));
-    const TokenStream& dyn_error = some_args.stream();
-    ASSERT_EQ(testing::loose(dyn_error), testing::loose("self.source.as_dyn_error()"));
+    TreeList dyn_error(some_args.contents());
+    ASSERT_EQ(testing::loose(some_args.contents()), testing::loose("self.source.as_dyn_error()"));
     // `self`, the dots and `as_dyn_error()` at the `from` of `#[from]`; the
     // member keeps its own span.
     EXPECT_EQ(location(parsed->map, dyn_error[0].span), "2:5");
@@ -313,20 +313,11 @@ TEST(Expand, PositionalMembersCarryTheDisplayLiteralSpan) {
     std::string text = to_string(out);
     ASSERT_NE(text.find("let Self (_0 , _1) = self ;"), std::string::npos) << text;
     // Locate the `_1` binding and check it points at the literal.
-    std::function<const TokenTree*(const TokenStream&)> find = [&](const TokenStream& s) -> const TokenTree* {
-        for (const TokenTree& t : s) {
-            if (t.is_ident("_1")) {
-                return &t;
-            }
-            if (t.is_group()) {
-                if (const TokenTree* found = find(t.stream())) {
-                    return found;
-                }
-            }
-        }
-        return nullptr;
-    };
-    const TokenTree* binding = find(out);
+    const TokenTree* binding = nullptr;
+    for (const TokenTree* t = out.entries(); t < out.entries() + out.entry_count() && binding == nullptr;
+         ++t) {
+        binding = t->is_ident("_1") ? t : nullptr;
+    }
     ASSERT_NE(binding, nullptr);
     EXPECT_EQ(location(parsed->map, binding->span), "1:9");
 }
@@ -381,8 +372,9 @@ TEST(Expand, ImplicitArgumentsOfNamedFieldsUseTheFieldsBinding) {
     ASSERT_TRUE(input.ok());
     const Display& display = *input->as_struct()->attrs.display;
     ASSERT_EQ(testing::loose(display.fmt_args), testing::loose(", value = value.as_display()"));
-    EXPECT_EQ(location(parsed->map, display.fmt_args[1].span), "1:9");
-    EXPECT_EQ(location(parsed->map, display.fmt_args[3].span), "3:5");
+    TreeList args(display.fmt_args);
+    EXPECT_EQ(location(parsed->map, args[1].span), "1:9");
+    EXPECT_EQ(location(parsed->map, args[3].span), "3:5");
 }
 
 }  // namespace

@@ -58,11 +58,12 @@ Expanded expand_with_argument(const std::string& expr) {
 }
 
 // The message of the first `compile_error!`, or "" when there is none.
-std::string first_error(const TokenStream& out) {
+std::string first_error(const TokenStream& stream) {
+    TreeList out(stream);
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         if (out[i].is_ident("compile_error") && out[i + 1].is_punct('!') && i + 2 < out.size()) {
-            const TokenStream& message = out[i + 2].stream();
-            return message.empty() ? "?" : string_literal_value(message[0]).value_or("?");
+            TokenRange message = out[i + 2].contents();
+            return message.empty() ? "?" : string_literal_value(message.front()).value_or("?");
         }
     }
     return "";
@@ -85,7 +86,7 @@ TEST(ExpressionDepth, EveryShapeIsRejectedBeyondTheLimit) {
             EXPECT_EQ(too_deep, first_error(expanded.out));
             // Nothing of the argument is passed on: no `write!` of it, and
             // the output stays small.
-            EXPECT_LT(expanded.out.size(), 200u);
+            EXPECT_LT(TreeList(expanded.out).size(), 200u);
         }
     }
 }
@@ -95,7 +96,8 @@ TEST(ExpressionDepth, ErrorPointsAtTheFirstOperatorBeyondTheLimit) {
     // columns.
     Expanded expanded = expand_with_argument(repeat("- ", 300) + "x");
     ASSERT_EQ(too_deep, first_error(expanded.out));
-    EXPECT_EQ("1:" + std::to_string(15 + 2 * 256), testing::location(expanded.map, expanded.out[0].span));
+    EXPECT_EQ("1:" + std::to_string(15 + 2 * 256),
+              testing::location(expanded.map, expanded.out.front().span));
 }
 
 TEST(ExpressionDepth, SeparatorsEndALevel) {

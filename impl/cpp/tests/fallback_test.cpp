@@ -15,6 +15,8 @@
 namespace brevane {
 namespace {
 
+using testing::concat;
+using testing::group;
 using testing::lex_or_die;
 using testing::loose;
 
@@ -74,12 +76,18 @@ TEST(Fallback, ErrorImplKeepsTheWrittenPredicates) {
     }
 }
 
-TokenTree nested_groups(std::size_t depth) {
-    TokenStream inner{TokenTree::make_ident("x", 7)};
-    for (std::size_t i = 0; i < depth; ++i) {
-        inner = {TokenTree::make_group(Delimiter::Parenthesis, std::move(inner), 8 + static_cast<Span>(i))};
+// `depth + 1` parentheses around `x`.
+TokenStream nested_groups(std::size_t depth) {
+    TokenStream out;
+    std::vector<std::size_t> groups{out.open_group(Delimiter::Parenthesis, 5)};
+    for (std::size_t i = depth; i > 0; --i) {
+        groups.push_back(out.open_group(Delimiter::Parenthesis, 7 + static_cast<Span>(i)));
     }
-    return TokenTree::make_group(Delimiter::Parenthesis, std::move(inner), 5);
+    out.push_back(TokenTree::make_ident("x", 7));
+    for (std::size_t i = groups.size(); i > 0; --i) {
+        out.close_group(groups[i - 1]);
+    }
+    return out;
 }
 
 // Through the C entry, as the bridge calls it: the lexer itself refuses such
@@ -96,10 +104,9 @@ std::string expand_through_entry(const TokenStream& declaration) {
 
 TEST(Fallback, NotAfterTheDepthCheckInAnAttribute) {
     // #[error((((…x…))))] pub struct Deep<T>(T);
-    TokenStream declaration = lex_or_die("#[] pub struct Deep<T>(T);");
-    TokenStream attribute = lex_or_die("error");
-    attribute.push_back(nested_groups(10000));
-    declaration[1] = TokenTree::make_group(Delimiter::Bracket, std::move(attribute), declaration[1].span);
+    TokenStream declaration = concat(
+        {lex_or_die("#"), group(Delimiter::Bracket, concat({lex_or_die("error"), nested_groups(10000)}), 1),
+         lex_or_die("pub struct Deep<T>(T);")});
     std::string out = expand_through_entry(declaration);
     EXPECT_EQ(1u, count_of(out, "compile_error")) << out;
     EXPECT_EQ(1u, count_of(out, "more than 256 levels deep")) << out;
@@ -109,7 +116,7 @@ TEST(Fallback, NotAfterTheDepthCheckInAnAttribute) {
 TEST(Fallback, NotForATypeNestedTooDeep) {
     // pub struct Deep<T>((((…x…))));
     TokenStream declaration = lex_or_die("pub struct Deep<T>");
-    declaration.push_back(nested_groups(10000));
+    declaration.append(nested_groups(10000));
     declaration.push_back(TokenTree::make_punct(';', Spacing::Alone, 6));
     std::string out = expand_through_entry(declaration);
     EXPECT_EQ(1u, count_of(out, "more than 256 levels deep")) << out;

@@ -97,7 +97,7 @@ TEST(ExplicitNamedArgs, PreciseStrategyNeedsALeadingComma) {
 // A name arriving as a `$name:ident` fragment is an invisible group.
 TEST(ExplicitNamedArgs, NameInsideInvisibleGroup) {
     TokenStream tokens = lex_or_die(",");
-    tokens.push_back(TokenTree::make_group(Delimiter::None, lex_or_die("a"), call_site_span));
+    tokens.append(testing::group(Delimiter::None, lex_or_die("a")));
     append(tokens, lex_or_die("= 1, b"));
     EXPECT_EQ("{a}", run(try_explicit_named_args, tokens));
     EXPECT_EQ("{a}", run(fallback_explicit_named_args, tokens));

@@ -226,7 +226,7 @@ TEST(ExpandShorthand, NewLiteralIsEscaped) {
 
 void expect_span(const TokenTree& tree, Span span, const std::string& what) {
     EXPECT_EQ(span, tree.span) << what << ": " << to_string(tree);
-    for (const TokenTree& child : tree.stream()) {
+    for (const TokenTree& child : tree.contents()) {
         expect_span(child, span, what);
     }
 }
@@ -245,14 +245,16 @@ TEST(ExpandShorthand, CreatedTokensCarryTheFormatSpan) {
     ASSERT_NE(call_site_span, format);
     EXPECT_EQ(format, display.fmt_literal.span);
     EXPECT_EQ(testing::canon(", a, r_type = r#type, _1 = _1.as_display()"), to_string(display.fmt_args));
-    for (std::size_t i = 0; i < before.fmt_args.size(); ++i) {
-        EXPECT_EQ(before.fmt_args[i].span, display.fmt_args[i].span) << i;
+    TreeList before_args(before.fmt_args);
+    TreeList args(display.fmt_args);
+    for (std::size_t i = 0; i < before_args.size(); ++i) {
+        EXPECT_EQ(before_args[i].span, args[i].span) << i;
     }
-    for (std::size_t i = before.fmt_args.size(); i < display.fmt_args.size(); ++i) {
+    for (std::size_t i = before_args.size(); i < args.size(); ++i) {
         // The value of a named field's argument is the field's binding and
         // keeps the field's span (hygiene of macro-generated declarations).
-        bool binding = display.fmt_args[i].is_ident("r#type");
-        expect_span(display.fmt_args[i], binding ? field_span : format, "created token " + std::to_string(i));
+        bool binding = args[i].is_ident("r#type");
+        expect_span(args[i], binding ? field_span : format, "created token " + std::to_string(i));
     }
 }
 

@@ -110,15 +110,15 @@ TEST(InferredBounds, ExtendsTheDeclarationsWhereClause) {
 
 TEST(InferredBounds, KeepsTheSpansOfTheFirstInsertion) {
     auto parsed = parse_or_die("struct S<T>(T);");
-    TokenStream first = {TokenTree::make_ident("T", 7)};
-    TokenStream second = {TokenTree::make_ident("T", 9)};
+    TokenStream first(TokenTree::make_ident("T", 7));
+    TokenStream second(TokenTree::make_ident("T", 9));
     InferredBounds bounds;
     bounds.insert(first, lex_or_die("A"));
     bounds.insert(second, lex_or_die("B"));
     TokenStream clause = bounds.augment_where_clause(parsed->declaration->generics);
     ASSERT_EQ(testing::loose(clause), testing::loose("where T: A + B"));
-    EXPECT_EQ(clause[1].span, 7u);
-    EXPECT_EQ(clause[0].span, call_site_span);
+    EXPECT_EQ(TreeList(clause)[1].span, 7u);
+    EXPECT_EQ(clause.front().span, call_site_span);
 }
 
 }  // namespace

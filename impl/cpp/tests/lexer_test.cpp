@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "tokens/chars.h"
+#include "tree_list.h"
 
 namespace brevane {
 namespace {
 
 // Kind and spacing of every tree, which canonical text cannot show:
 // `i:` ident, `p:` punct (`J` when joint), `l:` literal, groups in brackets.
-std::string dump(const TokenStream& stream) {
+std::string dump(TokenRange stream) {
     std::string out;
     for (const TokenTree& tree : stream) {
         if (!out.empty()) {
@@ -31,7 +32,7 @@ std::string dump(const TokenStream& stream) {
                 out += std::string("p:") + tree.ch + (tree.joint() ? "J" : "");
                 break;
             case TokenTree::Kind::Group:
-                out += std::string(open_text(tree.delimiter)) + dump(tree.stream()) +
+                out += std::string(open_text(tree.delimiter)) + dump(tree.contents()) +
                        std::string(close_text(tree.delimiter));
                 break;
         }
@@ -256,12 +257,12 @@ TEST(LexerTest, SourceMapLocatesTokensAndGroups) {
     SourceMap map;
     Result<TokenStream> tokens = lex("fn f() {\n    \xC3\xA9x 'a\n}", map);
     ASSERT_TRUE(tokens.ok()) << tokens.error().message;
-    ASSERT_EQ(tokens->size(), 4u);
-    const TokenStream& top = *tokens;
+    TreeList top(*tokens);
+    ASSERT_EQ(top.size(), 4u);
     EXPECT_EQ(location(map, top[0].span), "1:1-1:3");
     EXPECT_EQ(location(map, top[2].span), "1:5-1:7");
     EXPECT_EQ(location(map, top[3].span), "1:8-3:2");
-    const TokenStream& body = top[3].stream();
+    TreeList body(top[3].contents());
     ASSERT_EQ(body.size(), 3u);
     EXPECT_EQ(location(map, body[0].span), "2:5-2:7");
     // A lifetime's quote and name have their own ranges.
@@ -277,20 +278,21 @@ TEST(LexerTest, DocCommentTokensShareTheCommentSpan) {
     SourceMap map;
     Result<TokenStream> tokens = lex("x\n  /// hi\ny", map);
     ASSERT_TRUE(tokens.ok()) << tokens.error().message;
-    ASSERT_EQ(tokens->size(), 4u);
-    Span comment = (*tokens)[1].span;
+    TreeList top(*tokens);
+    ASSERT_EQ(top.size(), 4u);
+    Span comment = top[1].span;
     EXPECT_EQ(location(map, comment), "2:3-2:9");
-    EXPECT_EQ((*tokens)[2].span, comment);
-    for (const TokenTree& tree : (*tokens)[2].stream()) {
+    EXPECT_EQ(top[2].span, comment);
+    for (const TokenTree& tree : top[2].contents()) {
         EXPECT_EQ(tree.span, comment);
     }
-    EXPECT_EQ(location(map, (*tokens)[3].span), "3:1-3:2");
+    EXPECT_EQ(location(map, top[3].span), "3:1-3:2");
 }
 
-void expect_all_spans(const TokenStream& stream, Span span) {
+void expect_all_spans(TokenRange stream, Span span) {
     for (const TokenTree& tree : stream) {
         EXPECT_EQ(tree.span, span) << to_string(tree);
-        expect_all_spans(tree.stream(), span);
+        expect_all_spans(tree.contents(), span);
     }
 }
 
@@ -317,10 +319,10 @@ TEST(LexerTest, NestingIsBoundedWithoutRecursion) {
     EXPECT_FALSE(lex(doc, call_site_span).ok());
 }
 
-void expect_registered(const SourceMap& map, const TokenStream& stream) {
+void expect_registered(const SourceMap& map, TokenRange stream) {
     for (const TokenTree& tree : stream) {
         EXPECT_NE(map.find(tree.span), nullptr) << to_string(tree);
-        expect_registered(map, tree.stream());
+        expect_registered(map, tree.contents());
     }
 }
 

@@ -104,7 +104,7 @@ TEST(Parser, KeepsStructureOfTypes) {
     const PathArguments& args = vec.path.segments[0].arguments;
     ASSERT_EQ(args.kind, PathArguments::Kind::AngleBracketed);
     ASSERT_EQ(args.args.size(), 1u);
-    EXPECT_EQ(to_string(args.args[0].type->tokens.stream()), canon("Option<T>"));
+    EXPECT_EQ(to_string(args.args[0].type->tokens), canon("Option<T>"));
 
     auto qualified = parse_type_tokens(lex_or_die("<T as a::Trait>::Out"));
     ASSERT_TRUE(qualified.ok());
@@ -168,7 +168,7 @@ TEST(Parser, LongListsKeepEveryElementInOrder) {
     auto qualified = parse_type_tokens(lex_or_die("<T as a::b::c>::d::e::f"));
     ASSERT_TRUE(qualified.ok());
     EXPECT_EQ((*qualified)->qself->position, 3u);
-    EXPECT_EQ(to_string((*qualified)->qself->type->tokens.stream()), "T");
+    EXPECT_EQ(to_string((*qualified)->qself->type->tokens), "T");
 
     using Arg = GenericArgument::Kind;
     auto args = parse_type_tokens(lex_or_die("F<'a, A, 3, Item = B, N = 4, C: Clone, D, 'static>"));
@@ -181,16 +181,16 @@ TEST(Parser, LongListsKeepEveryElementInOrder) {
         EXPECT_EQ(list[i].kind, kinds[i]) << "argument " << i;
     }
     EXPECT_EQ(list[0].lifetime, "a");
-    EXPECT_EQ(to_string(list[1].type->tokens.stream()), "A");
-    EXPECT_EQ(to_string(list[3].type->tokens.stream()), "B");
-    EXPECT_EQ(to_string(list[6].type->tokens.stream()), "D");
+    EXPECT_EQ(to_string(list[1].type->tokens), "A");
+    EXPECT_EQ(to_string(list[3].type->tokens), "B");
+    EXPECT_EQ(to_string(list[6].type->tokens), "D");
     EXPECT_EQ(list[7].lifetime, "static");
 
     auto tuple = parse_type_tokens(lex_or_die("(T0, T1, T2, T3, T4, T5, T6, T7, T8, T9, T10,)"));
     ASSERT_TRUE(tuple.ok()) << tuple.error().message;
     ASSERT_EQ((*tuple)->elems.size(), 11u);
     for (std::size_t i = 0; i < 11; ++i) {
-        EXPECT_EQ(to_string((*tuple)->elems[i]->tokens.stream()), "T" + std::to_string(i));
+        EXPECT_EQ(to_string((*tuple)->elems[i]->tokens), "T" + std::to_string(i));
     }
 }
 
@@ -253,9 +253,9 @@ TEST(Parser, TypesStayIntactAsThePoolGrows) {
         const NodeList<GenericArgument>& args = vec.path.segments[1].arguments.args;
         ASSERT_EQ(args.size(), 2u);
         const Type& option = *args[0].type;
-        EXPECT_EQ(to_string(option.path.segments[0].arguments.args[0].type->tokens.stream()), "T" + n);
+        EXPECT_EQ(to_string(option.path.segments[0].arguments.args[0].type->tokens), "T" + n);
         ASSERT_EQ(args[1].type->elems.size(), 2u);
-        EXPECT_EQ(to_string(args[1].type->elems[0]->tokens.stream()), "u" + n);
+        EXPECT_EQ(to_string(args[1].type->elems[0]->tokens), "u" + n);
     }
 }
 
@@ -312,52 +312,68 @@ TEST(Parser, PathSegmentsAndGenericArgumentsByWhatFollowsTheName) {
     }
 }
 
-TEST(Parser, ReadsTypesFromInvisibleGroupsAsGroupedTypes) {
-    // `macro_rules!` hands `$t:ty` over as an invisible group.
-    TokenStream inner = lex_or_die("Option<u8>");
-    TokenStream field = lex_or_die("struct S { a: }");
-    TokenStream body = field[2].stream();
-    body.push_back(TokenTree::make_group(Delimiter::None, inner, 0));
-    TokenStream declaration = {field[0], field[1], TokenTree::make_group(Delimiter::Brace, body, 0)};
-    auto parsed = parse_declaration(declaration);
-    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
-    const Type& type = *parsed->fields.fields[0].ty;
-    EXPECT_EQ(type.kind, Type::Kind::Group);
-    EXPECT_EQ(type.elem->kind, Type::Kind::Path);
-
-    // Token-level reads look through invisible groups: an `$name:ident`-like
-    // group around the field name and a `$e:expr` discriminant.
-    TokenStream variants = lex_or_die("A = , B");
-    variants.insert(variants.begin() + 2, TokenTree::make_group(Delimiter::None, lex_or_die("1 + 2"), 0));
-    TokenStream head = lex_or_die("enum E");
-    head.push_back(TokenTree::make_group(Delimiter::Brace, variants, 0));
-    auto with_expr = parse_declaration(head);
-    ASSERT_TRUE(with_expr.ok()) << with_expr.error().message;
-    ASSERT_EQ(with_expr->variants.size(), 2u);
-    EXPECT_EQ(with_expr->variants[0].discriminant.size(), 2u);
+// Trees as written, one space between any two, an invisible group as
+// `$( … )`.
+std::string marked(TokenRange range) {
+    std::string out;
+    for (const TokenTree& tree : range) {
+        out += out.empty() ? "" : " ";
+        if (tree.is_group(Delimiter::None)) {
+            out += "$(" + marked(tree.contents()) + ")";
+        } else if (tree.is_group()) {
+            out += std::string(open_text(tree.delimiter)) + marked(tree.contents()) +
+                   std::string(close_text(tree.delimiter));
+        } else {
+            out += to_string(tree);
+        }
+    }
+    return out;
 }
 
-TEST(Parser, LooksAheadThroughInvisibleGroupsAtAnyDistance) {
-    // `a ( b c ) d` with an invisible group around `b c`, and one that is
-    // empty before `e`: reads past the next tree must enter the first and
-    // step over the second.
-    TokenStream stream = lex_or_die("a");
-    stream.push_back(TokenTree::make_group(Delimiter::None, lex_or_die("b c"), 0));
-    append(stream, lex_or_die("d"));
-    stream.push_back(TokenTree::make_group(Delimiter::None, {}, 0));
-    append(stream, lex_or_die("e"));
-    Parser input(stream);
-    const char* expected[] = {"a", "b", "c", "d", "e"};
-    for (std::size_t n = 0; n < 5; ++n) {
-        const TokenTree* t = input.peek(n);
-        ASSERT_NE(t, nullptr) << n;
-        EXPECT_EQ(t->text, expected[n]) << n;
-        EXPECT_TRUE(input.peek_ident_at(n, expected[n])) << n;
+// Token-level reads look through invisible groups (`$( … )` here) at any
+// depth and distance, empty ones included; forks taken at every step read
+// the same rest on their own after the parser has moved on.
+TEST(Parser, TokenReadsLookThroughInvisibleGroups) {
+    struct Case {
+        const char* source;
+        const char* idents;
+    };
+    const Case cases[] = {
+        {"a $(b c) d $() e", "a b c d e"},
+        {"$(a)", "a"},
+        {"$($($(a) b) c) d", "a b c d"},
+        {"a $(b $(c $(d $(e) e_end) d_end) c_end) b_end", "a b c d e e_end d_end c_end b_end"},
+        {"$() $($()) a $()", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TokenStream stream = testing::lex_invisible(c.source);
+        TokenStream idents = lex_or_die(c.idents);
+        TreeList expected(idents);
+        Parser input(stream);
+        for (std::size_t n = 0; n < expected.size(); ++n) {
+            EXPECT_TRUE(input.peek_ident_at(n, expected[n].text)) << n;
+        }
+        EXPECT_EQ(input.peek(expected.size()), nullptr);
+        std::vector<Parser> forks;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            forks.push_back(input.fork());
+            auto ident = input.parse_ident();
+            ASSERT_TRUE(ident.ok()) << i;
+            EXPECT_EQ(ident->text, expected[i].text) << i;
+        }
+        EXPECT_TRUE(input.is_empty());
+        for (std::size_t start = 0; start < forks.size(); ++start) {
+            Parser& fork = forks[start];
+            for (std::size_t i = start; i < expected.size(); ++i) {
+                auto ident = fork.parse_ident();
+                ASSERT_TRUE(ident.ok()) << "from " << start;
+                EXPECT_EQ(ident->text, expected[i].text) << "from " << start;
+            }
+            EXPECT_TRUE(fork.is_empty()) << "from " << start;
+        }
     }
-    EXPECT_EQ(input.peek(5), nullptr);
-    EXPECT_EQ(input.peek(6), nullptr);
-
-    // Two-character punctuation across the edge of a group.
+    // Two-character punctuation at a distance.
     TokenStream colons = lex_or_die("x ::");
     Parser path(colons);
     EXPECT_TRUE(path.peek_punct_seq_at(1, "::"));
@@ -365,49 +381,40 @@ TEST(Parser, LooksAheadThroughInvisibleGroupsAtAnyDistance) {
     EXPECT_FALSE(path.peek_punct_seq_at(1, ":::"));
 }
 
-TEST(Parser, ForksReadNestedInvisibleGroupsIndependently) {
-    // `a ⟦b ⟦c ⟦…⟧ …⟧ …⟧ z` nested `depth` deep, read one identifier at a
-    // time by the parser and by forks taken at every step: each fork must
-    // finish the same walk after the parser that made it has moved on or
-    // died, and leaving the groups must free what entering them took (the
-    // sanitizer build checks the frees).
-    for (std::size_t depth : {1u, 2u, 3u, 6u}) {
-        std::vector<std::string> expected;
-        TokenStream stream;
-        for (std::size_t level = depth; level > 0; --level) {
-            std::string name(1, static_cast<char>('a' + level));
-            TokenStream outer = lex_or_die(name);
-            outer.push_back(TokenTree::make_group(Delimiter::None, stream, 0));
-            append(outer, lex_or_die(name + "_end"));
-            stream = std::move(outer);
+// The trees read since a start, as written: a range of the array, or, where
+// the parse stopped inside invisible groups it entered, a copy without their
+// entries.
+TEST(Parser, TokensSinceAStartAreTheTreesRead) {
+    struct Case {
+        const char* source;
+        // Identifiers read before the start and after it.
+        std::size_t before;
+        std::size_t after;
+        const char* tokens;
+        bool in_array;
+    };
+    const Case cases[] = {
+        {"a b c d", 1, 2, "b c", true},          {"a $(b c) d", 0, 3, "a $(b c)", true},
+        {"a $(b c) d", 2, 2, "c d", true},       {"a $() b", 1, 1, "$() b", true},
+        {"a $(b c) d", 0, 2, "a b", false},      {"$($(a b) c) d", 0, 1, "a", false},
+        {"x $(a $(b c) d)", 1, 2, "a b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TokenStream stream = testing::lex_invisible(c.source);
+        Parser input(stream);
+        for (std::size_t i = 0; i < c.before; ++i) {
+            ASSERT_TRUE(input.skip_ident().ok());
         }
-        for (std::size_t level = 1; level <= depth; ++level) {
-            expected.push_back(std::string(1, static_cast<char>('a' + level)));
+        Parser start = input.fork();
+        for (std::size_t i = 0; i < c.after; ++i) {
+            ASSERT_TRUE(input.skip_ident().ok());
         }
-        for (std::size_t level = depth; level > 0; --level) {
-            expected.push_back(std::string(1, static_cast<char>('a' + level)) + "_end");
-        }
-        std::vector<Parser> forks;
-        {
-            Parser input(stream);
-            for (const std::string& name : expected) {
-                forks.push_back(input.fork());
-                auto ident = input.parse_ident();
-                ASSERT_TRUE(ident.ok()) << depth << " " << name;
-                EXPECT_EQ(ident->text, name) << depth;
-            }
-            EXPECT_TRUE(input.is_empty()) << depth;
-        }
-        for (std::size_t start = 0; start < forks.size(); ++start) {
-            Parser fork = forks[start];
-            forks[start] = Parser(stream);
-            for (std::size_t i = start; i < expected.size(); ++i) {
-                auto ident = fork.parse_ident();
-                ASSERT_TRUE(ident.ok()) << depth << " from " << start;
-                EXPECT_EQ(ident->text, expected[i]) << depth << " from " << start;
-            }
-            EXPECT_TRUE(fork.is_empty()) << depth << " from " << start;
-        }
+        TokenRange read = input.tokens_since(start);
+        EXPECT_EQ(marked(read), c.tokens);
+        bool in_array = read.entries() >= stream.entries() &&
+                        read.entries_end() <= stream.entries() + stream.entry_count();
+        EXPECT_EQ(in_array, c.in_array);
     }
 }
 
@@ -453,9 +460,9 @@ TEST(Parser, SpansOfFieldsAndVariantsRunFromFirstAttributeToLastToken) {
     auto parsed = parse_or_die("enum E {\n  /// doc\n  #[error(\"x\")]\n  A { a: Vec<u8> } = 3,\n}");
     const VariantSyntax& variant = parsed->declaration->variants[0];
     EXPECT_EQ(testing::location(parsed->map, variant.tokens.front().span), "2:3");
-    EXPECT_EQ(to_string(variant.tokens.back()), "3");
+    EXPECT_EQ(to_string(*last_tree(variant.tokens)), "3");
     const FieldSyntax& field = variant.fields.fields[0];
-    EXPECT_EQ(to_string(field.tokens.stream()), canon("a: Vec<u8>"));
+    EXPECT_EQ(to_string(field.tokens), canon("a: Vec<u8>"));
 }
 
 // A type `depth` levels deep, one level per shape repetition.
@@ -562,50 +569,61 @@ TEST(Parser, DeepNestingIsAnErrorNotAStackOverflow) {
 
     // Groups nested beyond the limit, built without the lexer (which has its
     // own limit).
-    TokenTree group = TokenTree::make_group(Delimiter::Parenthesis, {}, 0);
+    TokenStream deep = lex_or_die("struct S");
+    std::size_t body = deep.open_group(Delimiter::Brace, 0);
+    append(deep, lex_or_die("a:"));
     for (int i = 0; i < 10000; ++i) {
-        group = TokenTree::make_group(Delimiter::Parenthesis, {group}, 0);
+        deep.open_group(Delimiter::Parenthesis, 0);
     }
-    TokenStream deep = lex_or_die("struct S { a: }");
-    TokenStream body = deep[2].stream();
-    body.push_back(group);
-    deep[2] = TokenTree::make_group(Delimiter::Brace, body, 0);
+    for (std::size_t group = deep.entry_count(); group > body + 3; --group) {
+        deep.close_group(group - 1);
+    }
+    deep.close_group(body);
+    EXPECT_EQ(TreeList(deep).size(), 3u);
     auto deep_result = parse_declaration(deep);
     ASSERT_FALSE(deep_result.ok());
     EXPECT_EQ(deep_result.error().message, "nesting too deep");
 }
 
-// Field and type tokens are kept as ranges of the declaration's groups, or
-// copied where a range would cross an invisible group; either way they must
-// read back as written after the tokens parsed from are gone.
-TEST(Parser, FieldAndTypeTokensOutliveTheParsedStream) {
+// Field and type tokens are ranges of the declaration's own copy of its
+// tokens, or copies where a field stopped inside an invisible group (`$( … )`
+// here) it entered: they read back as written, with their spans, after the
+// stream parsed from is gone. A type read from an invisible group is a
+// grouped type.
+TEST(Parser, FieldAndTypeTokensAreKeptAsWritten) {
     struct Case {
         const char* source;
-        const char* content;  // replaces the identifier `M` when set
         const char* field;
         const char* type;
+        Type::Kind kind;
     };
     const Case cases[] = {
-        {"struct S { pub a: Vec<Option<T>>, b: u8 }", nullptr, "pub a: Vec<Option<T>>", "Vec<Option<T>>"},
-        {"struct S(#[source] Box<dyn E + Send>);", nullptr, "#[source] Box<dyn E + Send>",
-         "Box<dyn E + Send>"},
-        {"struct S { a: Vec<M>, b: u8 }", "Option<u8>", "a: Vec<Option<u8>>", "Vec<Option<u8>>"},
-        {"struct S { a: M }", "u8", "a: u8", "u8"},
+        {"struct S { pub a: Vec<Option<T>>, b: u8 }", "pub a : Vec < Option < T > >", "Vec < Option < T > >",
+         Type::Kind::Path},
+        {"struct S(#[source] Box<dyn E + Send>);", "# [source] Box < dyn E + Send >", "Box < dyn E + Send >",
+         Type::Kind::Path},
+        {"struct S { a: Vec<$(Option<u8>)>, b: u8 }", "a : Vec < $(Option < u8 >) >",
+         "Vec < $(Option < u8 >) >", Type::Kind::Path},
+        {"struct S { a: $(u8) }", "a : $(u8)", "$(u8)", Type::Kind::Group},
+        {"struct S { $(a): u8 }", "$(a) : u8", "u8", Type::Kind::Path},
+        {"struct S($(pub) u8);", "$(pub) u8", "u8", Type::Kind::Path},
+        {"struct S { $(a: u8, b): u16 }", "a : u8", "u8", Type::Kind::Path},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
         std::optional<Declaration> declaration;
-        {
-            TokenStream tokens = lex_or_die(c.source);
-            if (c.content != nullptr) {
-                tokens = testing::with_invisible_group(tokens, "M", lex_or_die(c.content));
-            }
-            declaration = parse_declaration(tokens).value();
-        }
+        declaration = parse_declaration(testing::lex_invisible(c.source)).value();
         const FieldSyntax& field = declaration->fields.fields[0];
-        EXPECT_EQ(testing::loose(field.tokens.stream()), testing::loose(c.field)) << c.source;
-        EXPECT_EQ(testing::loose(field.ty->tokens.stream()), testing::loose(c.type)) << c.source;
-        EXPECT_EQ(field.tokens.back().span, field.ty->tokens.back().span) << c.source;
+        EXPECT_EQ(marked(field.tokens), c.field);
+        EXPECT_EQ(marked(field.ty->tokens), c.type);
+        EXPECT_EQ(field.ty->kind, c.kind);
+        EXPECT_EQ(last_tree(field.tokens)->span, last_tree(field.ty->tokens)->span);
     }
+    // A `$e:expr` discriminant is one tree.
+    auto with_expr = parse_declaration(testing::lex_invisible("enum E { A = $(1 + 2), B }"));
+    ASSERT_TRUE(with_expr.ok()) << with_expr.error().message;
+    ASSERT_EQ(with_expr->variants.size(), 2u);
+    EXPECT_EQ(marked(with_expr->variants[0].discriminant), "= $(1 + 2)");
 }
 
 }  // namespace

@@ -49,13 +49,13 @@ std::string member_text(const Field* field) {
 
 // The span of the `occurrence`-th token tree (pre-order) whose canonical text is
 // `text`.
-bool find_token(const TokenStream& stream, const std::string& text, int& occurrence, Span& span) {
+bool find_token(TokenRange stream, const std::string& text, int& occurrence, Span& span) {
     for (const TokenTree& tree : stream) {
         if (to_string(tree) == text && occurrence-- == 0) {
             span = tree.span;
             return true;
         }
-        if (tree.is_group() && find_token(tree.stream(), text, occurrence, span)) {
+        if (tree.is_group() && find_token(tree.contents(), text, occurrence, span)) {
             return true;
         }
     }

@@ -87,20 +87,19 @@ TEST(Quote, TemporaryBindingsArePlacedWhole) {
 
 TEST(Quote, PunctuationBeforeAPlaceholderIsAlone) {
     // `::#x` lexes `:` joint to `#`; kept joint it would glue to the identifier.
-    TokenStream out = quote("a::#x", {{"x", TokenTree::make_ident("b", call_site_span)}});
-    ASSERT_EQ(out.size(), 4u);
-    EXPECT_FALSE(out[2].joint());
-    out = quote("a::#(#x)*", {{"x", words({"b"})}});
-    ASSERT_EQ(out.size(), 4u);
-    EXPECT_FALSE(out[2].joint());
-    EXPECT_EQ(canon("a::b"), to_string(out));
+    for (TokenStream out : {quote("a::#x", {{"x", TokenTree::make_ident("b", call_site_span)}}),
+                            quote("a::#(#x)*", {{"x", words({"b"})}})}) {
+        ASSERT_EQ(out.entry_count(), 4u);
+        EXPECT_FALSE(out.entries()[2].joint());
+        EXPECT_EQ(canon("a::b"), to_string(out));
+    }
 }
 
 // Every tree's span, depth first.
-void collect_spans(const TokenStream& stream, std::vector<Span>& out) {
+void collect_spans(TokenRange stream, std::vector<Span>& out) {
     for (const TokenTree& tree : stream) {
         out.push_back(tree.span);
-        collect_spans(tree.stream(), out);
+        collect_spans(tree.contents(), out);
     }
 }
 
@@ -121,7 +120,7 @@ TEST(Quote, EachCallSpansTheCachedTemplateAnew) {
         EXPECT_EQ(spans[4], 77u) << span;
     }
     TokenStream located = quote_located(5, "x");
-    EXPECT_EQ(located[0].span, 5u);
+    EXPECT_EQ(located.front().span, 5u);
 }
 
 // Groups without placeholders come out whole at the call site; at any other

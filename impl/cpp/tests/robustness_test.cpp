@@ -38,48 +38,59 @@ TokenTree random_token(std::mt19937& rng) {
         case 2:
             return TokenTree::make_literal(rng() % 2 ? "\"{0} {x\"" : "0.1", 0);
         case 3:
-            return TokenTree::make_group(static_cast<Delimiter>(rng() % 4), {}, 0);
+            return testing::group(static_cast<Delimiter>(rng() % 4), {}).front();
         default:
             return TokenTree::make_literal("42u8", 0);
     }
 }
 
 // Deletes, duplicates, replaces or inserts a token at some depth.
-void mutate(TokenStream& stream, std::mt19937& rng, int depth = 0) {
-    if (!stream.empty() && depth < 4 && rng() % 4 != 0) {
-        std::size_t at = rng() % stream.size();
+TokenStream mutate(TokenRange stream, std::mt19937& rng, int depth = 0) {
+    TreeList trees(stream);
+    std::size_t at = trees.empty() ? 0 : rng() % trees.size();
+    if (!trees.empty() && depth < 4 && rng() % 4 != 0) {
         // Prefer the groups: attribute arguments and bodies, where the derive's
         // own grammar lives.
-        for (int tries = 0; tries < 4 && !stream[at].is_group(); ++tries) {
-            at = rng() % stream.size();
+        for (int tries = 0; tries < 4 && !trees[at].is_group(); ++tries) {
+            at = rng() % trees.size();
         }
-        if (stream[at].is_group()) {
-            TokenStream inner = stream[at].stream();
-            mutate(inner, rng, depth + 1);
-            stream[at] = TokenTree::make_group(stream[at].delimiter, std::move(inner), stream[at].span);
-            return;
+        if (trees[at].is_group()) {
+            TokenStream out;
+            for (std::size_t i = 0; i < trees.size(); ++i) {
+                if (i == at) {
+                    out.push_group(trees[i].delimiter, trees[i].span,
+                                   mutate(trees[i].contents(), rng, depth + 1));
+                } else {
+                    out.push_back(trees[i]);
+                }
+            }
+            return out;
         }
     }
-    std::size_t at = stream.empty() ? 0 : rng() % stream.size();
-    switch (rng() % 4) {
-        case 0:
-            if (!stream.empty()) {
-                stream.erase(stream.begin() + static_cast<std::ptrdiff_t>(at));
-            }
+    // Deletes (0), duplicates (1), replaces (2) or inserts before (3) the
+    // tree at `at`.
+    unsigned change = rng() % 4;
+    TokenStream out;
+    for (std::size_t i = 0; i <= trees.size(); ++i) {
+        bool here = i == at;
+        if (here && change == 3) {
+            out.push_back(random_token(rng));
+        }
+        if (i == trees.size()) {
             break;
-        case 1:
-            if (!stream.empty()) {
-                stream.insert(stream.begin() + static_cast<std::ptrdiff_t>(at), stream[at]);
-            }
-            break;
-        case 2:
-            if (!stream.empty()) {
-                stream[at] = random_token(rng);
-            }
-            break;
-        default:
-            stream.insert(stream.begin() + static_cast<std::ptrdiff_t>(at), random_token(rng));
+        }
+        if (here && change == 2) {
+            out.push_back(random_token(rng));
+            continue;
+        }
+        if (!(here && change == 0)) {
+            out.push_back(trees[i]);
+        }
+        if (here && change == 1) {
+            out.push_back(trees[i]);
+        }
     }
+    return out;
 }
 
 TEST(Robustness, MutatedDeclarationsNeverBreakAnInvariant) {
@@ -93,16 +104,16 @@ TEST(Robustness, MutatedDeclarationsNeverBreakAnInvariant) {
             TokenStream tokens = original;
             int mutations = 1 + static_cast<int>(rng() % 2);
             for (int i = 0; i < mutations; ++i) {
-                mutate(tokens, rng);
+                tokens = mutate(tokens, rng);
             }
             try {
                 TokenStream out = derive_error(tokens, Target{});
                 ASSERT_FALSE(out.empty()) << to_string(tokens);
                 ++expanded;
                 // Generated code rather than a compile error first.
-                generated += out[0].is_punct('#') ? 1 : 0;
+                generated += out.front().is_punct('#') ? 1 : 0;
                 // Past the parser: generated code, or an error with the fallback.
-                modelled += out.size() > 8 ? 1 : 0;
+                modelled += TreeList(out).size() > 8 ? 1 : 0;
             } catch (const InternalError& error) {
                 FAIL() << error.what() << "\ninput: " << to_string(tokens);
             }

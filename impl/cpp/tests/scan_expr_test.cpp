@@ -225,7 +225,7 @@ TEST(ScanExpr, RuleOrderDecidesBetweenOverlappingInputs) {
 }
 
 TokenStream none_group(const char* source) {
-    return {TokenTree::make_group(Delimiter::None, lex_or_die(source), call_site_span)};
+    return testing::group(Delimiter::None, lex_or_die(source));
 }
 
 TokenStream concat(TokenStream a, const TokenStream& b) {
@@ -267,8 +267,10 @@ TEST(ScanExpr, EveryTruncationEndsCleanly) {
     };
     for (const char* source : sources) {
         TokenStream all = lex_or_die(source);
-        for (std::size_t n = 0; n <= all.size(); ++n) {
-            TokenStream prefix(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+        TreeList trees(all);
+        for (std::size_t n = 0; n <= trees.size(); ++n) {
+            TokenStream prefix(
+                TokenRange(all.entries(), n < trees.size() ? &trees[n] : all.entries() + all.entry_count()));
             Parser input(prefix);
             EXPECT_NO_THROW(static_cast<void>(scan_expr(input))) << "`" << source << "` cut at " << n;
         }

@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 #include "parse/cursor.h"
 #include "tokens/literal.h"
+#include "tokens/token_pool.h"
 
 namespace brevane {
 
-Result<TypePtr> parse_type_tokens(const TokenStream& tokens) {
-    Parser input(tokens);
+Result<TypePtr> parse_type_tokens(TokenRange tokens) {
+    std::size_t count = tokens.entry_count();
+    auto* copy = static_cast<TokenTree*>(pool_allocate(count * sizeof(TokenTree) + 1, alignof(TokenTree)));
+    if (count != 0) {
+        std::memcpy(static_cast<void*>(copy), tokens.entries(), count * sizeof(TokenTree));
+    }
+    Parser input(TokenRange(copy, copy + count));
     BREVANE_TRY_ASSIGN(type, parse_type(input));
     BREVANE_TRY(input.expect_end());
     return type;
@@ -73,21 +80,63 @@ std::string canon(std::string_view source) {
     return to_string(lex_or_die(source));
 }
 
-std::string loose(const TokenStream& tokens) {
+std::string loose(TokenRange tokens) {
     std::string out;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const TokenTree& tree = tokens[i];
+    TreeList trees(tokens);
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        const TokenTree& tree = trees[i];
         if (tree.is_group()) {
             out += open_text(tree.delimiter);
-            out += loose(tree.stream());
+            out += loose(tree.contents());
             out += close_text(tree.delimiter);
         } else {
             out += to_string(tree);
         }
         bool lifetime = tree.is_punct('\'') && tree.joint();
-        if (i + 1 < tokens.size() && !lifetime) {
+        if (i + 1 < trees.size() && !lifetime) {
             out += ' ';
         }
+    }
+    return out;
+}
+
+namespace {
+
+void mark_invisible(TokenRange in, TokenStream& out) {
+    TreeList trees(in);
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        const TokenTree& tree = trees[i];
+        bool marker =
+            tree.is_punct('$') && i + 1 < trees.size() && trees[i + 1].is_group(Delimiter::Parenthesis);
+        if (marker || tree.is_group()) {
+            const TokenTree& group = marker ? trees[++i] : tree;
+            std::size_t at = out.open_group(marker ? Delimiter::None : group.delimiter, group.span);
+            mark_invisible(group.contents(), out);
+            out.close_group(at);
+        } else {
+            out.push_back(tree);
+        }
+    }
+}
+
+}  // namespace
+
+TokenStream lex_invisible(std::string_view source) {
+    TokenStream out;
+    mark_invisible(lex_or_die(source), out);
+    return out;
+}
+
+TokenStream group(Delimiter delimiter, TokenRange contents, Span span) {
+    TokenStream out;
+    out.push_group(delimiter, span, contents);
+    return out;
+}
+
+TokenStream concat(std::initializer_list<TokenRange> parts) {
+    TokenStream out;
+    for (TokenRange part : parts) {
+        out.append(part);
     }
     return out;
 }
@@ -96,15 +145,13 @@ std::string loose(std::string_view source) {
     return loose(lex_or_die(source));
 }
 
-TokenStream with_invisible_group(const TokenStream& tokens, std::string_view marker,
-                                 const TokenStream& content) {
+TokenStream with_invisible_group(TokenRange tokens, std::string_view marker, TokenRange content) {
     TokenStream out;
     for (const TokenTree& tree : tokens) {
         if (tree.is_ident(marker)) {
-            out.push_back(TokenTree::make_group(Delimiter::None, content, tree.span));
+            out.push_group(Delimiter::None, tree.span, content);
         } else if (tree.is_group()) {
-            out.push_back(TokenTree::make_group(
-                tree.delimiter, with_invisible_group(tree.stream(), marker, content), tree.span));
+            out.push_group(tree.delimiter, tree.span, with_invisible_group(tree.contents(), marker, content));
         } else {
             out.push_back(tree);
         }

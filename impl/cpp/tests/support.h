@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,12 +15,15 @@
 #include "parse/ty.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
+#include "tree_list.h"
 
 namespace brevane {
 
-// A whole token stream as one type; an error if anything is left. (In
-// `brevane` so that argument-dependent lookup finds it.)
-Result<TypePtr> parse_type_tokens(const TokenStream& tokens);
+// A whole token stream as one type; an error if anything is left. The type
+// reads a copy of the tokens in the current token pool, so a temporary
+// stream may be passed. (In `brevane` so that argument-dependent lookup
+// finds it.)
+Result<TypePtr> parse_type_tokens(TokenRange tokens);
 
 // Lets failing assertions print token text.
 inline std::ostream& operator<<(std::ostream& out, Text text) {
@@ -40,13 +44,21 @@ std::string canon(std::string_view source);
 // Canonical text with punctuation spacing ignored (lifetimes stay glued): for
 // golden comparisons of generated code, where a user's token (with the spacing
 // it had in the source) meets a template token.
-std::string loose(const TokenStream& tokens);
+std::string loose(TokenRange tokens);
 std::string loose(std::string_view source);
+
+// `source` lexed, with every `$( … )` an invisible group of its contents: how
+// `macro_rules!` hands over `$t:ty` and `$e:expr`.
+TokenStream lex_invisible(std::string_view source);
+
+// One group of `contents`, as a stream of its own.
+TokenStream group(Delimiter delimiter, TokenRange contents, Span span = call_site_span);
+// The trees of `parts`, one after the other.
+TokenStream concat(std::initializer_list<TokenRange> parts);
 
 // `tokens` with every identifier `marker` replaced by an invisible group
 // holding `content`: how `macro_rules!` hands over `$t:ty` and `$e:expr`.
-TokenStream with_invisible_group(const TokenStream& tokens, std::string_view marker,
-                                 const TokenStream& content);
+TokenStream with_invisible_group(TokenRange tokens, std::string_view marker, TokenRange content);
 
 // A parsed declaration that owns its tokens (the model borrows from it).
 struct ParsedDeclaration {

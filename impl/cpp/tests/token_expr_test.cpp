@@ -12,7 +12,7 @@
 namespace brevane {
 namespace {
 
-Result<TokenStream> rewrite(const TokenStream& tokens, bool begin_expr = false) {
+Result<TokenStream> rewrite(TokenRange tokens, bool begin_expr = false) {
     Parser input(tokens);
     auto out = parse_token_expr(input, begin_expr);
     if (out.ok() && input.cursor().raw() != nullptr) {
@@ -93,47 +93,50 @@ TEST(ParseTokenExpr, BeginningTokens) {
 }
 
 TEST(ParseTokenExpr, CreatedTokensCarryTheLiteralSpan) {
-    TokenStream input = testing::lex_or_die(", .0, .0.1, .name");
+    TokenStream stream = testing::lex_or_die(", .0, .0.1, .name");
+    TreeList input(stream);
     const TokenTree& zero = input[2];
     const TokenTree& pair = input[5];
     const TokenTree& name = input[8];
-    auto out = rewrite(input);
-    ASSERT_TRUE(out.ok());
-    ASSERT_EQ(8u, out->size());
-    EXPECT_EQ("_0", (*out)[1].text);
-    EXPECT_EQ(zero.span, (*out)[1].span);
+    auto rewritten = rewrite(stream);
+    ASSERT_TRUE(rewritten.ok());
+    TreeList out(*rewritten);
+    ASSERT_EQ(8u, out.size());
+    EXPECT_EQ("_0", out[1].text);
+    EXPECT_EQ(zero.span, out[1].span);
     for (std::size_t i = 3; i < 6; ++i) {
-        EXPECT_EQ(pair.span, (*out)[i].span) << i;
+        EXPECT_EQ(pair.span, out[i].span) << i;
     }
-    EXPECT_TRUE((*out)[4].is_punct('.') && !(*out)[4].joint());
-    EXPECT_TRUE((*out)[5].is_literal());
-    EXPECT_EQ(name.span, (*out)[7].span);
-    EXPECT_EQ(input[0].span, (*out)[0].span);
+    EXPECT_TRUE(out[4].is_punct('.') && !out[4].joint());
+    EXPECT_TRUE(out[5].is_literal());
+    EXPECT_EQ(name.span, out[7].span);
+    EXPECT_EQ(input[0].span, out[0].span);
 }
 
 TEST(ParseTokenExpr, RewrittenGroupKeepsItsSpanAndDelimiter) {
     TokenStream input = testing::lex_or_die(", f[.0]");
-    auto out = rewrite(input);
-    ASSERT_TRUE(out.ok());
-    ASSERT_EQ(3u, out->size());
-    EXPECT_TRUE((*out)[2].is_group(Delimiter::Bracket));
-    EXPECT_EQ(input[2].span, (*out)[2].span);
-    EXPECT_EQ("_0", (*out)[2].stream().at(0).text);
+    auto rewritten = rewrite(input);
+    ASSERT_TRUE(rewritten.ok());
+    TreeList out(*rewritten);
+    ASSERT_EQ(3u, out.size());
+    EXPECT_TRUE(out[2].is_group(Delimiter::Bracket));
+    EXPECT_EQ(TreeList(input)[2].span, out[2].span);
+    EXPECT_EQ("_0", out[2].contents().front().text);
 }
 
 // Left by `macro_rules!`: copied as one opaque tree, and not a beginning.
 TEST(ParseTokenExpr, InvisibleGroupCopiedUntouched) {
     TokenStream content = testing::lex_or_die(", .0");
-    TokenStream input = testing::lex_or_die(",");
-    input.push_back(TokenTree::make_group(Delimiter::None, content, 99));
-    append(input, testing::lex_or_die(".1"));
-    auto out = rewrite(input);
-    ASSERT_TRUE(out.ok());
-    ASSERT_EQ(4u, out->size());
-    EXPECT_TRUE((*out)[1].is_group(Delimiter::None));
-    EXPECT_EQ(99u, (*out)[1].span);
-    EXPECT_EQ(to_string(content), to_string((*out)[1].stream()));
-    EXPECT_EQ(testing::canon(", , .0 .1"), to_string(*out));
+    TokenStream input = testing::concat(
+        {testing::lex_or_die(","), testing::group(Delimiter::None, content, 99), testing::lex_or_die(".1")});
+    auto rewritten = rewrite(input);
+    ASSERT_TRUE(rewritten.ok());
+    TreeList out(*rewritten);
+    ASSERT_EQ(4u, out.size());
+    EXPECT_TRUE(out[1].is_group(Delimiter::None));
+    EXPECT_EQ(99u, out[1].span);
+    EXPECT_EQ(to_string(content), to_string(out[1].contents()));
+    EXPECT_EQ(testing::canon(", , .0 .1"), to_string(*rewritten));
 }
 
 struct ErrorCase {
@@ -161,10 +164,10 @@ TEST(ParseTokenExpr, IndexErrors) {
         TokenStream input = testing::lex_or_die(c.input);
         auto out = rewrite(input);
         ASSERT_FALSE(out.ok()) << c.name;
-        const TokenStream& where = c.in_group ? input[2].stream() : input;
+        TreeList where(c.in_group ? TreeList(input)[2].contents() : TokenRange(input));
         EXPECT_EQ(c.message, out.error().message) << c.name;
-        EXPECT_EQ(where.at(c.literal).span, out.error().start) << c.name;
-        EXPECT_EQ(where.at(c.literal).span, out.error().end) << c.name;
+        EXPECT_EQ(where[c.literal].span, out.error().start) << c.name;
+        EXPECT_EQ(where[c.literal].span, out.error().end) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
-// Token text and group contents live in pools: what a pool holds must stay
-// intact while it grows, and tokens that outlive one derive (process-wide
-// caches filled during a call) must not live in that call's pool.
+// Token text lives in pools: what a pool holds must stay intact while it
+// grows, and tokens that outlive one derive (process-wide caches filled
+// during a call) must not live in that call's pool.
 #include "tokens/token_pool.h"
 
 #include <gtest/gtest.h>
@@ -32,28 +32,6 @@ TEST(TokenPool, KeepsEveryTextIntactAsItGrows) {
     }
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(stored[i], expected[i]) << "text " << i;
-    }
-}
-
-TEST(TokenPool, KeepsEveryGroupIntactAsItGrows) {
-    TokenPool pool;
-    TokenPool::Scope scope(pool);
-    // More groups than one chunk holds, nested in the ones made before.
-    std::vector<TokenTree> groups;
-    for (int i = 0; i < 300; ++i) {
-        TokenStream content{TokenTree::make_ident("g" + std::to_string(i), 0)};
-        if (i > 0) {
-            content.push_back(groups.back());
-        }
-        groups.push_back(TokenTree::make_group(Delimiter::Bracket, std::move(content), 0));
-    }
-    EXPECT_EQ(to_string(groups[2]), "[g2 [g1 [g0]]]");
-    for (int i = 1; i < 300; ++i) {
-        const TokenStream& content = groups[i].stream();
-        ASSERT_EQ(content.size(), 2u) << i;
-        EXPECT_EQ(content[0].text, "g" + std::to_string(i));
-        EXPECT_EQ(content[1].stream().data(), groups[i - 1].stream().data())
-            << "a group's copy shares its content";
     }
 }
 

@@ -39,7 +39,7 @@ struct TokenRun {
     Span last = call_site_span;
 };
 
-bool same_tree_text(const TokenStream& hay, std::size_t at, const TokenStream& needle) {
+bool same_tree_text(const TreeList& hay, std::size_t at, const TreeList& needle) {
     if (at + needle.size() > hay.size()) {
         return false;
     }
@@ -53,13 +53,14 @@ bool same_tree_text(const TokenStream& hay, std::size_t at, const TokenStream& n
 
 // The `occurrence`-th run of sibling token trees (pre-order by its first
 // tree) that reads like `needle`.
-bool find_run(const TokenStream& hay, const TokenStream& needle, int& occurrence, TokenRun& run) {
+bool find_run(TokenRange range, const TreeList& needle, int& occurrence, TokenRun& run) {
+    TreeList hay(range);
     for (std::size_t i = 0; i < hay.size(); ++i) {
         if (same_tree_text(hay, i, needle) && occurrence-- == 0) {
             run = TokenRun{hay[i].span, hay[i + needle.size() - 1].span};
             return true;
         }
-        if (hay[i].is_group() && find_run(hay[i].stream(), needle, occurrence, run)) {
+        if (hay[i].is_group() && find_run(hay[i].contents(), needle, occurrence, run)) {
             return true;
         }
     }
@@ -202,7 +203,7 @@ TEST(Validate, RejectsWithMessageAndSpan) {
         TokenStream needle = testing::lex_or_die(c.spanned);
         TokenRun run;
         int occurrence = c.occurrence;
-        ASSERT_TRUE(find_run(checked.parsed->tokens, needle, occurrence, run))
+        ASSERT_TRUE(find_run(checked.parsed->tokens, TreeList(needle), occurrence, run))
             << c.name << ": no " << c.spanned;
         const SourceMap& map = checked.parsed->map;
         EXPECT_EQ(testing::location(map, run.first), testing::location(map, error.start))

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
 #include "tokens/result.h"
 #include "wire_codec.h"
 
@@ -21,6 +22,17 @@ namespace brevane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::concat;
+using testing::group;
+
+// Trees that are no groups, one after the other.
+TokenStream stream_of(std::initializer_list<TokenTree> trees) {
+    TokenStream out;
+    for (const TokenTree& tree : trees) {
+        out.push_back(tree);
+    }
+    return out;
+}
 
 Bytes from_hex(const std::string& hex) {
     Bytes out;
@@ -37,7 +49,7 @@ void put_u32(Bytes& out, std::uint32_t value) {
 }
 
 // Kind, text, joint flag and span of every tree: what to_string leaves out.
-std::string dump(const TokenStream& stream) {
+std::string dump(TokenRange stream) {
     std::string out;
     for (const TokenTree& tree : stream) {
         if (!out.empty()) {
@@ -45,8 +57,8 @@ std::string dump(const TokenStream& stream) {
         }
         switch (tree.kind) {
             case TokenTree::Kind::Group:
-                out +=
-                    "G" + std::to_string(static_cast<int>(tree.delimiter)) + "[" + dump(tree.stream()) + "]";
+                out += "G" + std::to_string(static_cast<int>(tree.delimiter)) + "[" + dump(tree.contents()) +
+                       "]";
                 break;
             case TokenTree::Kind::Ident:
                 out += "I(" + tree.text + ")";
@@ -266,15 +278,15 @@ TEST(Wire, NestingBeyondTheLimitNamesTheFirstGroupTooDeep) {
         EXPECT_EQ(decoded.too_deep_span, max_nesting_depth + 1) << depth;
         // The tree is kept down to the limit (the declaration's header is
         // read from it); the first group beyond it is there, empty.
-        const TokenStream* level = &decoded.tokens;
+        TokenRange level = decoded.tokens;
         std::size_t groups = 0;
-        while (level->size() == 1 && (*level)[0].is_group()) {
-            EXPECT_EQ((*level)[0].span, groups + 1) << depth;
-            level = &(*level)[0].stream();
+        while (TreeList(level).size() == 1 && level.front().is_group()) {
+            EXPECT_EQ(level.front().span, groups + 1) << depth;
+            level = level.front().contents();
             ++groups;
         }
         EXPECT_EQ(groups, max_nesting_depth + 1) << depth;
-        EXPECT_TRUE(level->empty()) << depth;
+        EXPECT_TRUE(level.empty()) << depth;
     }
 }
 
@@ -294,7 +306,7 @@ TEST(Wire, TooDeepInputIsStillValidatedToTheEnd) {
 
 TEST(Wire, EncodeRejectsWhatTheFormatCannotCarry) {
     for (char ch : {'\0', static_cast<char>(0xC3)}) {
-        TokenStream stream{TokenTree::make_punct(ch, Spacing::Alone, 1)};
+        TokenStream stream(TokenTree::make_punct(ch, Spacing::Alone, 1));
         EXPECT_THROW(encode(stream), InternalError) << static_cast<int>(ch);
     }
 }
@@ -304,7 +316,7 @@ TEST(Wire, EncodeWritesAGroupWithoutChildrenAsEmpty) {
     group.kind = TokenTree::Kind::Group;
     group.delimiter = Delimiter::Bracket;
     group.span = 7;
-    EXPECT_EQ(encode(TokenStream{group}), from_hex("01000000010000000000000000000000"
+    EXPECT_EQ(encode(TokenStream(group)), from_hex("01000000010000000000000000000000"
                                                    "00020000070000000000000000000000"));
 }
 
@@ -316,7 +328,7 @@ struct Encoded {
     BrevaneOutputHeader header{};
 };
 
-Encoded encode_out(const TokenStream& stream) {
+Encoded encode_out(TokenRange stream) {
     BrevaneOutput output{};
     encode_output(stream, &output);
     Encoded result;
@@ -333,7 +345,7 @@ std::vector<BrevaneRecord> records_of(const Encoded& encoded) {
     return records;
 }
 
-TokenStream round_trip(const TokenStream& stream) {
+TokenStream round_trip(TokenRange stream) {
     Encoded encoded = encode_out(stream);
     Decoded decoded = decode_output(encoded.bytes.data(), encoded.bytes.size());
     EXPECT_EQ(decoded.kind, Decoded::Kind::Tokens) << decoded.message;
@@ -343,11 +355,11 @@ TokenStream round_trip(const TokenStream& stream) {
 TEST(WireOutput, IdentifiersAreNumberedByTextInOrderOfFirstUse) {
     // Equal texts at different addresses are one identifier; a literal with
     // an identifier's text is not one; a repeat inside a group counts.
-    TokenStream inner{TokenTree::make_ident("b", 5), TokenTree::make_ident(std::string("a"), 6),
-                      TokenTree::make_literal("a", 7)};
-    TokenStream stream{TokenTree::make_ident("a", 1), TokenTree::make_ident("b", 2),
-                       TokenTree::make_group(Delimiter::Brace, inner, 3), TokenTree::make_ident("c", 4),
-                       TokenTree::make_ident("a", 8)};
+    TokenStream inner = stream_of({TokenTree::make_ident("b", 5), TokenTree::make_ident(std::string("a"), 6),
+                                   TokenTree::make_literal("a", 7)});
+    TokenStream stream = concat({stream_of({TokenTree::make_ident("a", 1), TokenTree::make_ident("b", 2)}),
+                                 group(Delimiter::Brace, inner, 3),
+                                 stream_of({TokenTree::make_ident("c", 4), TokenTree::make_ident("a", 8)})});
     Encoded encoded = encode_out(stream);
     EXPECT_EQ(encoded.header.root_count, 5u);
     EXPECT_EQ(encoded.header.ident_count, 3u);
@@ -356,7 +368,7 @@ TEST(WireOutput, IdentifiersAreNumberedByTextInOrderOfFirstUse) {
     EXPECT_EQ(std::string(encoded.bytes.end() - 4, encoded.bytes.end()), "abac");
     struct Expected {
         std::uint8_t kind;
-        std::uint32_t x;
+        std::uint32_t value;
         std::uint32_t span;
     };
     const Expected expected[] = {
@@ -369,7 +381,7 @@ TEST(WireOutput, IdentifiersAreNumberedByTextInOrderOfFirstUse) {
     ASSERT_EQ(records.size(), std::size(expected));
     for (std::size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].kind, expected[i].kind) << i;
-        EXPECT_EQ(records[i].x, expected[i].x) << i;
+        EXPECT_EQ(records[i].value, expected[i].value) << i;
         EXPECT_EQ(records[i].span, expected[i].span) << i;
     }
     EXPECT_EQ(dump(round_trip(stream)), dump(stream));
@@ -378,9 +390,9 @@ TEST(WireOutput, IdentifiersAreNumberedByTextInOrderOfFirstUse) {
 TEST(WireOutput, EachCallNumbersItsIdentifiersAfresh) {
     // The second call meets texts the first one numbered: it must write them
     // again, and give the same bytes as the first call.
-    TokenStream first{TokenTree::make_ident("x", 1), TokenTree::make_ident("y", 2)};
-    TokenStream second{TokenTree::make_ident("y", 3), TokenTree::make_ident("x", 4),
-                       TokenTree::make_ident("y", 5)};
+    TokenStream first = stream_of({TokenTree::make_ident("x", 1), TokenTree::make_ident("y", 2)});
+    TokenStream second = stream_of(
+        {TokenTree::make_ident("y", 3), TokenTree::make_ident("x", 4), TokenTree::make_ident("y", 5)});
     encode_out(first);
     Encoded encoded = encode_out(second);
     EXPECT_EQ(encoded.header.ident_count, 2u);
@@ -388,7 +400,7 @@ TEST(WireOutput, EachCallNumbersItsIdentifiersAfresh) {
     EXPECT_EQ(records[0].kind, BREVANE_RECORD_IDENT);
     EXPECT_EQ(records[1].kind, BREVANE_RECORD_IDENT);
     EXPECT_EQ(records[2].kind, BREVANE_RECORD_IDENT_AGAIN);
-    EXPECT_EQ(records[2].x, 0u);
+    EXPECT_EQ(records[2].value, 0u);
     EXPECT_EQ(encode_out(second).bytes, encoded.bytes);
 }
 
@@ -408,8 +420,8 @@ TEST(WireOutput, LargeStreamsOfManyDistinctTextsRoundTrip) {
                 group.push_back(TokenTree::make_ident(names[i], static_cast<Span>(i)));
             }
         }
-        TokenStream stream{TokenTree::make_group(Delimiter::Parenthesis, group, 9),
-                           TokenTree::make_literal("\"end\"", 10)};
+        TokenStream stream = concat({testing::group(Delimiter::Parenthesis, group, 9),
+                                     TokenStream(TokenTree::make_literal("\"end\"", 10))});
         Encoded encoded = encode_out(stream);
         EXPECT_EQ(encoded.header.ident_count, names.size()) << distinct;
         EXPECT_EQ(encoded.header.record_count, 2 + 2 * names.size()) << distinct;
@@ -435,7 +447,7 @@ TEST(WireOutput, GroupsNestUpToTheOutputLimit) {
             stream.push_back(TokenTree::make_punct('+', Spacing::Alone, 1));
         }
         for (std::size_t d = 0; d < c.depth; ++d) {
-            stream = TokenStream{TokenTree::make_group(Delimiter::Bracket, stream, static_cast<Span>(d))};
+            stream = group(Delimiter::Bracket, stream, static_cast<Span>(d));
         }
         if (c.fits) {
             EXPECT_EQ(dump(round_trip(stream)), dump(stream)) << c.depth;
@@ -453,8 +465,9 @@ TEST(WireOutput, EmptyTextsAreRejectedWhereverTheyAre) {
     for (TokenTree::Kind kind : {TokenTree::Kind::Ident, TokenTree::Kind::Literal}) {
         TokenTree empty{};
         empty.kind = kind;
-        TokenStream inner{TokenTree::make_ident("a", 1), empty};
-        TokenStream stream{TokenTree::make_ident("a", 1), TokenTree::make_group(Delimiter::None, inner, 2)};
+        TokenStream inner = stream_of({TokenTree::make_ident("a", 1), empty});
+        TokenStream stream =
+            concat({stream_of({TokenTree::make_ident("a", 1)}), group(Delimiter::None, inner, 2)});
         BrevaneOutput output{};
         EXPECT_THROW(encode_output(stream, &output), InternalError) << static_cast<int>(kind);
         EXPECT_EQ(output.data, nullptr);

@@ -180,8 +180,9 @@ const std::vector<Shape>& shapes() {
 }
 
 bool has_compile_error(const brevane::TokenStream& stream) {
-    for (const brevane::TokenTree& tree : stream) {
-        if (tree.is_ident("compile_error") || (tree.is_group() && has_compile_error(tree.stream()))) {
+    const brevane::TokenTree* end = stream.entries() + stream.entry_count();
+    for (const brevane::TokenTree* tree = stream.entries(); tree < end; ++tree) {
+        if (tree->is_ident("compile_error")) {
             return true;
         }
     }

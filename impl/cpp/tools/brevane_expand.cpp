@@ -31,13 +31,16 @@
 #include "tokens/literal.h"
 #include "tokens/token.h"
 #include "tokens/token_pool.h"
+#include "tree_list.h"
 
 namespace {
 
 using brevane::Delimiter;
 using brevane::SourceMap;
+using brevane::TokenRange;
 using brevane::TokenStream;
 using brevane::TokenTree;
+using brevane::TreeList;
 
 bool path_is_error_derive(const TokenStream& path) {
     std::string text = brevane::to_string(path);
@@ -46,12 +49,12 @@ bool path_is_error_derive(const TokenStream& path) {
 
 // `#[derive(A, brevane::Error)]`.
 bool is_error_derive(const TokenTree& brackets) {
-    const TokenStream& inner = brackets.stream();
+    TreeList inner(brackets.contents());
     if (inner.size() != 2 || !inner[0].is_ident("derive") || !inner[1].is_group(Delimiter::Parenthesis)) {
         return false;
     }
     TokenStream path;
-    for (const TokenTree& tree : inner[1].stream()) {
+    for (const TokenTree& tree : inner[1].contents()) {
         if (tree.is_punct(',')) {
             if (path_is_error_derive(path)) {
                 return true;
@@ -65,10 +68,10 @@ bool is_error_derive(const TokenTree& brackets) {
 }
 
 bool is_derive(const TokenTree& brackets) {
-    return !brackets.stream().empty() && brackets.stream()[0].is_ident("derive");
+    return !brackets.contents().empty() && brackets.contents().front().is_ident("derive");
 }
 
-bool is_type_keyword(const TokenStream& stream, std::size_t i) {
+bool is_type_keyword(const TreeList& stream, std::size_t i) {
     if (i >= stream.size()) {
         return false;
     }
@@ -77,14 +80,14 @@ bool is_type_keyword(const TokenStream& stream, std::size_t i) {
            (t.is_ident("union") && i + 1 < stream.size() && stream[i + 1].is_ident());
 }
 
-void dump_tokens(const TokenStream& stream, int depth, std::string& out) {
+void dump_tokens(TokenRange stream, int depth, std::string& out) {
     for (const TokenTree& t : stream) {
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
         switch (t.kind) {
             case TokenTree::Kind::Group:
                 out += "group " + std::string(brevane::open_text(t.delimiter)) + " @" +
                        std::to_string(t.span) + "\n";
-                dump_tokens(t.stream(), depth + 1, out);
+                dump_tokens(t.contents(), depth + 1, out);
                 continue;
             case TokenTree::Kind::Ident:
                 out += "ident " + t.text;
@@ -114,14 +117,15 @@ struct Expander {
         return file + ":" + std::to_string(range->start.line) + ":" + std::to_string(range->start.column);
     }
 
-    void scan(const TokenStream& items);
+    void scan(TokenRange items);
     void expand(const TokenStream& declaration, brevane::Span at);
-    bool report_compile_error(const TokenStream& out, std::size_t& i);
+    bool report_compile_error(const TreeList& out, std::size_t& i);
 };
 
 // Items end at their first top-level `;` or brace group; inline modules are
 // searched too.
-void Expander::scan(const TokenStream& items) {
+void Expander::scan(TokenRange range) {
+    TreeList items(range);
     std::size_t i = 0;
     while (i < items.size()) {
         std::size_t start = i;
@@ -144,7 +148,7 @@ void Expander::scan(const TokenStream& items) {
             declaration.push_back(t);
             if (t.is_punct(';') || t.is_group(Delimiter::Brace)) {
                 if (in_module && t.is_group(Delimiter::Brace)) {
-                    scan(t.stream());
+                    scan(t.contents());
                 }
                 ++i;
                 break;
@@ -156,13 +160,13 @@ void Expander::scan(const TokenStream& items) {
     }
 }
 
-bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
+bool Expander::report_compile_error(const TreeList& out, std::size_t& i) {
     // `:: core :: compile_error ! { "message" }`
     if (i + 8 > out.size() || !out[i].is_punct(':') || !out[i + 5].is_ident("compile_error") ||
         !out[i + 7].is_group(Delimiter::Brace)) {
         return false;
     }
-    const TokenStream& message = out[i + 7].stream();
+    TreeList message(out[i + 7].contents());
     std::string text = message.empty()
                            ? ""
                            : brevane::string_literal_value(message[0]).value_or(std::string(message[0].text));
@@ -176,16 +180,17 @@ bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
 // (patterns, struct literals) stay on one line.
 class Printer {
  public:
-    void print(const TokenStream& stream) {
+    void print(TokenRange range) {
+        TreeList stream(range);
         // Asked once per stream: each `,` of match arms ends a line.
         bool arms = in_match_arms(stream);
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
-            if (t.is_group(Delimiter::Brace) && is_block(t.stream())) {
+            if (t.is_group(Delimiter::Brace) && is_block(TreeList(t.contents()))) {
                 word("{", false);
                 ++indent_;
                 newline();
-                print(t.stream());
+                print(t.contents());
                 --indent_;
                 newline();
                 word("}", false);
@@ -193,12 +198,12 @@ class Printer {
             } else if (t.is_group()) {
                 bool brace = t.is_group(Delimiter::Brace);
                 word(std::string(brevane::open_text(t.delimiter)), false);
-                if (brace && !t.stream().empty()) {
+                if (brace && !t.contents().empty()) {
                     out_ += ' ';
                 }
                 prev_ = Prev::Open;
-                print(t.stream());
-                if (brace && !t.stream().empty()) {
+                print(t.contents());
+                if (brace && !t.contents().empty()) {
                     out_ += ' ';
                     prev_ = Prev::Open;
                 }
@@ -223,7 +228,7 @@ class Printer {
  private:
     enum class Prev { None, Word, Open, Close, Glue, Punct };
 
-    static bool is_block(const TokenStream& stream) {
+    static bool is_block(const TreeList& stream) {
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
             if (t.is_punct(';') || t.is_group(Delimiter::Brace) || (t.is_punct('=') && t.joint())) {
@@ -233,7 +238,7 @@ class Printer {
         return false;
     }
 
-    void punct(const TokenStream& stream, std::size_t i, bool in_arms) {
+    void punct(const TreeList& stream, std::size_t i, bool in_arms) {
         const TokenTree& t = stream[i];
         char c = t.ch;
         if (c == '#' && prev_ == Prev::Close) {
@@ -259,7 +264,7 @@ class Printer {
         }
     }
 
-    static bool in_match_arms(const TokenStream& stream) {
+    static bool in_match_arms(const TreeList& stream) {
         for (std::size_t i = 0; i + 1 < stream.size(); ++i) {
             if (stream[i].is_punct('=') && stream[i].joint() && stream[i + 1].is_punct('>')) {
                 return true;
@@ -311,9 +316,10 @@ void Expander::expand(const TokenStream& declaration, brevane::Span at) {
         return;
     }
     TokenStream code;
-    for (std::size_t i = 0; i < out.size();) {
-        if (!report_compile_error(out, i)) {
-            code.push_back(out[i]);
+    TreeList trees(out);
+    for (std::size_t i = 0; i < trees.size();) {
+        if (!report_compile_error(trees, i)) {
+            code.push_back(trees[i]);
             ++i;
         }
     }

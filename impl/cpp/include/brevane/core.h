@@ -41,11 +41,11 @@ extern "C" {
 /* The output holds a UTF-8 message: a broken invariant inside the core. */
 #define BREVANE_INTERNAL 2
 
-#define BREVANE_RECORD_GROUP 0       /* a = delimiter, x = child count */
-#define BREVANE_RECORD_IDENT 1       /* x = text offset, y = text length */
-#define BREVANE_RECORD_IDENT_AGAIN 2 /* x = number of the identifier repeated */
-#define BREVANE_RECORD_PUNCT 3       /* a = character (ASCII), b = joint */
-#define BREVANE_RECORD_LITERAL 4     /* x = text offset, y = text length */
+#define BREVANE_RECORD_GROUP 0       /* code = delimiter, value = child count */
+#define BREVANE_RECORD_IDENT 1       /* value = text offset, text_len = text length */
+#define BREVANE_RECORD_IDENT_AGAIN 2 /* value = number of the identifier repeated */
+#define BREVANE_RECORD_PUNCT 3       /* code = character (ASCII), joint = joint flag */
+#define BREVANE_RECORD_LITERAL 4     /* value = text offset, text_len = text length */
 
 #define BREVANE_MAX_OUTPUT_DEPTH 512
 
@@ -66,12 +66,12 @@ typedef struct BrevaneOutputHeader {
 /* One tree; the fields unused by its kind are 0. */
 typedef struct BrevaneRecord {
     uint8_t kind;
-    uint8_t a;
-    uint8_t b;
+    uint8_t code;
+    uint8_t joint;
     uint8_t reserved;
     uint32_t span;
-    uint32_t x;
-    uint32_t y;
+    uint32_t value;
+    uint32_t text_len;
 } BrevaneRecord;
 
 /* Owned by the core until passed to `brevane_free_output`. */

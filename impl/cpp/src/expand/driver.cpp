@@ -22,7 +22,7 @@ TokenStream predicates_with_commas(const Generics& generics) {
     std::vector<TokenStream> predicates;
     std::vector<TokenStream> commas;
     for (const WherePredicate& predicate : generics.where_clause->predicates) {
-        predicates.push_back(predicate.tokens);
+        predicates.emplace_back(predicate.tokens);
         commas.push_back(predicate.comma ? TokenStream{*predicate.comma} : quote(","));
     }
     return quote("#(#predicate #comma)*",

@@ -83,7 +83,7 @@ TokenStream display_impl(const Declaration& declaration, const InferredBounds& b
 TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
                       TokenStream constructor) {
     const Generics& generics = declaration.generics;
-    TokenStream from_type = unoptional_type(*from_field.ty);
+    TokenRange from_type = unoptional_type(*from_field.ty);
     return quote(
         "#attrs impl #impl_generics ::core::convert::From<#from_type> for #ident #ty_generics #where_clause {"
         "    #[allow(deprecated)]"
@@ -103,7 +103,7 @@ TokenStream fields_pat(const std::vector<Field>& fields) {
     std::vector<TokenStream> bindings;
     bindings.reserve(fields.size());
     for (const Field& field : fields) {
-        bindings.push_back({field.member.binding()});
+        bindings.emplace_back(field.member.binding());
     }
     bool positional = !fields.empty() && !fields.front().member.is_named();
     return positional ? quote("(#(#bindings),*)", {{"bindings", bindings}})

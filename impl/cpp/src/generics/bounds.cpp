@@ -44,7 +44,7 @@ const TraitBound* trait_bound(Trait trait) {
 
 }  // namespace
 
-void InferredBounds::insert(const TokenStream& type, Trait bound) {
+void InferredBounds::insert(TokenRange type, Trait bound) {
     if (const TraitBound* known = trait_bound(bound)) {
         insert(type, known->tokens, known->text);
         return;
@@ -52,15 +52,15 @@ void InferredBounds::insert(const TokenStream& type, Trait bound) {
     insert(type, trait_tokens(bound));
 }
 
-void InferredBounds::insert(const TokenStream& type, const TokenStream& bound) {
+void InferredBounds::insert(TokenRange type, TokenRange bound) {
     insert(type, bound, to_string(bound));
 }
 
-void InferredBounds::insert(const TokenStream& type, const TokenStream& bound, std::string text) {
+void InferredBounds::insert(TokenRange type, TokenRange bound, std::string text) {
     std::string key = to_string(type);
     std::size_t at = entries_.size();
     if (entry_by_type_.insert(key, at)) {
-        entries_.push_back(Entry{type, {}, {}});
+        entries_.push_back(Entry{TokenStream(type), {}, {}});
     } else {
         at = entry_by_type_.find(key);
     }
@@ -71,30 +71,38 @@ void InferredBounds::insert(const TokenStream& type, const TokenStream& bound, s
         }
     }
     entry.bound_texts.push_back(std::move(text));
-    entry.bounds.push_back(bound);
+    entry.bounds.emplace_back(bound);
 }
 
 TokenStream InferredBounds::augment_where_clause(const Generics& generics) const {
-    WhereClause clause;
-    if (generics.where_clause) {
-        clause = *generics.where_clause;
+    const WhereClause* written = generics.where_clause ? &*generics.where_clause : nullptr;
+    TokenStream out;
+    // Whether the last predicate written still wants a comma after it.
+    bool comma_owed = false;
+    if (written != nullptr && !written->predicates.empty()) {
+        out = written->to_tokens();
+        comma_owed = !written->predicates.back().comma;
+    } else if (entries_.empty()) {
+        return out;
     } else {
-        clause.where_token = TokenTree::make_ident("where", call_site_span);
+        out.push_back(written != nullptr ? written->where_token
+                                         : TokenTree::make_ident("where", call_site_span));
     }
     for (const Entry& entry : entries_) {
-        WherePredicate predicate;
-        predicate.tokens = quote("#type: #(#bounds)+*", {{"type", entry.type}, {"bounds", entry.bounds}});
-        Parser check(predicate.tokens);
+        TokenStream predicate =
+            quote("#type: #(#bounds)+*", {{"type", entry.type}, {"bounds", entry.bounds}});
+        Parser check(predicate);
         if (!parse_where_predicate(check).ok() || !check.expect_end().ok()) {
             throw InternalError("inferred bound does not parse as a where predicate: " +
-                                to_string(predicate.tokens));
+                                to_string(predicate));
         }
-        if (!clause.predicates.empty() && !clause.predicates.back().comma) {
-            clause.predicates.back().comma = TokenTree::make_punct(',', Spacing::Alone, call_site_span);
+        if (comma_owed) {
+            out.push_back(TokenTree::make_punct(',', Spacing::Alone, call_site_span));
         }
-        clause.predicates.push_back(std::move(predicate));
+        out.append(predicate);
+        comma_owed = true;
     }
-    return clause.to_tokens();
+    return out;
 }
 
 void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
@@ -108,7 +116,7 @@ void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
 
 void insert_transparent_source_bound(InferredBounds& bounds, const Field& only, const Target& target) {
     if (only.mentions_type_param) {
-        bounds.insert(only.ty->tokens.stream(), error_trait_path(target));
+        bounds.insert(only.ty->tokens, error_trait_path(target));
     }
 }
 
@@ -123,7 +131,7 @@ void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fie
     for (const auto& [position, trait] : trait_uses.entries()) {
         const Field& field = fields.at(position);
         if (field.mentions_type_param) {
-            bounds.insert(field.ty->tokens.stream(), trait);
+            bounds.insert(field.ty->tokens, trait);
         }
     }
 }

@@ -26,8 +26,8 @@ class InferredBounds {
 
     // Records that `type` must satisfy `bound`; a repeated bound is dropped,
     // and types are keyed by their text (spans ignored).
-    void insert(const TokenStream& type, const TokenStream& bound);
-    void insert(const TokenStream& type, Trait bound);
+    void insert(TokenRange type, TokenRange bound);
+    void insert(TokenRange type, Trait bound);
 
     // The declaration's where clause extended by one predicate per recorded
     // type, in first-insertion order; nothing when there are no predicates.
@@ -42,7 +42,7 @@ class InferredBounds {
         std::vector<TokenStream> bounds;
     };
     // `bound` with its text already made.
-    void insert(const TokenStream& type, const TokenStream& bound, std::string bound_text);
+    void insert(TokenRange type, TokenRange bound, std::string bound_text);
 
     std::vector<Entry> entries_;
     TextIndex entry_by_type_;

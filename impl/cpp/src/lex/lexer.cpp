@@ -7,6 +7,7 @@
 
 #include "tokens/chars.h"
 #include "tokens/literal.h"
+#include "tokens/token_pool.h"
 
 namespace brevane {
 
@@ -148,9 +149,9 @@ class Spans {
 };
 
 // One pass over the source with an explicit stack of open groups, so that
-// nesting depth never becomes recursion depth. The trees of all open groups
-// share one buffer; a closing group moves its own into an exactly sized
-// stream, so building a group costs one allocation.
+// nesting depth never becomes recursion depth. Every tree is written into the
+// one flat stream in source order; a group's entry is written when it opens
+// and gets its extent and span when it closes.
 class Lexer {
  public:
     Lexer(std::string_view source, Spans& spans) : src_(source), spans_(spans) {}
@@ -159,7 +160,8 @@ class Lexer {
 
  private:
     struct Frame {
-        std::size_t first;
+        // The group's entry in the stream.
+        std::size_t group;
         Delimiter delimiter;
         std::size_t open;
         Spans::Mark mark;
@@ -169,16 +171,7 @@ class Lexer {
     Error error(std::size_t begin, std::size_t end, std::string message) {
         return Error::at(spans_.at(begin, end), std::move(message));
     }
-    void push(TokenTree tree) { pending_.push_back(std::move(tree)); }
-    TokenStream take_from(std::size_t first) {
-        TokenStream out;
-        out.reserve(pending_.size() - first);
-        for (std::size_t i = first; i < pending_.size(); ++i) {
-            out.push_back(std::move(pending_[i]));
-        }
-        pending_.resize(first);
-        return out;
-    }
+    void push(const TokenTree& tree) { pending_.push_back(tree); }
 
     Status step();
     Status line_comment();
@@ -221,7 +214,7 @@ Result<TokenStream> Lexer::run() {
         return error(open.open, open.open + 1,
                      "unclosed delimiter: `" + std::string(open_text(open.delimiter)) + "`");
     }
-    return take_from(0);
+    return std::move(pending_);
 }
 
 Status Lexer::step() {
@@ -329,12 +322,11 @@ Status Lexer::doc_comment(std::string_view content, bool inner, std::size_t begi
     if (inner) {
         push(TokenTree::make_punct('!', Spacing::Alone, span));
     }
-    TokenStream attribute;
-    attribute.reserve(3);
-    attribute.push_back(TokenTree::make_ident("doc", span));
-    attribute.push_back(TokenTree::make_punct('=', Spacing::Alone, span));
-    attribute.push_back(TokenTree::make_literal(doc_literal(content), span));
-    push(TokenTree::make_group(Delimiter::Bracket, std::move(attribute), span));
+    std::size_t group = pending_.open_group(Delimiter::Bracket, span);
+    push(TokenTree::make_ident("doc", span));
+    push(TokenTree::make_punct('=', Spacing::Alone, span));
+    push(TokenTree::make_literal(doc_literal(content), span));
+    pending_.close_group(group);
     return success();
 }
 
@@ -344,7 +336,9 @@ Status Lexer::open_group(Delimiter delimiter) {
             pos_, pos_ + 1,
             "too deeply nested: more than " + std::to_string(max_nesting_depth) + " nested delimiters");
     }
-    frames_.push_back(Frame{pending_.size(), delimiter, pos_, spans_.mark(pos_)});
+    // The span covers the closing delimiter: it is set when the group closes.
+    frames_.push_back(
+        Frame{pending_.open_group(delimiter, call_site_span), delimiter, pos_, spans_.mark(pos_)});
     ++pos_;
     return success();
 }
@@ -361,8 +355,8 @@ Status Lexer::close_group(Delimiter delimiter) {
     }
     Frame frame = frames_.back();
     frames_.pop_back();
-    Span span = spans_.range(frame.mark, pos_ + 1);
-    push(TokenTree::make_group(delimiter, take_from(frame.first), span));
+    pending_.entries()[frame.group].span = spans_.range(frame.mark, pos_ + 1);
+    pending_.close_group(frame.group);
     ++pos_;
     return success();
 }

@@ -17,7 +17,7 @@ bool read_meta_path(Parser& input, Attribute& attr) {
     Parser start = input.fork();
     bool leading = input.peek_punct_seq("::");
     if (leading) {
-        input.parse_punct_seq("::").value();
+        input.skip_punct_seq("::").value();
     }
     std::size_t segments = 0;
     TokenTree last{};
@@ -27,7 +27,7 @@ bool read_meta_path(Parser& input, Attribute& attr) {
         if (!input.peek_punct_seq("::")) {
             break;
         }
-        input.parse_punct_seq("::").value();
+        input.skip_punct_seq("::").value();
         if (!input.peek_ident()) {
             // `error::<T>` and the like: not a path form of ours.
             return false;
@@ -54,11 +54,10 @@ void read_meta_after_path(Parser& input, Attribute& attr) {
     }
     const TokenTree* next = input.peek();
     if (next->is_group() && next->delimiter != Delimiter::None) {
-        TokenTree group = *next;
-        input.parse_token_tree().value();
+        input.skip_token_tree().value();
         if (input.is_empty()) {
             attr.kind = Attribute::Kind::List;
-            attr.list = std::move(group);
+            attr.list = next;
         }
         return;
     }
@@ -71,17 +70,13 @@ void read_meta_after_path(Parser& input, Attribute& attr) {
 
 // Reads the meta inside the brackets; never fails, an unusual form is `Other`.
 void read_meta(Attribute& attr) {
-    Parser input(attr.brackets.stream(), attr.brackets.span);
+    Parser input(attr.brackets->contents(), attr.brackets->span);
     if (read_meta_path(input, attr)) {
         read_meta_after_path(input, attr);
     }
 }
 
 }  // namespace
-
-TokenStream Attribute::tokens() const {
-    return TokenStream{pound, brackets};
-}
 
 Status Attribute::require_bare_path() const {
     switch (kind) {
@@ -99,10 +94,10 @@ Status Attribute::require_bare_path() const {
     return Error::spanned(tokens(), "expected #[" + path_text(*this) + "]");
 }
 
-Result<TokenTree> Attribute::require_list() const {
+Result<const TokenTree*> Attribute::require_list() const {
     switch (kind) {
         case Kind::List:
-            return *list;
+            return list;
         case Kind::Path:
             return Error::spanned(
                 path, "expected attribute arguments in parentheses: #[" + path_text(*this) + "(...)]");
@@ -119,10 +114,11 @@ Result<std::vector<Attribute>> parse_outer_attributes(Parser& input) {
     std::vector<Attribute> attrs;
     while (input.peek_punct('#') && input.peek(1) != nullptr && input.peek(1)->is_group(Delimiter::Bracket)) {
         Attribute attr;
-        BREVANE_TRY_ASSIGN(pound, input.parse_punct('#'));
+        Parser start = input.fork();
+        BREVANE_TRY(input.skip_punct('#'));
         BREVANE_TRY_ASSIGN(brackets, input.parse_group(Delimiter::Bracket));
-        attr.pound = std::move(pound);
-        attr.brackets = std::move(brackets);
+        attr.pound_and_brackets = input.tokens_since(start);
+        attr.brackets = brackets;
         read_meta(attr);
         attrs.push_back(std::move(attr));
     }

@@ -18,26 +18,28 @@ namespace brevane {
 struct Attribute {
     enum class Kind { Path, List, NameValue, Other };
 
-    TokenTree pound{};
-    TokenTree brackets{};
+    // `#` and the bracket group, as written.
+    TokenRange pound_and_brackets;
+    // The bracket group, in its array.
+    const TokenTree* brackets = nullptr;
     Kind kind = Kind::Other;
     // The path tokens as written; `single_ident` is set when the path is one
     // identifier without a leading `::`.
-    TokenStream path;
+    TokenRange path;
     std::optional<TokenTree> single_ident;
-    // Kind::List: the delimited argument group.
-    std::optional<TokenTree> list;
+    // Kind::List: the delimited argument group, in its array.
+    const TokenTree* list = nullptr;
     // Kind::NameValue: the `=` and the value tokens.
     std::optional<TokenTree> eq;
-    TokenStream value;
+    TokenRange value;
 
-    // `#` and the bracket group: errors about the whole attribute span these.
-    TokenStream tokens() const;
+    // Errors about the whole attribute span these.
+    TokenRange tokens() const { return pound_and_brackets; }
     bool path_is(std::string_view word) const { return single_ident && single_ident->text == word; }
     // The bare-path form check: `#[name(...)]` and `#[name = ...]` are errors.
     Status require_bare_path() const;
     // The argument-list form check: `#[name]` and `#[name = ...]` are errors.
-    Result<TokenTree> require_list() const;
+    Result<const TokenTree*> require_list() const;
 };
 
 Result<std::vector<Attribute>> parse_outer_attributes(Parser& input);

@@ -2,215 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#include "tokens/token_pool.h"
 
 namespace brevane {
-
-// Where to resume once an invisible group is read to its end. Shared by
-// every copy of the cursors inside the group; the last one frees it.
-struct Cursor::Frame {
-    const TokenStream* stream;
-    std::size_t pos;
-    // A counted reference.
-    const Frame* parent;
-    mutable std::size_t refs;
-};
-
-void Cursor::retain(const Frame* frame) {
-    if (frame != nullptr) {
-        ++frame->refs;
-    }
-}
-
-void Cursor::release(const Frame* frame) {
-    // A loop, not recursion: nested groups free their frames in one pass.
-    while (frame != nullptr && --frame->refs == 0) {
-        const Frame* parent = frame->parent;
-        delete frame;
-        frame = parent;
-    }
-}
-
-Cursor::Cursor(const TokenStream* stream)
-    : stream_(stream),
-      trees_(stream == nullptr ? nullptr : stream->data()),
-      size_(stream == nullptr ? 0 : stream->size()) {}
-
-Cursor::Cursor(const Cursor& other)
-    : stream_(other.stream_),
-      trees_(other.trees_),
-      size_(other.size_),
-      pos_(other.pos_),
-      parent_(other.parent_) {
-    retain(parent_);
-}
-
-Cursor::Cursor(Cursor&& other) noexcept
-    : stream_(other.stream_),
-      trees_(other.trees_),
-      size_(other.size_),
-      pos_(other.pos_),
-      parent_(other.parent_) {
-    other.parent_ = nullptr;
-}
-
-Cursor& Cursor::operator=(const Cursor& other) {
-    retain(other.parent_);
-    release(parent_);
-    take_place(other);
-    return *this;
-}
-
-Cursor& Cursor::operator=(Cursor&& other) noexcept {
-    if (this != &other) {
-        release(parent_);
-        take_place(other);
-        other.parent_ = nullptr;
-    }
-    return *this;
-}
-
-void Cursor::take_place(const Cursor& other) {
-    stream_ = other.stream_;
-    trees_ = other.trees_;
-    size_ = other.size_;
-    pos_ = other.pos_;
-    parent_ = other.parent_;
-}
-
-Cursor::~Cursor() {
-    release(parent_);
-}
-
-Cursor::Cursor(const TokenStream* stream, std::size_t pos, const Frame* parent)
-    : stream_(stream),
-      trees_(stream == nullptr ? nullptr : stream->data()),
-      size_(stream == nullptr ? 0 : stream->size()),
-      pos_(pos),
-      parent_(parent) {
-    retain(parent_);
-}
-
-Cursor Cursor::settled() const {
-    Cursor c = *this;
-    while (c.stream_ != nullptr && c.pos_ >= c.size_ && c.parent_) {
-        // The new cursor holds the grandparent before `c` lets go of the parent.
-        const Frame* parent = c.parent_;
-        c = Cursor(parent->stream, parent->pos, parent->parent);
-    }
-    return c;
-}
-
-const TokenTree* Cursor::settled_raw() const {
-    // Called past the end of the current stream: without an enclosing
-    // invisible group that is the end, and no cursor need be copied.
-    if (parent_ == nullptr) {
-        return nullptr;
-    }
-    Cursor c = settled();
-    if (c.pos_ >= c.size_) {
-        return nullptr;
-    }
-    return c.trees_ + c.pos_;
-}
-
-const TokenTree* Cursor::entered_peek() const {
-    // The end of a group's contents, as every `expect_end` asks.
-    if (pos_ >= size_ && parent_ == nullptr) {
-        return nullptr;
-    }
-    Cursor c = settled();
-    while (const TokenTree* tree = c.raw()) {
-        if (!tree->is_group(Delimiter::None)) {
-            return tree;
-        }
-        c = c.enter_none_group().settled();
-    }
-    return nullptr;
-}
-
-Cursor Cursor::next_raw() const {
-    if (pos_ + 1 < size_) {
-        Cursor c = *this;
-        ++c.pos_;
-        return c;
-    }
-    Cursor c = settled();
-    if (c.pos_ >= c.size_) {
-        return c;
-    }
-    ++c.pos_;
-    return c.settled();
-}
-
-Cursor Cursor::next() const {
-    if (pos_ + 1 < size_ && !trees_[pos_].is_group(Delimiter::None)) {
-        Cursor c = *this;
-        ++c.pos_;
-        return c;
-    }
-    Cursor c = settled();
-    while (const TokenTree* tree = c.raw()) {
-        if (!tree->is_group(Delimiter::None)) {
-            return c.next_raw();
-        }
-        c = c.enter_none_group().settled();
-    }
-    return c;
-}
-
-Cursor Cursor::enter_none_group() const {
-    Cursor c = settled();
-    const TokenTree* tree = c.raw();
-    if (tree == nullptr || !tree->is_group(Delimiter::None)) {
-        throw InternalError("enter_none_group on a token that is not an invisible group");
-    }
-    const Frame* frame = new Frame{c.stream_, c.pos_ + 1, c.parent_, 0};
-    retain(c.parent_);
-    return Cursor(&tree->stream(), 0, frame);
-}
-
-bool Cursor::same_position(const Cursor& other) const {
-    if (stream_ == other.stream_ && pos_ == other.pos_) {
-        return true;
-    }
-    Cursor a = settled();
-    Cursor b = other.settled();
-    return a.stream_ == b.stream_ && a.pos_ == b.pos_;
-}
-
-bool Cursor::range_in_same_stream(const Cursor& end) const {
-    if (stream_ == nullptr || stream_ != end.stream_ || pos_ > end.pos_ || end.pos_ > size_) {
-        return false;
-    }
-    // Reading through an invisible group would leave the stream; such
-    // ranges take the general path.
-    for (std::size_t i = pos_; i < end.pos_; ++i) {
-        if (trees_[i].is_group(Delimiter::None)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-TokenStream Cursor::copy_range_to(const Cursor& end) const {
-    return TokenStream(stream_->begin() + static_cast<std::ptrdiff_t>(pos_),
-                       stream_->begin() + static_cast<std::ptrdiff_t>(end.pos_));
-}
-
-bool Cursor::is_inside(const TokenStream* stream) const {
-    Cursor c = settled();
-    if (c.stream_ == stream) {
-        return true;
-    }
-    for (const Frame* frame = c.parent_; frame != nullptr; frame = frame->parent) {
-        if (frame->stream == stream) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// ---------------------------------------------------------------------------
 
 namespace {
 
@@ -274,8 +70,8 @@ bool is_lifetime_start(const TokenTree& tree) {
     return tree.is_punct('\'') && tree.joint();
 }
 
-Parser::Parser(const TokenStream& tokens, Span end_span, std::size_t depth)
-    : cursor_(&tokens), end_span_(end_span), depth_(depth) {}
+Parser::Parser(TokenRange tokens, Span end_span, std::size_t depth)
+    : cursor_(tokens), end_span_(end_span), depth_(depth) {}
 
 bool Parser::is_empty() const {
     return cursor_.eof();
@@ -286,29 +82,20 @@ const TokenTree* Parser::peek() const {
 }
 
 const TokenTree* Parser::peek(std::size_t n) const {
-    if (n == 0) {
-        return peek();
-    }
-    // Fast path: the next n + 1 trees lie in the current stream and none is an
-    // invisible group, so the answer is an index away.
-    if (n < cursor_.left_in_stream()) {
-        const TokenTree* trees = cursor_.here();
-        bool plain = true;
-        for (std::size_t i = 0; i <= n && plain; ++i) {
-            plain = !trees[i].is_group(Delimiter::None);
+    const TokenTree* at = cursor_.position();
+    const TokenTree* end = cursor_.end();
+    for (std::size_t i = 0;; ++i) {
+        while (at < end && at->is_group(Delimiter::None)) {
+            ++at;
         }
-        if (plain) {
-            return trees + n;
-        }
-    }
-    Cursor c = cursor_;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (c.eof()) {
+        if (at >= end) {
             return nullptr;
         }
-        c = c.next();
+        if (i == n) {
+            return at;
+        }
+        at += at->width();
     }
-    return c.peek();
 }
 
 bool Parser::peek_ident() const {
@@ -417,7 +204,7 @@ Status Parser::skip_token_tree() {
     if (cursor_.raw() == nullptr) {
         return error("unexpected end of input, expected token tree");
     }
-    cursor_ = cursor_.next_raw();
+    cursor_.advance_raw();
     return success();
 }
 
@@ -448,28 +235,14 @@ Result<TokenTree> Parser::parse_punct(char c) {
     return t;
 }
 
-Result<TokenStream> Parser::parse_punct_seq(std::string_view text) {
-    if (!peek_punct_seq(text)) {
-        return error("expected `" + std::string(text) + "`");
-    }
-    TokenStream out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out.push_back(*peek());
-        cursor_.advance();
-    }
-    return out;
-}
-
-Result<TokenStream> Parser::parse_lifetime() {
+Result<TokenTree> Parser::parse_lifetime() {
     if (!peek_lifetime()) {
         return error("expected lifetime");
     }
-    TokenStream out;
-    out.push_back(*peek());
     cursor_.advance();
-    out.push_back(*peek());
+    TokenTree ident = *peek();
     cursor_.advance();
-    return out;
+    return ident;
 }
 
 Result<TokenTree> Parser::parse_literal() {
@@ -481,7 +254,7 @@ Result<TokenTree> Parser::parse_literal() {
     return t;
 }
 
-Result<TokenTree> Parser::parse_group(Delimiter delimiter) {
+Result<const TokenTree*> Parser::parse_group(Delimiter delimiter) {
     if (delimiter == Delimiter::None) {
         return parse_none_group();
     }
@@ -495,46 +268,40 @@ Result<TokenTree> Parser::parse_group(Delimiter delimiter) {
                 return error("expected square brackets");
         }
     }
-    TokenTree t = *peek();
+    const TokenTree* group = peek();
     cursor_.advance();
-    return t;
+    return group;
 }
 
-Result<TokenTree> Parser::parse_none_group() {
+Result<const TokenTree*> Parser::parse_none_group() {
     if (!peek_none_group()) {
         return error("expected invisible group");
     }
-    TokenTree t = *cursor_.raw();
-    cursor_ = cursor_.next_raw();
-    return t;
+    const TokenTree* group = cursor_.raw();
+    cursor_.advance_raw();
+    return group;
 }
 
-Result<TokenTree> Parser::parse_token_tree() {
-    const TokenTree* t = cursor_.raw();
-    if (t == nullptr) {
+Result<const TokenTree*> Parser::parse_token_tree() {
+    const TokenTree* tree = cursor_.raw();
+    if (tree == nullptr) {
         return error("unexpected end of input, expected token tree");
     }
-    TokenTree copy = *t;
-    cursor_ = cursor_.next_raw();
-    return copy;
+    cursor_.advance_raw();
+    return tree;
 }
 
-TokenStream Parser::parse_rest() {
-    TokenStream out;
-    while (const TokenTree* t = cursor_.raw()) {
-        out.push_back(*t);
-        cursor_ = cursor_.next_raw();
-    }
-    return out;
+TokenRange Parser::parse_rest() {
+    TokenRange rest(cursor_.position(), cursor_.end());
+    cursor_ = Cursor(TokenRange(cursor_.end(), cursor_.end()));
+    return rest;
 }
 
 Result<Parser> Parser::nested(const TokenTree& group) const {
     if (depth_ + 1 > max_nesting_depth) {
         return Error::at(group.span, "nesting too deep");
     }
-    Parser inner(group.stream(), group.span, depth_ + 1);
-    inner.owner_ = group.children;
-    return inner;
+    return Parser(group.contents(), group.span, depth_ + 1);
 }
 
 Status Parser::descend() {
@@ -625,33 +392,41 @@ Status Parser::expect_end() const {
     return success();
 }
 
-TokenStream Parser::tokens_since(const Parser& start) const {
-    TokenStream out;
-    Cursor c = start.cursor_;
-    if (c.range_in_same_stream(cursor_)) {
-        return c.copy_range_to(cursor_);
+TokenRange Parser::tokens_since(const Parser& start) const {
+    const TokenTree* begin = start.cursor_.position();
+    const TokenTree* end = cursor_.position();
+    if (begin > end || end > cursor_.end()) {
+        throw InternalError("tokens_since: the start does not precede the current position");
     }
-    while (!c.same_position(cursor_)) {
-        const TokenTree* t = c.raw();
-        if (t == nullptr) {
-            throw InternalError("tokens_since: the start does not precede the current position");
+    // The trees from `begin` lie whole before `end`, except for invisible
+    // groups that the parse entered and left unfinished: their entries are
+    // left out, which takes a copy.
+    std::size_t entered = 0;
+    for (const TokenTree* at = begin; at < end;) {
+        if (at + at->width() > end) {
+            ++entered;
+            ++at;
+        } else {
+            at += at->width();
         }
-        if (t->is_group(Delimiter::None) && cursor_.is_inside(&t->stream())) {
-            c = c.enter_none_group();
+    }
+    if (entered == 0) {
+        return TokenRange(begin, end);
+    }
+    std::size_t count = static_cast<std::size_t>(end - begin) - entered;
+    auto* copy = static_cast<TokenTree*>(pool_allocate(count * sizeof(TokenTree), alignof(TokenTree)));
+    TokenTree* out = copy;
+    for (const TokenTree* at = begin; at < end;) {
+        std::size_t width = at->width();
+        if (at + width > end) {
+            ++at;
             continue;
         }
-        out.push_back(*t);
-        c = c.next_raw();
+        std::memcpy(static_cast<void*>(out), at, width * sizeof(TokenTree));
+        out += width;
+        at += width;
     }
-    return out;
-}
-
-TokenSlice Parser::slice_since(const Parser& start) const {
-    const Cursor& from = start.cursor_;
-    if (owner_ != nullptr && from.stream() == owner_ && from.range_in_same_stream(cursor_)) {
-        return TokenSlice(owner_, from.position(), cursor_.position());
-    }
-    return TokenSlice(tokens_since(start));
+    return TokenRange(copy, out);
 }
 
 }  // namespace brevane

@@ -23,99 +23,46 @@
 #include "tokens/always_inline.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
-#include "tokens/token_slice.h"
 
 namespace brevane {
 
+// A position in a flat token array and the end of the trees it may read:
+// two pointers, copied freely. An invisible group's contents are the entries
+// after its own, so looking through one is stepping over its entry, and
+// leaving it at its end is reading on.
 class Cursor {
  public:
     Cursor() = default;
-    explicit Cursor(const TokenStream* stream);
-    // Out of line: a copy or destruction of the parent link is a reference
-    // count update, and parsers are forked and dropped all over the parse
-    // code, which would carry it inline at every site.
-    Cursor(const Cursor& other);
-    Cursor(Cursor&& other) noexcept;
-    Cursor& operator=(const Cursor& other);
-    Cursor& operator=(Cursor&& other) noexcept;
-    ~Cursor();
+    explicit Cursor(TokenRange range) : pos_(range.entries()), end_(range.entries_end()) {}
 
     // The next token tree as written, or null at the end; an invisible group is
     // returned whole.
-    BREVANE_ALWAYS_INLINE const TokenTree* raw() const {
-        // Inside the current stream nothing needs settling: the common case,
-        // kept inline because every token-level read starts here.
-        if (pos_ < size_) {
-            return trees_ + pos_;
-        }
-        return settled_raw();
-    }
+    BREVANE_ALWAYS_INLINE const TokenTree* raw() const { return pos_ < end_ ? pos_ : nullptr; }
     // The next token tree after entering any invisible groups in front of it.
     BREVANE_ALWAYS_INLINE const TokenTree* peek() const {
-        if (pos_ < size_) {
-            const TokenTree* tree = trees_ + pos_;
-            if (tree->kind != TokenTree::Kind::Group || tree->delimiter != Delimiter::None) {
-                return tree;
-            }
+        const TokenTree* at = pos_;
+        while (at < end_ && at->is_group(Delimiter::None)) {
+            ++at;
         }
-        return entered_peek();
+        return at < end_ ? at : nullptr;
     }
     BREVANE_ALWAYS_INLINE bool eof() const { return peek() == nullptr; }
 
     // Steps over the tree `raw()` returns.
-    Cursor next_raw() const;
+    BREVANE_ALWAYS_INLINE void advance_raw() { pos_ += pos_->width(); }
     // Steps over the tree `peek()` returns (looking through invisible groups).
-    Cursor next() const;
-    // `*this = next()`, in place when the step stays inside the stream.
     BREVANE_ALWAYS_INLINE void advance() {
-        if (pos_ + 1 < size_ && !trees_[pos_].is_group(Delimiter::None)) {
-            ++pos_;
-        } else {
-            *this = next();
-        }
+        const TokenTree* at = peek();
+        pos_ = at + at->width();
     }
-    // Enters the invisible group `raw()` returns.
-    Cursor enter_none_group() const;
 
-    // Same position: used to record which tokens a parse consumed.
-    bool same_position(const Cursor& other) const;
-    bool is_inside(const TokenStream* stream) const;
-    // Whether the trees from here to `end` lie in one stream, and a copy of them.
-    bool range_in_same_stream(const Cursor& end) const;
-    TokenStream copy_range_to(const Cursor& end) const;
-    // The stream and index `raw()` reads from before settling.
-    const TokenStream* stream() const { return stream_; }
-    std::size_t position() const { return pos_; }
-    // The trees from `position()` to the end of that stream, as a count and
-    // where they start (invisible groups not entered).
-    std::size_t left_in_stream() const { return pos_ < size_ ? size_ - pos_ : 0; }
-    const TokenTree* here() const { return trees_ + pos_; }
+    // Where `raw()` reads and where the trees end.
+    const TokenTree* position() const { return pos_; }
+    const TokenTree* end() const { return end_; }
 
  private:
-    struct Frame;
-    // Takes a reference of its own to `parent`.
-    Cursor(const TokenStream* stream, std::size_t pos, const Frame* parent);
-    static void retain(const Frame* frame);
-    static void release(const Frame* frame);
-    // Every field of `other`, with no change to reference counts.
-    void take_place(const Cursor& other);
-    // Leaves invisible groups that have been read to their end.
-    Cursor settled() const;
-    // `raw` and `peek` past the end of the current stream or through
-    // invisible groups.
-    const TokenTree* settled_raw() const;
-    const TokenTree* entered_peek() const;
-
-    const TokenStream* stream_ = nullptr;
-    // The stream's trees and count, kept beside it: the reads above are the
-    // hottest code of the parse, and at the core's optimisation level the
-    // vector's accessors would each be a call.
-    const TokenTree* trees_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t pos_ = 0;
-    // Counted by hand (cursors never cross threads): a shared pointer
-    // would bring its header into every file that parses.
-    const Frame* parent_ = nullptr;
+    const TokenTree* pos_ = nullptr;
+    const TokenTree* end_ = nullptr;
 };
 
 class Lookahead;
@@ -124,7 +71,8 @@ class Parser {
  public:
     // `end_span` locates "unexpected end of input" errors: the span of the
     // enclosing group, or the call site at the top level.
-    explicit Parser(const TokenStream& tokens, Span end_span = call_site_span, std::size_t depth = 0);
+    // `tokens` must outlive the parser and every range it hands out.
+    explicit Parser(TokenRange tokens, Span end_span = call_site_span, std::size_t depth = 0);
 
     Parser fork() const { return *this; }
     void advance_to(const Parser& fork) { cursor_ = fork.cursor_; }
@@ -153,14 +101,14 @@ class Parser {
     Result<TokenTree> parse_ident(std::string_view word);
     Result<TokenTree> parse_plain_ident();
     Result<TokenTree> parse_punct(char c);
-    Result<TokenStream> parse_punct_seq(std::string_view text);
-    // `'` + identifier, as two tokens.
-    Result<TokenStream> parse_lifetime();
+    // `'` + identifier: the identifier.
+    Result<TokenTree> parse_lifetime();
     Result<TokenTree> parse_literal();
-    Result<TokenTree> parse_group(Delimiter delimiter);
-    Result<TokenTree> parse_none_group();
+    // Groups are returned where they lie, with their contents after them.
+    Result<const TokenTree*> parse_group(Delimiter delimiter);
+    Result<const TokenTree*> parse_none_group();
     // One token tree as written (an invisible group is one tree).
-    Result<TokenTree> parse_token_tree();
+    Result<const TokenTree*> parse_token_tree();
     // The same steps without copying the tree, for parses that only check
     // the syntax; same errors.
     Status skip_ident();
@@ -168,9 +116,10 @@ class Parser {
     Status skip_punct_seq(std::string_view text);
     Status skip_token_tree();
     // Everything that is left, as written.
-    TokenStream parse_rest();
+    TokenRange parse_rest();
 
-    // A parser over the content of `group`, one level deeper.
+    // A parser over the content of `group` (a tree in its array), one level
+    // deeper.
     Result<Parser> nested(const TokenTree& group) const;
     // Recursion that does not pass through a group (`Box<Box<...>>`) counts
     // against the same limit: `descend` fails past it, `ascend` undoes it.
@@ -183,25 +132,21 @@ class Parser {
     Status expect_end() const;
 
     // The token trees consumed since `start` (a copy of this parser taken
-    // earlier), as written.
-    TokenStream tokens_since(const Parser& start) const;
-    // The same trees as a slice of the group this parser reads, when they lie
-    // in it; a copy otherwise.
-    TokenSlice slice_since(const Parser& start) const;
+    // earlier), as written: a range of the array this parser reads, or, when
+    // the parse stopped inside an invisible group it entered, a copy without
+    // that group's entry in the current token pool.
+    TokenRange tokens_since(const Parser& start) const;
 
  private:
     Cursor cursor_;
     Span end_span_;
     std::size_t depth_;
-    // The stream of the group that `nested` entered, owned by the token
-    // pool; slices of it need no copy.
-    const TokenStream* owner_ = nullptr;
 };
 
-// The alternatives a parse accepts at one position: each `peek_*` records
-// what it asked for, and `error()` lists them ("expected `a`", "expected one
-// of `a`, `b` or lifetime"), at the next token or, at the end of the input,
-// as "unexpected end of input, expected …".
+// The alternatives a parse accepts at one position: each `peek_*` that does
+// not match records what it asked for (once), and `error()` lists them ("expected `a`", "expected one
+// of `a`, `b`, lifetime"), at the next token or, at the end of the input, as
+// "unexpected end of input, expected …".
 class Lookahead {
  public:
     explicit Lookahead(const Parser& input) : input_(&input) {}

@@ -8,13 +8,13 @@ namespace brevane {
 
 namespace {
 
-Status parse_outer_attribute_tokens(Parser& input, TokenStream& out) {
+Status parse_outer_attribute_tokens(Parser& input, TokenRange& out) {
+    Parser start = input.fork();
     while (input.peek_punct('#')) {
-        BREVANE_TRY_ASSIGN(pound, input.parse_punct('#'));
-        BREVANE_TRY_ASSIGN(brackets, input.parse_group(Delimiter::Bracket));
-        out.push_back(std::move(pound));
-        out.push_back(std::move(brackets));
+        BREVANE_TRY(input.skip_punct('#'));
+        BREVANE_TRY(input.parse_group(Delimiter::Bracket));
     }
+    out = input.tokens_since(start);
     return success();
 }
 
@@ -47,9 +47,10 @@ Status parse_const_default(Parser& input) {
 // `'a` or `'a: 'b + 'c`.
 Status parse_lifetime_param(Parser& input, GenericParam& param) {
     param.kind = GenericParam::Kind::Lifetime;
-    BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
-    param.ident = lifetime[1];
-    param.name = std::move(lifetime);
+    Parser name_start = input.fork();
+    BREVANE_TRY_ASSIGN(ident, input.parse_lifetime());
+    param.ident = ident;
+    param.name = input.tokens_since(name_start);
     if (input.peek_punct(':')) {
         Parser start = input.fork();
         BREVANE_TRY(input.parse_punct(':'));
@@ -62,11 +63,13 @@ Status parse_lifetime_param(Parser& input, GenericParam& param) {
 // `const N: usize` with an optional `= default`.
 Status parse_const_param(Parser& input, GenericParam& param) {
     param.kind = GenericParam::Kind::Const;
-    BREVANE_TRY_ASSIGN(keyword, input.parse_ident());
-    param.const_keyword.push_back(std::move(keyword));
+    Parser keyword_start = input.fork();
+    BREVANE_TRY(input.skip_ident());
+    param.const_keyword = input.tokens_since(keyword_start);
+    Parser name_start = input.fork();
     BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
     param.ident = ident;
-    param.name.push_back(std::move(ident));
+    param.name = input.tokens_since(name_start);
     Parser start = input.fork();
     BREVANE_TRY(input.parse_punct(':'));
     BREVANE_TRY(check_type(input));
@@ -83,9 +86,10 @@ Status parse_const_param(Parser& input, GenericParam& param) {
 // `T`, `T: Bounds`, `T = Default`, `T: Bounds = Default`.
 Status parse_type_param(Parser& input, GenericParam& param) {
     param.kind = GenericParam::Kind::Type;
+    Parser name_start = input.fork();
     BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
     param.ident = ident;
-    param.name.push_back(std::move(ident));
+    param.name = input.tokens_since(name_start);
     if (input.peek_punct(':') && !input.peek_punct_seq("::")) {
         Parser start = input.fork();
         BREVANE_TRY(input.parse_punct(':'));
@@ -118,8 +122,8 @@ bool peek_where_end(const Parser& input) {
     return input.is_empty() || input.peek_group(Delimiter::Brace) || input.peek_punct(';');
 }
 
-void push_all(TokenStream& out, const TokenStream& tokens) {
-    out.insert(out.end(), tokens.begin(), tokens.end());
+void push_all(TokenStream& out, TokenRange tokens) {
+    out.append(tokens);
 }
 
 }  // namespace
@@ -208,7 +212,7 @@ Result<Generics> parse_generics(Parser& input) {
     return generics;
 }
 
-Result<TokenStream> parse_where_predicate(Parser& input) {
+Result<TokenRange> parse_where_predicate(Parser& input) {
     Parser start = input.fork();
     if (input.peek_lifetime()) {
         BREVANE_TRY(input.parse_lifetime());

@@ -17,22 +17,22 @@ struct GenericParam {
     enum class Kind { Lifetime, Type, Const };
     Kind kind = Kind::Type;
     // Outer attributes, as written.
-    TokenStream attrs;
+    TokenRange attrs;
     // `const` of a const parameter.
-    TokenStream const_keyword;
+    TokenRange const_keyword;
     // `'a`, `T` or `N`.
-    TokenStream name;
+    TokenRange name;
     // The identifier: `a` of `'a`, `T`, `N`.
     TokenTree ident{};
     // `: bounds` (or `: Type` of a const parameter), as written, or empty.
-    TokenStream colon_and_bounds;
+    TokenRange colon_and_bounds;
     // `= default`, as written, or empty.
-    TokenStream eq_and_default;
+    TokenRange eq_and_default;
     std::optional<TokenTree> comma;
 };
 
 struct WherePredicate {
-    TokenStream tokens;
+    TokenRange tokens;
     std::optional<TokenTree> comma;
 };
 
@@ -62,6 +62,6 @@ Result<Generics> parse_generics(Parser& input);
 // `where ...` if the input starts with `where`; stops before `{`, `;` or the end.
 Status parse_where_clause(Parser& input, Generics& generics);
 // One predicate: `for<'a> Type: Bounds` or `'a: 'b + 'c`.
-Result<TokenStream> parse_where_predicate(Parser& input);
+Result<TokenRange> parse_where_predicate(Parser& input);
 
 }  // namespace brevane

@@ -7,23 +7,23 @@ namespace brevane {
 namespace {
 
 bool is_restricted_visibility(const TokenTree& group) {
-    const TokenStream& inner = group.stream();
-    if (inner.size() == 1 && inner[0].is_ident()) {
-        std::string_view word = inner[0].text;
+    TokenRange inner = group.contents();
+    if (inner.entry_count() == 1 && inner.front().is_ident()) {
+        std::string_view word = inner.front().text;
         return word == "crate" || word == "self" || word == "super";
     }
-    return !inner.empty() && inner[0].is_ident("in");
+    return !inner.empty() && inner.front().is_ident("in");
 }
 
 // `pub`, `pub(crate)`, `pub(in path)`, `crate`, or a `$vis` fragment.
-Result<TokenSlice> parse_visibility(Parser& input) {
+Result<TokenRange> parse_visibility(Parser& input) {
     Parser start = input.fork();
     if (input.peek_none_group()) {
-        const TokenStream& inner = input.cursor().raw()->stream();
-        if (inner.empty() || inner[0].is_ident("pub")) {
+        TokenRange inner = input.cursor().raw()->contents();
+        if (inner.empty() || inner.front().is_ident("pub")) {
             BREVANE_TRY(input.parse_none_group());
         }
-        return input.slice_since(start);
+        return input.tokens_since(start);
     }
     if (input.peek_ident("pub")) {
         BREVANE_TRY(input.skip_ident());
@@ -34,12 +34,12 @@ Result<TokenSlice> parse_visibility(Parser& input) {
     } else if (input.peek_ident("crate") && !input.peek_punct_seq_at(1, "::")) {
         BREVANE_TRY(input.skip_ident());
     }
-    return input.slice_since(start);
+    return input.tokens_since(start);
 }
 
 // An expression after `=` (a discriminant or a field default): everything up
 // to the next `,` outside groups and outside `::<...>` generic arguments.
-Result<TokenStream> parse_expression_until_comma(Parser& input) {
+Result<TokenRange> parse_expression_until_comma(Parser& input) {
     Parser start = input.fork();
     std::size_t angle_depth = 0;
     while (!input.is_empty()) {
@@ -59,7 +59,7 @@ Result<TokenStream> parse_expression_until_comma(Parser& input) {
         }
         BREVANE_TRY(input.skip_token_tree());
     }
-    TokenStream tokens = input.tokens_since(start);
+    TokenRange tokens = input.tokens_since(start);
     if (tokens.empty()) {
         return input.error("expected expression");
     }
@@ -68,7 +68,7 @@ Result<TokenStream> parse_expression_until_comma(Parser& input) {
 
 // An upper bound of the fields or variants in a body, so that their vector
 // is allocated once: records this large are costly to move.
-std::size_t top_level_commas(const TokenStream& body) {
+std::size_t top_level_commas(TokenRange body) {
     std::size_t commas = 0;
     for (const TokenTree& tree : body) {
         commas += tree.is_punct(',') ? 1 : 0;
@@ -94,7 +94,7 @@ Status parse_field(Parser& input, bool named, FieldSyntax& field) {
     }
     BREVANE_TRY_ASSIGN(ty, parse_type(input));
     field.ty = std::move(ty);
-    field.tokens = input.slice_since(start);
+    field.tokens = input.tokens_since(start);
     if (input.peek_punct('=') && !input.peek_punct_seq("=>")) {
         BREVANE_TRY(input.skip_punct('='));
         BREVANE_TRY_ASSIGN(value, parse_expression_until_comma(input));
@@ -107,7 +107,7 @@ Status parse_fields(const Parser& outer, const TokenTree& group, FieldsSyntax& f
     bool named = group.delimiter == Delimiter::Brace;
     fields.kind = named ? FieldsSyntax::Kind::Named : FieldsSyntax::Kind::Unnamed;
     BREVANE_TRY_ASSIGN(input, outer.nested(group));
-    fields.fields.reserve(top_level_commas(group.stream()) + 1);
+    fields.fields.reserve(top_level_commas(group.contents()) + 1);
     while (!input.is_empty()) {
         BREVANE_TRY(parse_field(input, named, fields.fields.emplace_back()));
         if (input.is_empty()) {
@@ -127,7 +127,7 @@ Status parse_variant(Parser& input, VariantSyntax& variant) {
     variant.ident = std::move(ident);
     if (input.peek_group(Delimiter::Brace) || input.peek_group(Delimiter::Parenthesis)) {
         BREVANE_TRY_ASSIGN(group, input.parse_token_tree());
-        BREVANE_TRY(parse_fields(input, group, variant.fields));
+        BREVANE_TRY(parse_fields(input, *group, variant.fields));
     }
     if (input.peek_punct('=') && !input.peek_punct_seq("=>")) {
         Parser eq_start = input.fork();
@@ -135,7 +135,7 @@ Status parse_variant(Parser& input, VariantSyntax& variant) {
         BREVANE_TRY(parse_expression_until_comma(input));
         variant.discriminant = input.tokens_since(eq_start);
     }
-    variant.tokens = input.slice_since(start);
+    variant.tokens = input.tokens_since(start);
     return success();
 }
 
@@ -143,12 +143,12 @@ Status parse_struct_body(Parser& input, Declaration& decl) {
     BREVANE_TRY(parse_where_clause(input, decl.generics));
     if (input.peek_group(Delimiter::Brace)) {
         BREVANE_TRY_ASSIGN(group, input.parse_token_tree());
-        BREVANE_TRY(parse_fields(input, group, decl.fields));
+        BREVANE_TRY(parse_fields(input, *group, decl.fields));
         return success();
     }
     if (input.peek_group(Delimiter::Parenthesis) && !decl.generics.where_clause) {
         BREVANE_TRY_ASSIGN(group, input.parse_token_tree());
-        BREVANE_TRY(parse_fields(input, group, decl.fields));
+        BREVANE_TRY(parse_fields(input, *group, decl.fields));
         BREVANE_TRY(parse_where_clause(input, decl.generics));
     }
     BREVANE_TRY(input.skip_punct(';'));
@@ -158,8 +158,8 @@ Status parse_struct_body(Parser& input, Declaration& decl) {
 Status parse_enum_body(Parser& input, Declaration& decl) {
     BREVANE_TRY(parse_where_clause(input, decl.generics));
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Brace));
-    BREVANE_TRY_ASSIGN(inner, input.nested(group));
-    decl.variants.reserve(top_level_commas(group.stream()) + 1);
+    BREVANE_TRY_ASSIGN(inner, input.nested(*group));
+    decl.variants.reserve(top_level_commas(group->contents()) + 1);
     while (!inner.is_empty()) {
         BREVANE_TRY(parse_variant(inner, decl.variants.emplace_back()));
         if (inner.is_empty()) {
@@ -173,19 +173,19 @@ Status parse_enum_body(Parser& input, Declaration& decl) {
 Status parse_union_body(Parser& input, Declaration& decl) {
     BREVANE_TRY(parse_where_clause(input, decl.generics));
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Brace));
-    BREVANE_TRY(parse_fields(input, group, decl.fields));
+    BREVANE_TRY(parse_fields(input, *group, decl.fields));
     return success();
 }
 
 }  // namespace
 
-Result<Declaration> parse_declaration(const TokenStream& tokens) {
-    Parser input(tokens);
+Result<Declaration> parse_declaration(TokenStream tokens) {
     Declaration decl;
+    decl.tokens = std::move(tokens);
+    Parser input(decl.tokens);
     // Still current while `decl` moves into the result: the move keeps every
     // node in place and nothing is allocated after it.
     TypeNodeScope type_nodes(decl.type_nodes);
-    decl.tokens = tokens;
     BREVANE_TRY_ASSIGN(attrs, parse_outer_attributes(input));
     decl.attrs = std::move(attrs);
     BREVANE_TRY_ASSIGN(vis, parse_visibility(input));

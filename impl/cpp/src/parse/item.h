@@ -13,20 +13,19 @@
 #include "tokens/result.h"
 #include "tokens/token.h"
 #include "tokens/token_pool.h"
-#include "tokens/token_slice.h"
 
 namespace brevane {
 
 struct FieldSyntax {
     std::vector<Attribute> attrs;
-    TokenSlice vis;
+    TokenRange vis;
     // Named fields only.
     std::optional<TokenTree> ident;
     TypePtr ty;
     // `= value` of a field with a default value, as written.
-    TokenStream default_value;
+    TokenRange default_value;
     // From the first attribute to the end of the type.
-    TokenSlice tokens;
+    TokenRange tokens;
 };
 
 struct FieldsSyntax {
@@ -40,9 +39,9 @@ struct VariantSyntax {
     TokenTree ident{};
     FieldsSyntax fields;
     // `= expr`, as written, or empty.
-    TokenStream discriminant;
+    TokenRange discriminant;
     // From the first attribute to the last token (the discriminant included).
-    TokenSlice tokens;
+    TokenRange tokens;
 };
 
 struct Declaration {
@@ -51,9 +50,12 @@ struct Declaration {
     // The nodes of every type below (parse/ty.h); first, so that it dies
     // last.
     TokenPool type_nodes;
+    // The whole declaration as received: the nodes below point into it
+    // (moving it keeps every entry in place).
+    TokenStream tokens;
 
     std::vector<Attribute> attrs;
-    TokenSlice vis;
+    TokenRange vis;
     TokenTree keyword{};
     TokenTree ident{};
     Generics generics;
@@ -62,10 +64,16 @@ struct Declaration {
     FieldsSyntax fields;
     // Enum bodies.
     std::vector<VariantSyntax> variants;
-    // The whole declaration as received.
-    TokenStream tokens;
+
+    Declaration() = default;
+    Declaration(const Declaration&) = delete;
+    Declaration& operator=(const Declaration&) = delete;
+    Declaration(Declaration&&) = default;
+    Declaration& operator=(Declaration&&) = default;
 };
 
-Result<Declaration> parse_declaration(const TokenStream& tokens);
+// Takes the tokens (a caller that keeps them passes a copy): the nodes point
+// into them.
+Result<Declaration> parse_declaration(TokenStream tokens);
 
 }  // namespace brevane

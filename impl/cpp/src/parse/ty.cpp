@@ -78,7 +78,7 @@ Type* new_type(Type::Kind kind) {
 }
 
 TypePtr finish_type(Type* type, const Parser& input, const Parser& start) {
-    type->tokens = input.slice_since(start);
+    type->tokens = input.tokens_since(start);
     return type;
 }
 
@@ -165,7 +165,7 @@ Status parse_return_type(Parser& input) {
 
 Result<PathArguments> parse_parenthesized(Parser& input) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
-    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    BREVANE_TRY_ASSIGN(inner, input.nested(*group));
     while (!inner.is_empty()) {
         BREVANE_TRY(check_type(inner));
         if (inner.is_empty()) {
@@ -225,7 +225,7 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
     }
     BREVANE_TRY(input.parse_ident("fn"));
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
-    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    BREVANE_TRY_ASSIGN(inner, input.nested(*group));
     while (!inner.is_empty()) {
         while (inner.peek_punct('#')) {
             BREVANE_TRY(inner.skip_punct('#'));
@@ -325,7 +325,7 @@ Result<TypePtr> parse_path_type(Parser& input, const Parser& start, bool allow_p
 
 Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(group, input.parse_none_group());
-    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    BREVANE_TRY_ASSIGN(inner, input.nested(*group));
     BREVANE_TRY_ASSIGN(elem, parse_type(inner));
     BREVANE_TRY(inner.expect_end());
     Type* type = new_type(Type::Kind::Group);
@@ -335,7 +335,7 @@ Result<TypePtr> parse_group_type(Parser& input, const Parser& start) {
 
 Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_plus) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
-    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    BREVANE_TRY_ASSIGN(inner, input.nested(*group));
     Type* type = new_type(Type::Kind::Tuple);
     if (inner.is_empty()) {
         return finish_type(type, input, start);
@@ -366,7 +366,7 @@ Result<TypePtr> parse_paren_type(Parser& input, const Parser& start, bool allow_
 
 Result<TypePtr> parse_bracket_type(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Bracket));
-    BREVANE_TRY_ASSIGN(inner, input.nested(group));
+    BREVANE_TRY_ASSIGN(inner, input.nested(*group));
     BREVANE_TRY_ASSIGN(elem, parse_type(inner));
     Type* type = new_type(Type::Kind::Path);
     type->elem = elem;
@@ -396,7 +396,7 @@ Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
     }
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
-        type->lifetime = lifetime[1].text;
+        type->lifetime = lifetime.text;
     }
     if (input.peek_ident("mut")) {
         BREVANE_TRY(input.skip_ident());
@@ -597,7 +597,7 @@ Status parse_generic_argument(Parser& input, GenericArgument& arg) {
     if (input.peek_lifetime()) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
         arg.kind = GenericArgument::Kind::Lifetime;
-        arg.lifetime = lifetime[1].text;
+        arg.lifetime = lifetime.text;
     } else if (peek_const_argument(input)) {
         BREVANE_TRY(skip_const_value(input));
         arg.kind = GenericArgument::Kind::Const;
@@ -640,7 +640,7 @@ Status parse_one_bound(Parser& input) {
     }
     if (input.peek_group(Delimiter::Parenthesis)) {
         BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
-        BREVANE_TRY_ASSIGN(inner, input.nested(group));
+        BREVANE_TRY_ASSIGN(inner, input.nested(*group));
         BREVANE_TRY(parse_one_bound(inner));
         BREVANE_TRY(inner.expect_end());
         return success();

@@ -22,7 +22,6 @@
 #include "tokens/text.h"
 #include "tokens/token.h"
 #include "tokens/token_pool.h"
-#include "tokens/token_slice.h"
 
 namespace brevane {
 
@@ -106,7 +105,7 @@ struct Type {
         Macro,
     };
     Kind kind = Kind::Path;
-    TokenSlice tokens;
+    TokenRange tokens;
     // Kind::Path.
     std::optional<QSelf> qself;
     Path path;

@@ -35,27 +35,45 @@ struct TemplateStep {
     // Group only: the delimiter.
     Delimiter delimiter = Delimiter::None;
     // Group only: whether its body has no placeholder, and then the group as
-    // lexed, which is what the body gives at the call site.
+    // lexed (in `CompiledTemplate::lexed`), which is what the body gives at
+    // the call site.
     bool constant = false;
-    TokenTree lexed{};
+    const TokenTree* lexed = nullptr;
 };
 
 struct CompiledTemplate {
     // The text of the template's tokens; lives as long as the cache entry.
     TokenPool pool;
     std::string text;
+    // The template's tokens, which constant groups are copied from.
+    TokenStream lexed;
     std::vector<TemplateStep> steps;
     // The plain tokens, in order; their spans are replaced.
     std::vector<TokenTree> tokens;
     // The identifiers the placeholders name, each once.
-    TokenStream names;
+    std::vector<TokenTree> names;
+};
+
+// The top-level trees of a range by index, as the compiler below reads them.
+class IndexedTrees {
+ public:
+    explicit IndexedTrees(TokenRange range) {
+        for (const TokenTree& tree : range) {
+            trees_.push_back(&tree);
+        }
+    }
+    std::size_t size() const { return trees_.size(); }
+    const TokenTree& operator[](std::size_t i) const { return *trees_[i]; }
+
+ private:
+    std::vector<const TokenTree*> trees_;
 };
 
 BREVANE_ALWAYS_INLINE bool same_text(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::uint32_t name_index(TokenStream& names, const TokenTree& name) {
+std::uint32_t name_index(std::vector<TokenTree>& names, const TokenTree& name) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].text == name.text) {
             return static_cast<std::uint32_t>(i);
@@ -65,7 +83,7 @@ std::uint32_t name_index(TokenStream& names, const TokenTree& name) {
     return static_cast<std::uint32_t>(names.size() - 1);
 }
 
-bool starts_placeholder(const TokenStream& stream, std::size_t i) {
+bool starts_placeholder(const IndexedTrees& stream, std::size_t i) {
     return i + 1 < stream.size() && stream[i].is_punct('#') &&
            (stream[i + 1].is_ident() || stream[i + 1].is_group(Delimiter::Parenthesis));
 }
@@ -75,7 +93,8 @@ class TemplateCompiler {
     explicit TemplateCompiler(CompiledTemplate& out) : out_(out) {}
 
     // Appends the steps of `stream`.
-    void compile(const TokenStream& stream, bool in_repetition) {
+    void compile(TokenRange range, bool in_repetition) {
+        IndexedTrees stream(range);
         // The step of the plain tokens just before, if the last step is one.
         std::size_t run = no_run;
         for (std::size_t i = 0; i < stream.size(); ++i) {
@@ -94,7 +113,7 @@ class TemplateCompiler {
                 group.kind = TemplateStep::Kind::Group;
                 group.delimiter = tree.delimiter;
                 out_.steps.push_back(group);
-                compile(tree.stream(), in_repetition);
+                compile(tree.contents(), in_repetition);
                 TemplateStep& placed = out_.steps[at];
                 placed.end = static_cast<std::uint32_t>(out_.steps.size());
                 placed.constant = true;
@@ -104,7 +123,7 @@ class TemplateCompiler {
                                       (inner.kind == TemplateStep::Kind::Group && inner.constant);
                 }
                 if (placed.constant) {
-                    placed.lexed = tree;
+                    placed.lexed = &tree;
                 }
             } else {
                 TokenTree token = tree;
@@ -132,7 +151,7 @@ class TemplateCompiler {
 
     // `#( body )*` or `#( body ) sep *` starting at `stream[i]`; advances `i`
     // to its last token.
-    void repetition(const TokenStream& stream, std::size_t& i, bool in_repetition) {
+    void repetition(const IndexedTrees& stream, std::size_t& i, bool in_repetition) {
         if (in_repetition) {
             fail("nested repetition");
         }
@@ -148,7 +167,7 @@ class TemplateCompiler {
         }
         std::size_t at = out_.steps.size();
         out_.steps.push_back(step);
-        compile(stream[i + 1].stream(), true);
+        compile(stream[i + 1].contents(), true);
         out_.steps[at].end = static_cast<std::uint32_t>(out_.steps.size());
         i = star;
     }
@@ -170,7 +189,8 @@ void compile_template(std::string_view text, CompiledTemplate& compiled) {
         throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
                             std::string(text));
     }
-    TemplateCompiler(compiled).compile(*lexed, false);
+    compiled.lexed = std::move(lexed).value();
+    TemplateCompiler(compiled).compile(compiled.lexed, false);
 }
 
 // The compiled templates of one thread, kept until the thread ends: with a
@@ -258,56 +278,12 @@ class TemplateCache {
     std::vector<CompiledTemplate*> owned_;
 };
 
-// Where an instantiation builds its trees: one buffer per thread that keeps
-// its size between calls, so a call allocates only the streams it returns.
-// A group's trees are built at the end of the buffer and copied out whole.
-class TreeBuffer {
- public:
-    TreeBuffer() = default;
-    TreeBuffer(const TreeBuffer&) = delete;
-    TreeBuffer& operator=(const TreeBuffer&) = delete;
-    ~TreeBuffer() { delete[] data_; }
-
-    BREVANE_ALWAYS_INLINE TokenTree* extend(std::size_t n) {
-        if (capacity_ - size_ < n) {
-            grow(n);
-        }
-        TokenTree* at = data_ + size_;
-        size_ += n;
-        return at;
-    }
-    std::size_t size() const { return size_; }
-    // The trees from `start` on, as a stream, removed from the buffer.
-    TokenStream take_from(std::size_t start) {
-        TokenStream out(data_ + start, data_ + size_);
-        size_ = start;
-        return out;
-    }
-    void truncate(std::size_t size) { size_ = size; }
-
- private:
-    void grow(std::size_t n) {
-        std::size_t capacity = 2 * capacity_ > size_ + n ? 2 * capacity_ : size_ + n;
-        if (capacity < 256) {
-            capacity = 256;
-        }
-        auto* data = new TokenTree[capacity];
-        if (size_ != 0) {
-            std::memcpy(static_cast<void*>(data), data_, size_ * sizeof(TokenTree));
-        }
-        delete[] data_;
-        data_ = data;
-        capacity_ = capacity;
-    }
-
-    TokenTree* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
+// Where an instantiation builds its trees: one stream per thread that keeps
+// its size between calls, so a call allocates only the stream it returns.
+// A group is built in place: its entry, then its contents, then its extent.
 struct QuoteThreadState {
     TemplateCache cache;
-    TreeBuffer buffer;
+    TokenStream buffer;
 };
 
 // A plain pointer in front of the state: reading it is one thread-local
@@ -338,8 +314,8 @@ struct BoundArg {
 class Instantiation {
  public:
     Instantiation(const CompiledTemplate& templ, Span span, std::initializer_list<QuoteArg> args,
-                  TreeBuffer& buffer)
-        : templ_(templ), span_(span), args_(args), buffer_(buffer), base_(buffer.size()) {}
+                  TokenStream& buffer)
+        : templ_(templ), span_(span), args_(args), buffer_(buffer), base_(buffer.entry_count()) {}
     ~Instantiation() {
         if (bound_ != small_) {
             delete[] bound_;
@@ -352,7 +328,8 @@ class Instantiation {
     TokenStream run() {
         bind();
         emit(0, static_cast<std::uint32_t>(templ_.steps.size()), no_iteration);
-        return buffer_.take_from(base_);
+        const TokenTree* built = buffer_.entries();
+        return TokenStream(TokenRange(built + base_, built + buffer_.entry_count()));
     }
 
  private:
@@ -433,22 +410,13 @@ class Instantiation {
                     break;
                 case TemplateStep::Kind::Group: {
                     if (step.constant && span_ == call_site_span) {
-                        // Its contents are immutable and live in the cache.
-                        *buffer_.extend(1) = step.lexed;
+                        buffer_.push_back(*step.lexed);
                         i = step.end;
                         break;
                     }
-                    std::size_t start = buffer_.size();
+                    std::size_t group = buffer_.open_group(step.delimiter, span_);
                     emit(i + 1, step.end, iteration);
-                    TokenTree group{};
-                    if (buffer_.size() == start) {
-                        group.kind = TokenTree::Kind::Group;
-                        group.delimiter = step.delimiter;
-                        group.span = span_;
-                    } else {
-                        group = TokenTree::make_group(step.delimiter, buffer_.take_from(start), span_);
-                    }
-                    *buffer_.extend(1) = group;
+                    buffer_.close_group(group);
                     i = step.end;
                     break;
                 }
@@ -500,8 +468,8 @@ class Instantiation {
                      " used outside a repetition: ");
             }
             const TokenStream& element = bound.list[iteration];
-            trees = element.data();
-            size = element.size();
+            trees = element.entries();
+            size = element.entry_count();
         }
         if (size != 0) {
             std::memcpy(static_cast<void*>(buffer_.extend(size)), trees, size * sizeof(TokenTree));
@@ -513,7 +481,7 @@ class Instantiation {
     const CompiledTemplate& templ_;
     Span span_;
     std::initializer_list<QuoteArg> args_;
-    TreeBuffer& buffer_;
+    TokenStream& buffer_;
     std::size_t base_;
     BoundArg small_[small_count];
     BoundArg* bound_ = small_;

@@ -28,13 +28,17 @@ namespace brevane {
 // points at its tokens. Being trivially destructible, the argument lists that
 // every generation function builds cost no cleanup code at their call sites.
 struct QuoteArg {
+    QuoteArg(std::string_view name, TokenRange tokens)
+        : name(name), trees(tokens.entries()), size(tokens.entry_count()) {}
     QuoteArg(std::string_view name, const TokenStream& tokens)
-        : name(name), trees(tokens.data()), size(tokens.size()) {}
-    QuoteArg(std::string_view name, const TokenTree& tree) : name(name), trees(&tree), size(1) {}
+        : name(name), trees(tokens.entries()), size(tokens.entry_count()) {}
+    // A tree that lies in its array, or one that is no group.
+    QuoteArg(std::string_view name, const TokenTree& tree) : name(name), trees(&tree), size(tree.width()) {}
     // A list binding, for use inside a repetition.
     QuoteArg(std::string_view name, const std::vector<TokenStream>& list) : name(name), list(&list) {}
 
     std::string_view name;
+    // The entries bound.
     const TokenTree* trees = nullptr;
     std::size_t size = 0;
     const std::vector<TokenStream>* list = nullptr;

@@ -4,11 +4,13 @@ namespace brevane {
 
 namespace {
 
-Span first_span(const TokenStream& tokens) {
+Span first_span(TokenRange tokens) {
     return tokens.empty() ? call_site_span : tokens.front().span;
 }
-Span last_span(const TokenStream& tokens) {
-    return tokens.empty() ? call_site_span : tokens.back().span;
+
+Span last_span(TokenRange tokens) {
+    const TokenTree* last = last_tree(tokens);
+    return last == nullptr ? call_site_span : last->span;
 }
 
 }  // namespace
@@ -26,7 +28,7 @@ Error Error::at(Span span, std::string message) {
     return Error{std::move(message), span, span};
 }
 
-Error Error::spanned(const TokenStream& tokens, std::string message) {
+Error Error::spanned(TokenRange tokens, std::string message) {
     return Error{std::move(message), first_span(tokens), last_span(tokens)};
 }
 

@@ -32,7 +32,7 @@ struct Error {
 
     static Error at(Span span, std::string message);
     // From the first to the last token of `tokens`; the call site when empty.
-    static Error spanned(const TokenStream& tokens, std::string message);
+    static Error spanned(TokenRange tokens, std::string message);
 };
 
 // A broken invariant of the core itself, never a user mistake.
@@ -58,14 +58,14 @@ class InternalError : public std::exception {
 template <class T>
 class [[nodiscard]] Result {
  public:
-    // By reference, not by value: a value returned from a local is then
-    // moved once into the result, not once into a parameter and again.
-    Result(T&& value) : ok_(true) { new (&value_) T(std::move(value)); }  // NOLINT: implicit by design
-    Result(const T& value) : ok_(true) { new (&value_) T(value); }        // NOLINT: implicit by design
-    Result(Error&& error) : ok_(false) {
-        new (&error_) Error(std::move(error));
-    }                                                                        // NOLINT: implicit by design
-    Result(const Error& error) : ok_(false) { new (&error_) Error(error); }  // NOLINT: implicit by design
+    // Implicit by design: a fallible function returns its value or its
+    // error as it is. By reference, not by value: a value returned from a
+    // local is then moved once into the result, not once into a parameter
+    // and again.
+    Result(T&& value) : ok_(true) { new (&value_) T(std::move(value)); }           // NOLINT
+    Result(const T& value) : ok_(true) { new (&value_) T(value); }                 // NOLINT
+    Result(Error&& error) : ok_(false) { new (&error_) Error(std::move(error)); }  // NOLINT
+    Result(const Error& error) : ok_(false) { new (&error_) Error(error); }        // NOLINT
     Result(Result&& other) noexcept : ok_(other.ok_) { construct_from(std::move(other)); }
     Result(const Result& other) : ok_(other.ok_) { construct_from(other); }
     Result& operator=(Result&& other) noexcept {

@@ -59,7 +59,4 @@ class Text {
     std::uint32_t size_;
 };
 
-// A copy of `text` in the thread's current `TokenPool`.
-Text make_text(std::string_view text);
-
 }  // namespace brevane

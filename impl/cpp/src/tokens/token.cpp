@@ -1,22 +1,13 @@
 #include "tokens/token.h"
 
-#include <type_traits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <utility>
 
+#include "tokens/token_pool.h"
+
 namespace brevane {
-
-// Text and group contents live in the token pool, so that copying a token is
-// a plain copy and destroying one is nothing, on every path that drops one.
-static_assert(std::is_trivially_copyable_v<TokenTree> && std::is_trivially_destructible_v<TokenTree>);
-
-TokenTree TokenTree::make_group(Delimiter delimiter, TokenStream stream, Span span) {
-    TokenTree tree{};
-    tree.kind = Kind::Group;
-    tree.delimiter = delimiter;
-    tree.span = span;
-    tree.children = stream.empty() ? nullptr : make_stream(std::move(stream));
-    return tree;
-}
 
 TokenTree TokenTree::make_ident(std::string_view text, Span span) {
     return make_ident(make_text(text), span);
@@ -51,7 +42,122 @@ TokenTree TokenTree::make_literal(Text text, Span span) {
     return tree;
 }
 
-const TokenStream empty_token_stream;
+TokenStream::TokenStream(TokenRange range) {
+    append(range);
+}
+
+TokenStream::TokenStream(const TokenTree& tree) {
+    push_back(tree);
+}
+
+TokenStream::TokenStream(const TokenStream& other) {
+    append(other);
+}
+
+TokenStream::TokenStream(TokenStream&& other) noexcept
+    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+}
+
+TokenStream& TokenStream::operator=(const TokenStream& other) {
+    if (this != &other) {
+        size_ = 0;
+        append(other);
+    }
+    return *this;
+}
+
+TokenStream& TokenStream::operator=(TokenStream&& other) noexcept {
+    if (this != &other) {
+        std::free(data_);
+        data_ = other.data_;
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.data_ = nullptr;
+        other.size_ = 0;
+        other.capacity_ = 0;
+    }
+    return *this;
+}
+
+TokenStream::~TokenStream() {
+    std::free(data_);
+}
+
+void TokenStream::grow(std::size_t needed) {
+    // To the larger of twice the size and the size needed, so repeated
+    // appends stay linear and one large append allocates once.
+    std::size_t capacity = 2 * capacity_ > needed ? 2 * capacity_ : needed;
+    if (capacity < 8) {
+        capacity = 8;
+    }
+    void* moved = std::realloc(data_, capacity * sizeof(TokenTree));
+    if (moved == nullptr) {
+        throw std::bad_alloc();
+    }
+    data_ = static_cast<TokenTree*>(moved);
+    capacity_ = capacity;
+}
+
+void TokenStream::reserve(std::size_t entries) {
+    if (entries > capacity_) {
+        grow(entries);
+    }
+}
+
+TokenTree* TokenStream::extend(std::size_t n) {
+    if (capacity_ - size_ < n) {
+        grow(size_ + n);
+    }
+    TokenTree* at = data_ + size_;
+    size_ += n;
+    return at;
+}
+
+void TokenStream::push_back(const TokenTree& tree) {
+    std::size_t width = tree.width();
+    // `tree` may lie in this stream's own array, which `extend` may move.
+    if (capacity_ - size_ < width) {
+        TokenStream copy{TokenRange(&tree, &tree + width)};
+        append(copy);
+        return;
+    }
+    std::memcpy(static_cast<void*>(extend(width)), &tree, width * sizeof(TokenTree));
+}
+
+void TokenStream::append(TokenRange range) {
+    std::size_t count = range.entry_count();
+    if (count == 0) {
+        return;
+    }
+    if (capacity_ - size_ < count && range.entries() >= data_ && range.entries() < data_ + size_) {
+        TokenStream copy(range);
+        append(copy);
+        return;
+    }
+    std::memcpy(static_cast<void*>(extend(count)), range.entries(), count * sizeof(TokenTree));
+}
+
+std::size_t TokenStream::open_group(Delimiter delimiter, Span span) {
+    TokenTree* group = extend(1);
+    *group = TokenTree{};
+    group->kind = TokenTree::Kind::Group;
+    group->delimiter = delimiter;
+    group->span = span;
+    return size_ - 1;
+}
+
+void TokenStream::close_group(std::size_t group) {
+    data_[group].extent = static_cast<std::uint32_t>(size_ - group - 1);
+}
+
+void TokenStream::push_group(Delimiter delimiter, Span span, TokenRange contents) {
+    std::size_t group = open_group(delimiter, span);
+    append(contents);
+    close_group(group);
+}
 
 std::string_view open_text(Delimiter delimiter) {
     switch (delimiter) {
@@ -83,13 +189,13 @@ std::string_view close_text(Delimiter delimiter) {
 
 namespace {
 
-void render(const TokenStream& stream, std::string& out);
+void render(TokenRange range, std::string& out);
 
 void render(const TokenTree& tree, std::string& out) {
     switch (tree.kind) {
         case TokenTree::Kind::Group:
             out += open_text(tree.delimiter);
-            render(tree.stream(), out);
+            render(tree.contents(), out);
             out += close_text(tree.delimiter);
             break;
         case TokenTree::Kind::Punct:
@@ -102,11 +208,13 @@ void render(const TokenTree& tree, std::string& out) {
     }
 }
 
-void render(const TokenStream& stream, std::string& out) {
-    for (std::size_t i = 0; i < stream.size(); ++i) {
-        render(stream[i], out);
-        bool last = i + 1 == stream.size();
-        if (!last && !(stream[i].is_punct() && stream[i].joint())) {
+void render(TokenRange range, std::string& out) {
+    const TokenTree* end = range.entries_end();
+    for (const TokenTree* tree = range.entries(); tree < end;) {
+        render(*tree, out);
+        bool joint = tree->is_punct() && tree->joint();
+        tree += tree->width();
+        if (tree < end && !joint) {
             out += ' ';
         }
     }
@@ -114,20 +222,28 @@ void render(const TokenStream& stream, std::string& out) {
 
 }  // namespace
 
+const TokenTree* last_tree(TokenRange range) {
+    const TokenTree* last = nullptr;
+    for (const TokenTree& tree : range) {
+        last = &tree;
+    }
+    return last;
+}
+
 std::string to_string(const TokenTree& tree) {
     std::string out;
     render(tree, out);
     return out;
 }
 
-std::string to_string(const TokenStream& stream) {
+std::string to_string(TokenRange range) {
     std::string out;
-    render(stream, out);
+    render(range, out);
     return out;
 }
 
-void append(TokenStream& to, const TokenStream& from) {
-    to.insert(to.end(), from.begin(), from.end());
+void append(TokenStream& to, TokenRange from) {
+    to.append(from);
 }
 
 void append(TokenStream& to, TokenStream&& from) {
@@ -135,15 +251,7 @@ void append(TokenStream& to, TokenStream&& from) {
         to = std::move(from);
         return;
     }
-    // Grows as a range insert would: to the larger of twice the size and the
-    // size needed, so repeated appends stay linear and one large append
-    // allocates once.
-    if (to.size() + from.size() > to.capacity()) {
-        to.reserve(to.size() + (to.size() > from.size() ? to.size() : from.size()));
-    }
-    // Tokens are plain values: moving one is copying it, and one range
-    // insert is one call where a push per tree is a call per tree.
-    to.insert(to.end(), from.begin(), from.end());
+    to.append(from);
 }
 
 }  // namespace brevane

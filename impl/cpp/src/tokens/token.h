@@ -1,9 +1,17 @@
 // Token model of the core: the same four kinds of token tree that the compiler
 // hands a procedural macro (group, identifier, punctuation, literal).
 //
-// Tokens are plain copyable values. A span is an opaque 32-bit handle into the
-// bridge's span table; 0 is the call site. The core never invents spans: every
-// token it emits carries either the call site or a span it received.
+// A stream is one flat array of entries in pre-order: a group's entry is
+// followed by the entries of its contents and records how many they are, so
+// a group's contents are a sub-range of the array and a range of whole trees
+// is two pointers. `TokenStream` owns such an array, `TokenRange` views one.
+//
+// Tokens are plain copyable values. A copied group entry keeps only its own
+// fields: its contents are reached from its place in an array, so a group is
+// handed around as a pointer or reference into one. A span is an opaque
+// 32-bit handle into the bridge's span table; 0 is the call site. The core
+// never invents spans: every token it emits carries either the call site or a
+// span it received.
 //
 // `to_string` renders a token sequence as deterministic canonical text: trees
 // separated by one space, no space after a joint punctuation character, a group
@@ -16,7 +24,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "tokens/always_inline.h"
 #include "tokens/text.h"
@@ -48,19 +55,15 @@ inline constexpr std::size_t max_nesting_depth = 256;
 enum class Delimiter : std::uint8_t { Parenthesis = 0, Brace = 1, Bracket = 2, None = 3 };
 enum class Spacing : std::uint8_t { Alone = 0, Joint = 1 };
 
-struct TokenTree;
-using TokenStream = std::vector<TokenTree>;
+class TokenRange;
 
-// A trivial type (no default member initializers): the standard containers
-// then copy, grow and fill token vectors with one memmove instead of a loop
-// over the tokens. Write `TokenTree tree{};` for the zero token, which is a
-// punctuation token `\0` at the call site with no text and no children.
+// A trivial type (no default member initializers): arrays of tokens are
+// copied and grown as bytes. Write `TokenTree tree{};` for the zero token,
+// which is a punctuation token `\0` at the call site with no text.
 struct TokenTree {
     // `Punct` first, so that the zero token is punctuation, not a group.
     enum class Kind : std::uint8_t { Punct, Group, Ident, Literal };
 
-    // The span first and the one-byte fields together: a token is then 8
-    // bytes smaller, which counts for declarations of many tokens.
     Span span;
     Kind kind;
     // Punct only.
@@ -68,14 +71,12 @@ struct TokenTree {
     Spacing spacing;
     // Group only.
     Delimiter delimiter;
+    // Group only: how many entries its contents take, right after it.
+    std::uint32_t extent;
     // Ident (including a leading "r#" for a raw identifier) or literal text,
     // exactly as the compiler prints it; stored in a `TokenPool`.
     Text text;
-    // Group only, null for an empty group; immutable, and owned by the
-    // same pool as the text (tokens/token_pool.h).
-    const TokenStream* children;
 
-    static TokenTree make_group(Delimiter delimiter, TokenStream stream, Span span);
     // These copy `text` into the thread's current pool; the `Text` forms
     // reuse text that is already stored.
     static TokenTree make_ident(std::string_view text, Span span);
@@ -95,26 +96,118 @@ struct TokenTree {
     BREVANE_ALWAYS_INLINE bool is_group(Delimiter d) const { return kind == Kind::Group && delimiter == d; }
     BREVANE_ALWAYS_INLINE bool joint() const { return spacing == Spacing::Joint; }
 
-    // The content of a group; empty for every other kind.
-    BREVANE_ALWAYS_INLINE const TokenStream& stream() const;
+    // The entries of this tree: itself and a group's contents.
+    BREVANE_ALWAYS_INLINE std::size_t width() const { return std::size_t{1} + extent; }
+    // A group's contents, the entries after it; empty for every other kind.
+    // Only for a tree that lies in its array (not for a copy).
+    TokenRange contents() const;
 };
 
-static_assert(std::is_trivial<TokenTree>::value, "token vectors are copied as bytes");
+static_assert(std::is_trivial<TokenTree>::value, "token arrays are copied as bytes");
 
-// What `stream()` returns for a tree without contents.
-extern const TokenStream empty_token_stream;
+// Steps over whole trees of a flat array.
+class TreeIterator {
+ public:
+    explicit TreeIterator(const TokenTree* at) : at_(at) {}
+    const TokenTree& operator*() const { return *at_; }
+    const TokenTree* operator->() const { return at_; }
+    BREVANE_ALWAYS_INLINE TreeIterator& operator++() {
+        at_ += at_->width();
+        return *this;
+    }
+    friend bool operator==(TreeIterator a, TreeIterator b) { return a.at_ == b.at_; }
+    friend bool operator!=(TreeIterator a, TreeIterator b) { return a.at_ != b.at_; }
 
-inline const TokenStream& TokenTree::stream() const {
-    return children != nullptr ? *children : empty_token_stream;
+ private:
+    const TokenTree* at_;
+};
+
+// Whole trees lying side by side in a flat array that outlives the range.
+class TokenRange {
+ public:
+    TokenRange() = default;
+    TokenRange(const TokenTree* begin, const TokenTree* end) : begin_(begin), end_(end) {}
+
+    // The trees at the top level of the range.
+    TreeIterator begin() const { return TreeIterator(begin_); }
+    TreeIterator end() const { return TreeIterator(end_); }
+    bool empty() const { return begin_ == end_; }
+    // The first tree; the range must not be empty.
+    const TokenTree& front() const { return *begin_; }
+
+    // The entries, nested ones included.
+    const TokenTree* entries() const { return begin_; }
+    const TokenTree* entries_end() const { return end_; }
+    std::size_t entry_count() const { return static_cast<std::size_t>(end_ - begin_); }
+
+ private:
+    const TokenTree* begin_ = nullptr;
+    const TokenTree* end_ = nullptr;
+};
+
+inline TokenRange TokenTree::contents() const {
+    return TokenRange(this + 1, this + 1 + extent);
 }
 
-// `stream`, moved into the thread's current `TokenPool`.
-const TokenStream* make_stream(TokenStream&& stream);
+// A flat array of trees that owns its entries. The members are out of line:
+// streams are built all over the core, and one copy of their code serves
+// every caller.
+class TokenStream {
+ public:
+    TokenStream() = default;
+    explicit TokenStream(TokenRange range);
+    // `tree` with its contents (a tree in an array, or one that is no group).
+    explicit TokenStream(const TokenTree& tree);
+    TokenStream(const TokenStream& other);
+    TokenStream(TokenStream&& other) noexcept;
+    TokenStream& operator=(const TokenStream& other);
+    TokenStream& operator=(TokenStream&& other) noexcept;
+    ~TokenStream();
+
+    // Implicit by design: every reader of tokens takes a range.
+    operator TokenRange() const { return TokenRange(data_, data_ + size_); }  // NOLINT
+    TreeIterator begin() const { return TreeIterator(data_); }
+    TreeIterator end() const { return TreeIterator(data_ + size_); }
+    bool empty() const { return size_ == 0; }
+    // The first tree; the stream must not be empty.
+    const TokenTree& front() const { return *data_; }
+
+    const TokenTree* entries() const { return data_; }
+    TokenTree* entries() { return data_; }
+    std::size_t entry_count() const { return size_; }
+
+    // `tree` with its contents (a tree in an array, or one that is no group).
+    void push_back(const TokenTree& tree);
+    void append(TokenRange range);
+    // A group of `contents`.
+    void push_group(Delimiter delimiter, Span span, TokenRange contents);
+    // A group whose contents are the entries pushed until `close_group` of
+    // the position returned.
+    std::size_t open_group(Delimiter delimiter, Span span);
+    void close_group(std::size_t group);
+    // `n` entries at the end, uninitialised, to be filled by the caller.
+    TokenTree* extend(std::size_t n);
+    void reserve(std::size_t entries);
+    void clear() { size_ = 0; }
+    // Keeps the first `entries` entries.
+    void truncate(std::size_t entries) { size_ = entries; }
+
+ private:
+    void grow(std::size_t needed);
+
+    TokenTree* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// The last tree at the top level of `range`, or null when it is empty (the
+// last entry may lie inside a group).
+const TokenTree* last_tree(TokenRange range);
 
 std::string to_string(const TokenTree& tree);
-std::string to_string(const TokenStream& stream);
+std::string to_string(TokenRange range);
 
-void append(TokenStream& to, const TokenStream& from);
+void append(TokenStream& to, TokenRange from);
 void append(TokenStream& to, TokenStream&& from);
 
 // The opening and closing characters of a delimiter; none for `Delimiter::None`.

@@ -61,29 +61,6 @@ Text TokenPool::store(std::string_view text) {
     return Text(at, static_cast<std::uint32_t>(text.size()));
 }
 
-// Group contents, a chunk at a time: the pool hands out their addresses.
-struct TokenPool::StreamChunk {
-    static constexpr std::size_t capacity = 64;
-
-    StreamChunk* previous = nullptr;
-    std::size_t used = 0;
-    alignas(TokenStream) unsigned char storage[capacity * sizeof(TokenStream)];
-
-    TokenStream* at(std::size_t i) { return std::launder(reinterpret_cast<TokenStream*>(storage) + i); }
-};
-
-const TokenStream* TokenPool::store(TokenStream&& stream) {
-    if (streams_ == nullptr || streams_->used == StreamChunk::capacity) {
-        auto* chunk = new StreamChunk;
-        chunk->previous = streams_;
-        streams_ = chunk;
-    }
-    auto* stored =
-        new (streams_->storage + streams_->used * sizeof(TokenStream)) TokenStream(std::move(stream));
-    ++streams_->used;
-    return stored;
-}
-
 TokenPool::~TokenPool() {
     free_all();
 }
@@ -102,24 +79,14 @@ TokenPool& TokenPool::operator=(TokenPool&& other) noexcept {
 
 void TokenPool::take(TokenPool& other) {
     last_ = other.last_;
-    streams_ = other.streams_;
     free_ = other.free_;
     left_ = other.left_;
     other.last_ = nullptr;
-    other.streams_ = nullptr;
     other.free_ = nullptr;
     other.left_ = 0;
 }
 
 void TokenPool::free_all() {
-    while (streams_ != nullptr) {
-        for (std::size_t i = 0; i < streams_->used; ++i) {
-            streams_->at(i)->~TokenStream();
-        }
-        StreamChunk* previous = streams_->previous;
-        delete streams_;
-        streams_ = previous;
-    }
     while (last_ != nullptr) {
         Block* previous = last_->previous;
         delete[] reinterpret_cast<char*>(last_);
@@ -145,10 +112,6 @@ TokenPool::Scope::~Scope() {
 
 Text make_text(std::string_view text) {
     return current().store(text);
-}
-
-const TokenStream* make_stream(TokenStream&& stream) {
-    return current().store(std::move(stream));
 }
 
 void* pool_allocate(std::size_t size, std::size_t align) {

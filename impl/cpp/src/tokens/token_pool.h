@@ -4,19 +4,18 @@
 #include <string_view>
 
 #include "tokens/text.h"
-#include "tokens/token.h"
 
 namespace brevane {
 
-// Append-only storage for token text and group contents: nothing it holds
-// moves or dies before the pool, so a token is a plain value that copies and
-// dies without touching the heap.
+// Append-only storage for token text (and for nodes that need no
+// destructor): nothing it holds moves or dies before the pool, so a token is
+// a plain value that copies and dies without touching the heap.
 //
-// Tokens are stored in the pool that is current on the calling thread when
+// Text is stored in the pool that is current on the calling thread when
 // they are made. The C entry makes one pool current for the whole call (its
 // tokens die before it returns); a compiled quote template and the table of
 // trait bounds, which outlive the call that makes them, own a pool each.
-// Without a current pool, tokens go to a pool that lives as long as the
+// Without a current pool, text goes to a pool that lives as long as the
 // thread (tests and tools).
 class TokenPool {
  public:
@@ -30,7 +29,6 @@ class TokenPool {
     TokenPool& operator=(TokenPool&& other) noexcept;
 
     Text store(std::string_view text);
-    const TokenStream* store(TokenStream&& stream);
     // Storage for nodes that need no destructor (type nodes): they die with
     // the pool, all at once, instead of one free each.
     void* allocate(std::size_t size, std::size_t align);
@@ -56,13 +54,13 @@ class TokenPool {
     void free_all();
     void take(TokenPool& other);
 
-    struct StreamChunk;
-
     Block* last_ = nullptr;
-    StreamChunk* streams_ = nullptr;
     char* free_ = nullptr;
     std::size_t left_ = 0;
 };
+
+// A copy of `text` in the thread's current `TokenPool`.
+Text make_text(std::string_view text);
 
 // `size` bytes aligned to `align` in the thread's current `TokenPool`.
 void* pool_allocate(std::size_t size, std::size_t align);

@@ -5,29 +5,31 @@
 #include <limits>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "tokens/always_inline.h"
 #include "tokens/result.h"
+#include "tokens/token_pool.h"
 
 namespace brevane {
 
 namespace {
 
 struct WireFrame {
-    // Sized to the group's count when kept, and filled in place: the count
-    // is checked before the group opens, so every slot gets its tree.
-    TokenStream items;
-    TokenTree* fill = nullptr;
+    // The entry of the group in the output, when its parent is kept.
+    std::size_t group = 0;
+    bool has_entry = false;
+    // Whether the group's contents are kept.
     bool keep = false;
     std::uint32_t remaining = 0;
-    Delimiter delimiter = Delimiter::None;
-    Span span = call_site_span;
 };
 
 // Reads the input layout of core.h. Records are copied out one at a time, so
 // the buffer need not be aligned. Every count is checked against the records
 // left before anything is reserved for it, and each text must start where the
-// one before ended, so a well-formed buffer has a single layout.
+// one before ended, so a well-formed buffer has a single layout. The records
+// are the trees in pre-order, as the flat stream holds them: each is written
+// where it is kept, and a group's extent once its children are read.
 class WireDecoder {
  public:
     WireDecoder(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
@@ -50,8 +52,14 @@ class WireDecoder {
         // Copied once (the caller's buffer need not outlive the tokens); each
         // identifier and literal is then a slice of the copy.
         text_copy_ = make_text(std::string_view(text_, header_.text_len));
+        // At most one entry per record, which the buffer holds.
+        tokens_.reserve(header_.record_count);
         stack_.reserve(16);
-        open(Delimiter::None, call_site_span, header_.root_count);
+        WireFrame& root = stack_.emplace_back();
+        root.keep = true;
+        root.remaining = header_.root_count;
+        depth_ = 1;
+        top_ = &root;
         while (depth_ > 1 || top_->remaining > 0) {
             if (top_->remaining == 0) {
                 close();
@@ -74,47 +82,44 @@ class WireDecoder {
             result.kind = Decoded::Kind::TooDeep;
             result.too_deep_span = too_deep_span_;
         }
-        result.tokens = std::move(top_->items);
+        result.tokens = std::move(tokens_);
         return result;
     }
 
  private:
     // Trees are kept down to the limit: a group beyond it stays empty.
     void open(Delimiter delimiter, Span span, std::uint32_t count) {
+        bool parent_keeps = top_->keep;
         WireFrame& frame = stack_.emplace_back();
         ++depth_;
         frame.remaining = count;
-        frame.delimiter = delimiter;
-        frame.span = span;
         frame.keep = depth_ <= max_nesting_depth + 1;
-        if (frame.keep) {
-            frame.items.resize(count);
-            frame.fill = frame.items.data();
+        if (parent_keeps) {
+            frame.group = tokens_.open_group(delimiter, span);
+            frame.has_entry = true;
         }
         top_ = &frame;
     }
 
     void close() {
-        WireFrame& frame = *top_;
-        WireFrame& parent = top_[-1];
-        if (parent.keep) {
-            // The slot is a default tree: only the group's own fields are set.
-            TokenTree& group = *parent.fill++;
-            group.kind = TokenTree::Kind::Group;
-            group.delimiter = frame.delimiter;
-            group.span = frame.span;
-            if (!frame.items.empty()) {
-                group.children = make_stream(std::move(frame.items));
-            }
+        if (top_->has_entry) {
+            tokens_.close_group(top_->group);
         }
         stack_.pop_back();
         --depth_;
-        top_ = &parent;
+        top_ = &stack_.back();
     }
 
     // The next tree of the innermost open group, or null beyond the depth
     // limit.
-    BREVANE_ALWAYS_INLINE TokenTree* emplace() { return top_->keep ? top_->fill++ : nullptr; }
+    BREVANE_ALWAYS_INLINE TokenTree* emplace() {
+        if (!top_->keep) {
+            return nullptr;
+        }
+        TokenTree* tree = tokens_.extend(1);
+        *tree = TokenTree{};
+        return tree;
+    }
 
     bool fail(std::uint32_t index, const std::string& what) {
         error_ = "record " + std::to_string(index) + " " + what;
@@ -141,66 +146,66 @@ class WireDecoder {
     }
 
     BREVANE_ALWAYS_INLINE bool read_group(std::uint32_t index, const BrevaneRecord& record) {
-        if (record.b != 0 || record.reserved != 0 || record.y != 0) {
+        if (record.joint != 0 || record.reserved != 0 || record.text_len != 0) {
             return fail(index, "has unused fields set");
         }
-        if (record.a > static_cast<std::uint8_t>(Delimiter::None)) {
-            return fail(index, "has the unknown delimiter " + std::to_string(record.a));
+        if (record.code > static_cast<std::uint8_t>(Delimiter::None)) {
+            return fail(index, "has the unknown delimiter " + std::to_string(record.code));
         }
         const std::uint64_t left = header_.record_count - next_;
-        if (owed_ + record.x > left) {
-            return fail(index, "claims " + std::to_string(record.x) + " trees, " + std::to_string(left) +
+        if (owed_ + record.value > left) {
+            return fail(index, "claims " + std::to_string(record.value) + " trees, " + std::to_string(left) +
                                    " records are left");
         }
-        owed_ += record.x;
+        owed_ += record.value;
         // The new group sits at depth depth_: the root frame is depth 0.
         if (depth_ > max_nesting_depth && !too_deep_) {
             too_deep_ = true;
             too_deep_span_ = record.span;
         }
-        open(static_cast<Delimiter>(record.a), record.span, record.x);
+        open(static_cast<Delimiter>(record.code), record.span, record.value);
         return true;
     }
 
     BREVANE_ALWAYS_INLINE bool read_text(std::uint32_t index, const BrevaneRecord& record) {
-        if (record.a != 0 || record.b != 0 || record.reserved != 0) {
+        if (record.code != 0 || record.joint != 0 || record.reserved != 0) {
             return fail(index, "has unused fields set");
         }
-        if (record.y == 0) {
+        if (record.text_len == 0) {
             return fail(index, "has an empty text");
         }
-        if (record.x != text_at_ || std::uint64_t{record.x} + record.y > header_.text_len) {
-            return fail(index, "has the text " + std::to_string(record.x) + ".." +
-                                   std::to_string(std::uint64_t{record.x} + record.y) + ", not from " +
-                                   std::to_string(text_at_) + " of " + std::to_string(header_.text_len) +
-                                   " bytes");
+        if (record.value != text_at_ || std::uint64_t{record.value} + record.text_len > header_.text_len) {
+            return fail(index, "has the text " + std::to_string(record.value) + ".." +
+                                   std::to_string(std::uint64_t{record.value} + record.text_len) +
+                                   ", not from " + std::to_string(text_at_) + " of " +
+                                   std::to_string(header_.text_len) + " bytes");
         }
-        text_at_ += record.y;
+        text_at_ += record.text_len;
         // Built where it is kept: a token moved into place costs more than
         // one written there.
         if (TokenTree* tree = emplace()) {
             tree->kind =
                 record.kind == BREVANE_RECORD_IDENT ? TokenTree::Kind::Ident : TokenTree::Kind::Literal;
             tree->span = record.span;
-            tree->text = text_copy_.slice(record.x, record.y);
+            tree->text = text_copy_.slice(record.value, record.text_len);
         }
         return true;
     }
 
     BREVANE_ALWAYS_INLINE bool read_punct(std::uint32_t index, const BrevaneRecord& record) {
-        if (record.reserved != 0 || record.x != 0 || record.y != 0) {
+        if (record.reserved != 0 || record.value != 0 || record.text_len != 0) {
             return fail(index, "has unused fields set");
         }
-        if (record.a == 0 || record.a >= 0x80) {
-            return fail(index, "is punctuation " + std::to_string(record.a) + ", not ASCII");
+        if (record.code == 0 || record.code >= 0x80) {
+            return fail(index, "is punctuation " + std::to_string(record.code) + ", not ASCII");
         }
-        if (record.b > 1) {
-            return fail(index, "has the joint flag " + std::to_string(record.b));
+        if (record.joint > 1) {
+            return fail(index, "has the joint flag " + std::to_string(record.joint));
         }
         if (TokenTree* tree = emplace()) {
             tree->kind = TokenTree::Kind::Punct;
-            tree->ch = static_cast<char>(record.a);
-            tree->spacing = record.b ? Spacing::Joint : Spacing::Alone;
+            tree->ch = static_cast<char>(record.code);
+            tree->spacing = record.joint ? Spacing::Joint : Spacing::Alone;
             tree->span = record.span;
         }
         return true;
@@ -216,6 +221,7 @@ class WireDecoder {
     const std::uint8_t* records_ = nullptr;
     const char* text_ = nullptr;
     Text text_copy_{};
+    TokenStream tokens_;
     std::uint32_t next_ = 0;
     std::uint32_t text_at_ = 0;
     std::vector<WireFrame> stack_;
@@ -230,45 +236,39 @@ class WireDecoder {
     std::string error_;
 };
 
-// Identifier texts by contents, each looked up once. The table belongs to the
-// thread and outlives the call: a slot stamped with an older call's generation
-// is empty, so no call clears or allocates it. Identifiers are short, so the
-// hash reads them eight bytes at a time; an equal address (one cached
-// template text, or the pool's copy of an input token) needs no comparison.
+// The identifier texts of one output by contents, each looked up once: open
+// addressing in a table sized at the start for every entry of the output, so
+// at most half full. Identifiers are short, so the hash reads them eight bytes
+// at a time; an equal address (one cached template text, or the pool's copy
+// of an input token) needs no comparison.
 class IdentNumbers {
  public:
     static constexpr std::uint32_t none = 0xffffffffu;
 
-    // Starts a call: every text seen before is forgotten.
-    void begin() {
-        if (++generation_ == 0) {
-            // Once in four billion calls the stamps wrap: slots of the old
-            // generation zero must not read as live.
-            for (Slot& slot : slots_) {
-                slot.generation = 0;
-            }
-            generation_ = 1;
+    explicit IdentNumbers(std::size_t entries) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * entries) {
+            capacity *= 2;
         }
-        live_ = 0;
-        if (slots_.empty()) {
-            slots_.resize(initial_capacity);
+        slots_ = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+        if (slots_ == nullptr) {
+            throw std::bad_alloc();
         }
+        mask_ = capacity - 1;
     }
+    IdentNumbers(const IdentNumbers&) = delete;
+    IdentNumbers& operator=(const IdentNumbers&) = delete;
+    ~IdentNumbers() { std::free(slots_); }
 
-    // The number of `text` if it was seen in this call, else `none`, and
-    // `text` takes `number`.
+    // The number of `text` if it was seen before, else `none`, and `text`
+    // takes `number`.
     BREVANE_ALWAYS_INLINE std::uint32_t find_or_add(const char* data, std::size_t size,
                                                     std::uint32_t number) {
         const std::uint32_t hash = hash_of(data, size);
-        const std::size_t mask = slots_.size() - 1;
-        Slot* slots = slots_.data();
-        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots[at];
-            if (slot.generation != generation_) {
-                slot = Slot{data, static_cast<std::uint32_t>(size), hash, number, generation_};
-                if (2 * ++live_ > slots_.size()) {
-                    grow();
-                }
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.data == nullptr) {
+                slot = Slot{data, static_cast<std::uint32_t>(size), hash, number};
                 return none;
             }
             if (slot.hash == hash && slot.size == size &&
@@ -279,14 +279,12 @@ class IdentNumbers {
     }
 
  private:
-    static constexpr std::size_t initial_capacity = 1024;
-
+    // Empty while `data` is null (identifier texts are never empty).
     struct Slot {
-        const char* data = nullptr;
-        std::uint32_t size = 0;
-        std::uint32_t hash = 0;
-        std::uint32_t number = 0;
-        std::uint32_t generation = 0;
+        const char* data;
+        std::uint32_t size;
+        std::uint32_t hash;
+        std::uint32_t number;
     };
 
     BREVANE_ALWAYS_INLINE static std::uint64_t load8(const char* p) {
@@ -320,32 +318,9 @@ class IdentNumbers {
         return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
 
-    // Twice the slots, this call's texts placed again; older ones dropped.
-    void grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.generation != generation_) {
-                continue;
-            }
-            std::size_t at = slot.hash & mask;
-            while (slots_[at].generation == generation_) {
-                at = (at + 1) & mask;
-            }
-            slots_[at] = slot;
-        }
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t live_ = 0;
-    std::uint32_t generation_ = 0;
+    Slot* slots_ = nullptr;
+    std::size_t mask_ = 0;
 };
-
-IdentNumbers& thread_ident_numbers() {
-    thread_local IdentNumbers numbers;
-    return numbers;
-}
 
 // A malloc'd byte buffer that grows by doubling, never value-initialised;
 // freed unless handed over (a guard of our own: <memory> is a heavy header
@@ -385,53 +360,47 @@ struct GrowableBuffer {
     std::size_t capacity;
 };
 
-// Writes the record layout of core.h in one pre-order walk with a fixed
-// stack (the depth bound makes it enough), checking each tree as it is
-// written. Records go after room for the header, the text into a buffer of
-// its own that is copied behind the records at the end. Identifiers' distinct
-// texts are numbered as they are met, each looked up once.
+// Writes the record layout of core.h in one walk over the entries, which are
+// already in pre-order, checking each tree as it is written; the ends of the
+// open groups, kept in a fixed stack (the depth bound makes it enough), give
+// each tree's depth. Records go after room for the header, the text into a
+// buffer of its own that is copied behind the records at the end.
+// Identifiers' distinct texts are numbered as they are met, each looked up
+// once.
 class OutputEncoder {
  public:
-    explicit OutputEncoder(IdentNumbers& numbers) : numbers_(numbers) { numbers_.begin(); }
+    explicit OutputEncoder(TokenRange stream) : numbers_(stream.entry_count()) {}
 
-    void run(const TokenStream& stream, BrevaneOutput* output) {
-        struct Cursor {
-            const TokenTree* next;
-            const TokenTree* end;
-        };
-        // Index d holds the trees at depth d + 1: a group there may open
-        // children only while d + 1 <= BREVANE_MAX_OUTPUT_DEPTH.
-        Cursor stack[BREVANE_MAX_OUTPUT_DEPTH + 1];
-        std::size_t top = 0;
-        const std::uint32_t root_count = checked_count(stream.size());
-        stack[0] = Cursor{stream.data(), stream.data() + stream.size()};
-        for (;;) {
-            Cursor& cursor = stack[top];
-            if (cursor.next == cursor.end) {
-                if (top == 0) {
-                    break;
-                }
-                --top;
-                continue;
+    void run(TokenRange stream, BrevaneOutput* output) {
+        // The ends of the groups around the next entry, innermost last.
+        const TokenTree* ends[BREVANE_MAX_OUTPUT_DEPTH];
+        std::size_t depth = 0;
+        std::size_t root_count = 0;
+        const TokenTree* end = stream.entries_end();
+        for (const TokenTree* at = stream.entries(); at < end; ++at) {
+            while (depth > 0 && ends[depth - 1] == at) {
+                --depth;
             }
-            const TokenTree& tree = *cursor.next++;
+            root_count += depth == 0 ? 1 : 0;
+            const TokenTree& tree = *at;
             BrevaneRecord record{};
             record.span = tree.span;
             switch (tree.kind) {
                 case TokenTree::Kind::Group: {
-                    if (top >= BREVANE_MAX_OUTPUT_DEPTH) {
+                    if (depth >= BREVANE_MAX_OUTPUT_DEPTH) {
                         throw InternalError("output groups nested more than " +
                                             std::to_string(BREVANE_MAX_OUTPUT_DEPTH) + " levels deep");
                     }
                     record.kind = BREVANE_RECORD_GROUP;
-                    record.a = static_cast<std::uint8_t>(tree.delimiter);
-                    if (tree.children != nullptr) {
-                        const TokenTree* first = tree.children->data();
-                        const std::size_t count = tree.children->size();
-                        record.x = checked_count(count);
-                        if (count != 0) {
-                            stack[++top] = Cursor{first, first + count};
-                        }
+                    record.code = static_cast<std::uint8_t>(tree.delimiter);
+                    std::size_t children = 0;
+                    for (const TokenTree& child : tree.contents()) {
+                        static_cast<void>(child);
+                        ++children;
+                    }
+                    record.value = checked_count(children);
+                    if (tree.extent != 0) {
+                        ends[depth++] = at + tree.width();
                     }
                     break;
                 }
@@ -447,7 +416,7 @@ class OutputEncoder {
                         put_text(data, size, record);
                     } else {
                         record.kind = BREVANE_RECORD_IDENT_AGAIN;
-                        record.x = number;
+                        record.value = number;
                     }
                     break;
                 }
@@ -469,7 +438,7 @@ class OutputEncoder {
             records_end_ += sizeof record;
         }
         const std::size_t record_count = (records_end_ - sizeof(BrevaneOutputHeader)) / sizeof(BrevaneRecord);
-        const BrevaneOutputHeader header{root_count, checked_count(record_count), ident_count_,
+        const BrevaneOutputHeader header{checked_count(root_count), checked_count(record_count), ident_count_,
                                          checked_count(text_len_)};
         const std::size_t len = records_end_ + text_len_;
         if (len > records_.capacity) {
@@ -499,8 +468,8 @@ class OutputEncoder {
         if (text_len_ + size > text_.capacity) {
             text_.reserve(text_len_ + size);
         }
-        record.x = checked_count(text_len_);
-        record.y = checked_count(size);
+        record.value = checked_count(text_len_);
+        record.text_len = checked_count(size);
         std::memcpy(text_.data + text_len_, data, size);
         text_len_ += size;
     }
@@ -512,7 +481,7 @@ class OutputEncoder {
         return static_cast<std::uint32_t>(n);
     }
 
-    IdentNumbers& numbers_;
+    IdentNumbers numbers_;
     GrowableBuffer records_{sizeof(BrevaneOutputHeader) + initial_records * sizeof(BrevaneRecord)};
     std::size_t records_end_ = sizeof(BrevaneOutputHeader);
     GrowableBuffer text_{initial_text};
@@ -540,8 +509,8 @@ void throw_unencodable_punct() {
     throw InternalError("punctuation character outside ASCII in the output");
 }
 
-void encode_output(const TokenStream& stream, BrevaneOutput* output) {
-    OutputEncoder(thread_ident_numbers()).run(stream, output);
+void encode_output(TokenRange stream, BrevaneOutput* output) {
+    OutputEncoder(stream).run(stream, output);
 }
 
 }  // namespace brevane

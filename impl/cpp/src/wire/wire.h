@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "brevane/core.h"
 #include "tokens/always_inline.h"
@@ -77,12 +76,12 @@ BREVANE_ALWAYS_INLINE void put_punct(const TokenTree& tree, BrevaneRecord& recor
         throw_unencodable_punct();
     }
     record.kind = BREVANE_RECORD_PUNCT;
-    record.a = static_cast<std::uint8_t>(tree.ch);
-    record.b = tree.joint() ? 1 : 0;
+    record.code = static_cast<std::uint8_t>(tree.ch);
+    record.joint = tree.joint() ? 1 : 0;
 }
 
 // Fills `output` only once the whole buffer is written; on a throw it is left
 // as it was.
-void encode_output(const TokenStream& stream, BrevaneOutput* output);
+void encode_output(TokenRange stream, BrevaneOutput* output);
 
 }  // namespace brevane

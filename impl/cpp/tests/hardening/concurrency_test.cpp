@@ -62,9 +62,13 @@ std::vector<std::uint8_t> encoded(const char* text) {
 
 // 300 nested parentheses: answered with a compile error, not an expansion.
 std::vector<std::uint8_t> too_deep() {
-    brevane::TokenStream stream{brevane::TokenTree::make_ident("x", 1)};
-    for (brevane::Span span = 2; span < 302; ++span) {
-        stream = {brevane::TokenTree::make_group(brevane::Delimiter::Parenthesis, std::move(stream), span)};
+    brevane::TokenStream stream;
+    for (brevane::Span span = 301; span >= 2; --span) {
+        stream.open_group(brevane::Delimiter::Parenthesis, span);
+    }
+    stream.push_back(brevane::TokenTree::make_ident("x", 1));
+    for (std::size_t group = 300; group > 0; --group) {
+        stream.close_group(group - 1);
     }
     return brevane::encode(stream);
 }
