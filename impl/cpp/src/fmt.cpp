@@ -121,7 +121,7 @@ class Expansion {
     std::string out_;
     TokenStream args_;
     // `name = local` for each implicit argument, in order of first use.
-    std::vector<TokenStream> implicit_args_;
+    TokenList implicit_args_;
     bool trailing_comma_;
     TraitUses trait_uses_;
     bool uses_as_display_ = false;

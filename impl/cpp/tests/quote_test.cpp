@@ -15,8 +15,8 @@ namespace {
 using testing::canon;
 using testing::lex_or_die;
 
-std::vector<TokenStream> words(std::initializer_list<const char*> texts) {
-    std::vector<TokenStream> out;
+TokenList words(std::initializer_list<const char*> texts) {
+    TokenList out;
     for (const char* text : texts) {
         out.push_back(lex_or_die(text));
     }
@@ -25,9 +25,9 @@ std::vector<TokenStream> words(std::initializer_list<const char*> texts) {
 
 TEST(Quote, InstantiatesPlaceholdersAndRepetitions) {
     const TokenStream ty = lex_or_die("Vec<u8>");
-    const std::vector<TokenStream> names = words({"a", "b", "c"});
-    const std::vector<TokenStream> types = words({"u8", "String", "&'static str"});
-    const std::vector<TokenStream> none;
+    const TokenList names = words({"a", "b", "c"});
+    const TokenList types = words({"u8", "String", "&'static str"});
+    const TokenList none;
     struct Case {
         const char* name;
         TokenStream actual;
@@ -162,7 +162,7 @@ TEST(Quote, BrokenTemplatesAndBindingsAreInternalErrors) {
          "never uses #b"},
         {"unbound in an empty repetition",
          [](const TokenStream&) {
-             (void)quote("#(#a #b)*", {{"a", std::vector<TokenStream>{}}});
+             (void)quote("#(#a #b)*", {{"a", TokenList()}});
          },
          "unbound #b"},
         {"unequal lists",

@@ -1,7 +1,6 @@
 // The driver: model building, validation, generation, and the fallback that
 // follows a compile error.
 #include <utility>
-#include <vector>
 
 #include "expand/compile_error.h"
 #include "expand/expand.h"
@@ -19,14 +18,13 @@ TokenStream predicates_with_commas(const Generics& generics) {
     if (!generics.where_clause) {
         return {};
     }
-    std::vector<TokenStream> predicates;
-    std::vector<TokenStream> commas;
+    TokenList predicates;
+    TokenList commas;
     for (const WherePredicate& predicate : generics.where_clause->predicates) {
-        predicates.emplace_back(predicate.tokens);
-        commas.push_back(predicate.comma ? TokenStream{*predicate.comma} : quote(","));
+        predicates.push_back(predicate.tokens);
+        commas.push_back(predicate.comma ? TokenStream(*predicate.comma) : quote(","));
     }
-    return quote("#(#predicate #comma)*",
-                 {{"predicate", std::move(predicates)}, {"comma", std::move(commas)}});
+    return quote("#(#predicate #comma)*", {{"predicate", predicates}, {"comma", commas}});
 }
 
 }  // namespace

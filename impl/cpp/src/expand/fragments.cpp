@@ -100,10 +100,10 @@ TokenStream from_impl(const Declaration& declaration, const Field& from_field, c
 }
 
 TokenStream fields_pat(const std::vector<Field>& fields) {
-    std::vector<TokenStream> bindings;
+    TokenList bindings;
     bindings.reserve(fields.size());
     for (const Field& field : fields) {
-        bindings.emplace_back(field.member.binding());
+        bindings.push_back(field.member.binding());
     }
     bool positional = !fields.empty() && !fields.front().member.is_named();
     return positional ? quote("(#(#bindings),*)", {{"bindings", bindings}})

@@ -71,7 +71,7 @@ void InferredBounds::insert(TokenRange type, TokenRange bound, std::string text)
         }
     }
     entry.bound_texts.push_back(std::move(text));
-    entry.bounds.emplace_back(bound);
+    entry.bounds.push_back(bound);
 }
 
 TokenStream InferredBounds::augment_where_clause(const Generics& generics) const {

@@ -39,7 +39,7 @@ class InferredBounds {
     struct Entry {
         TokenStream type;
         std::vector<std::string> bound_texts;
-        std::vector<TokenStream> bounds;
+        TokenList bounds;
     };
     // `bound` with its text already made.
     void insert(TokenRange type, TokenRange bound, std::string bound_text);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "tokens/token_pool.h"
 
@@ -84,8 +83,8 @@ TypePtr finish_type(Type* type, const Parser& input, const Parser& start) {
 
 // The elements of a node list while it is parsed: the first few in place
 // (most paths have one segment, most argument lists one or two arguments),
-// more on the heap; `finish` copies them to the pool once their number is
-// known.
+// more in the node pool, in room that doubles; `finish` hands over the
+// pool's copy, or copies the ones in place there once their number is known.
 template <typename T, std::size_t Inline>
 class ListBuilder {
  public:
@@ -95,14 +94,10 @@ class ListBuilder {
 
     // Valid until the next element is added.
     T& emplace_back() {
-        if (spilled_.empty()) {
-            if (size_ < Inline) {
-                return *new (inline_ + size_++ * sizeof(T)) T();
-            }
-            spilled_.assign(data(), data() + size_);
+        if (size_ == capacity_) {
+            grow();
         }
-        ++size_;
-        return spilled_.emplace_back();
+        return *new (storage() + size_++) T();
     }
 
     void append(NodeList<T> list) {
@@ -111,23 +106,32 @@ class ListBuilder {
         }
     }
 
-    NodeList<T> finish() const {
+    NodeList<T> finish() {
         if (size_ == 0) {
             return NodeList<T>();
         }
-        void* stored = type_node_storage(size_ * sizeof(T), alignof(T));
-        std::memcpy(stored, data(), size_ * sizeof(T));
-        return NodeList<T>(static_cast<const T*>(stored), size_);
+        if (spilled_ == nullptr) {
+            grow_to(size_);
+        }
+        return NodeList<T>(spilled_, size_);
     }
 
  private:
-    const T* data() const {
-        return spilled_.empty() ? std::launder(reinterpret_cast<const T*>(inline_)) : spilled_.data();
+    T* storage() { return spilled_ != nullptr ? spilled_ : std::launder(reinterpret_cast<T*>(inline_)); }
+
+    void grow() { grow_to(2 * capacity_); }
+
+    void grow_to(std::size_t capacity) {
+        T* grown = static_cast<T*>(type_node_storage(capacity * sizeof(T), alignof(T)));
+        std::memcpy(static_cast<void*>(grown), storage(), size_ * sizeof(T));
+        spilled_ = grown;
+        capacity_ = capacity;
     }
 
     alignas(T) unsigned char inline_[Inline * sizeof(T)];
+    T* spilled_ = nullptr;
     std::size_t size_ = 0;
-    std::vector<T> spilled_;
+    std::size_t capacity_ = Inline;
 };
 
 using SegmentList = ListBuilder<PathSegment, 4>;

@@ -305,7 +305,7 @@ QuoteThreadState& thread_state() {
 struct BoundArg {
     const TokenTree* trees;
     std::size_t size;
-    const TokenStream* list;
+    const TokenList* list;
     std::size_t list_size;
     bool is_list;
     bool found;
@@ -362,7 +362,7 @@ class Instantiation {
             bound.found = true;
             bound.trees = arg.trees;
             bound.size = arg.size;
-            bound.list = arg.list == nullptr ? nullptr : arg.list->data();
+            bound.list = arg.list;
             bound.list_size = arg.list == nullptr ? 0 : arg.list->size();
             bound.is_list = arg.list != nullptr;
         }
@@ -467,7 +467,7 @@ class Instantiation {
                 fail("quote list #" + std::string(templ_.names[step.index].text.view()) +
                      " used outside a repetition: ");
             }
-            const TokenStream& element = bound.list[iteration];
+            TokenRange element = (*bound.list)[iteration];
             trees = element.entries();
             size = element.entry_count();
         }

@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
-#include <vector>
 
 #include "tokens/token.h"
 
@@ -35,13 +34,13 @@ struct QuoteArg {
     // A tree that lies in its array, or one that is no group.
     QuoteArg(std::string_view name, const TokenTree& tree) : name(name), trees(&tree), size(tree.width()) {}
     // A list binding, for use inside a repetition.
-    QuoteArg(std::string_view name, const std::vector<TokenStream>& list) : name(name), list(&list) {}
+    QuoteArg(std::string_view name, const TokenList& list) : name(name), list(&list) {}
 
     std::string_view name;
     // The entries bound.
     const TokenTree* trees = nullptr;
     std::size_t size = 0;
-    const std::vector<TokenStream>* list = nullptr;
+    const TokenList* list = nullptr;
 };
 
 TokenStream quote(std::string_view templ, std::initializer_list<QuoteArg> args = {});

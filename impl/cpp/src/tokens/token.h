@@ -204,6 +204,35 @@ class TokenStream {
 // last entry may lie inside a group).
 const TokenTree* last_tree(TokenRange range);
 
+// Streams one after another in one array: the elements of a list, such as a
+// quote repetition walks.
+class TokenList {
+ public:
+    TokenList() = default;
+    TokenList(const TokenList&) = delete;
+    TokenList& operator=(const TokenList&) = delete;
+    TokenList(TokenList&& other) noexcept;
+    TokenList& operator=(TokenList&& other) noexcept;
+    ~TokenList();
+
+    // A copy of `element` as the next element.
+    void push_back(TokenRange element);
+    // `tree` with its contents (a tree in an array, or one that is no group).
+    void push_back(const TokenTree& tree);
+    void reserve(std::size_t elements);
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Valid until the next element is added.
+    TokenRange operator[](std::size_t i) const;
+
+ private:
+    TokenStream entries_;
+    // Where each element's entries end.
+    std::size_t* ends_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 std::string to_string(const TokenTree& tree);
 std::string to_string(TokenRange range);
 
