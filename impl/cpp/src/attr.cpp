@@ -208,13 +208,13 @@ std::optional<Span> Attrs::span() const {
     return std::nullopt;
 }
 
-Result<Attrs> get(const std::vector<Attribute>& list) {
+Result<Attrs> get(NodeList<Attribute> list) {
     Attrs attrs;
     BREVANE_TRY(get_into(attrs, list));
     return attrs;
 }
 
-Status get_into(Attrs& attrs, const std::vector<Attribute>& list) {
+Status get_into(Attrs& attrs, NodeList<Attribute> list) {
     for (const Attribute& attr : list) {
         if (attr.path_is("error")) {
             BREVANE_TRY(parse_error_attribute(attrs, attr));

@@ -97,10 +97,10 @@ struct Attrs {
 };
 
 // The attributes of one type, variant or field, in source order.
-Result<Attrs> get(const std::vector<Attribute>& attrs);
+Result<Attrs> get(NodeList<Attribute> attrs);
 // The same into `into`, which starts empty: the model's records are filled
 // where they live, as an `Attrs` moved through a `Result` is several copies.
-Status get_into(Attrs& into, const std::vector<Attribute>& attrs);
+Status get_into(Attrs& into, NodeList<Attribute> attrs);
 Status parse_error_attribute(Attrs& attrs, const Attribute& attr);
 
 // Rewrites `.name` to `name`, `.0` to `_0` and `.0.1` to `_0.1` where an

@@ -22,7 +22,7 @@ namespace {
 struct ParsedAttrs {
     SourceMap map;
     TokenStream tokens;
-    std::vector<Attribute> attrs;
+    NodeList<Attribute> attrs;
 };
 
 std::unique_ptr<ParsedAttrs> parse_attrs(std::string_view source) {
@@ -38,7 +38,7 @@ std::unique_ptr<ParsedAttrs> parse_attrs(std::string_view source) {
 }
 
 std::string index_of(const ParsedAttrs& parsed, const Attribute* attr) {
-    return std::to_string(attr - parsed.attrs.data());
+    return std::to_string(attr - parsed.attrs.begin());
 }
 
 // A test-only dump of the record: each present slot with the index of the
@@ -242,8 +242,7 @@ TEST(AttrSpan, PrefersDisplayLiteralThenTransparentKeyword) {
     EXPECT_EQ(std::optional<Span>(literal.span), both->span());
     EXPECT_EQ(keyword.span, both->transparent->span);
 
-    std::vector<Attribute> transparent_only = {parsed->attrs[0]};
-    auto only = get(transparent_only);
+    auto only = get(NodeList<Attribute>(&parsed->attrs[0], 1));
     ASSERT_TRUE(only.ok());
     EXPECT_EQ(std::optional<Span>(keyword.span), only->span());
 
@@ -260,7 +259,7 @@ TEST(AttrGet, LiteralInInvisibleGroup) {
     TokenStream list =
         testing::group(Delimiter::Parenthesis, testing::group(Delimiter::None, literal, 8), attr.list->span);
     attr.list = list.entries();
-    auto attrs = get({attr});
+    auto attrs = get(NodeList<Attribute>(&attr, 1));
     ASSERT_TRUE(attrs.ok()) << attrs.error().message;
     EXPECT_EQ("in macro", attrs->display->fmt_value);
     EXPECT_EQ(7u, attrs->display->fmt_literal.span);

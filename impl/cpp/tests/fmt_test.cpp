@@ -39,16 +39,18 @@ std::vector<Member> make_fields(std::string_view names) {
     return fields;
 }
 
+// The attributes point into the tokens.
 struct Fixture {
     SourceMap map;
-    std::vector<Attribute> attrs;
+    TokenStream tokens;
+    NodeList<Attribute> attrs;
     Display display;
 };
 
 std::unique_ptr<Fixture> display_of(std::string_view attribute) {
     auto fixture = std::make_unique<Fixture>();
-    TokenStream tokens = testing::lex_or_die(attribute, &fixture->map);
-    Parser input(tokens);
+    fixture->tokens = testing::lex_or_die(attribute, &fixture->map);
+    Parser input(fixture->tokens);
     auto attrs = parse_outer_attributes(input);
     if (!attrs.ok()) {
         throw std::runtime_error("test input is not an attribute: " + std::string(attribute));

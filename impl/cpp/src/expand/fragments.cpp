@@ -9,7 +9,7 @@ TokenStream impl_attributes() {
     return quote("#[allow(unused_qualifications)] #[automatically_derived]");
 }
 
-bool is_deprecated(const std::vector<Attribute>& attrs) {
+bool is_deprecated(NodeList<Attribute> attrs) {
     for (const Attribute& attr : attrs) {
         if (attr.path_is("deprecated")) {
             return true;

@@ -24,7 +24,7 @@ TokenStream impl_attributes();
 // Generated code that names a `#[deprecated]` type, or reads a deprecated
 // field outside an allowing scope, would warn in the user's crate: such code
 // gets `#[allow(deprecated)]`, and no other code does.
-bool is_deprecated(const std::vector<Attribute>& attrs);
+bool is_deprecated(NodeList<Attribute> attrs);
 bool is_deprecated(const Field& field);
 TokenStream allow_deprecated(bool needed);
 

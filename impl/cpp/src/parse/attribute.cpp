@@ -110,19 +110,18 @@ Result<const TokenTree*> Attribute::require_list() const {
                           "expected attribute arguments in parentheses: #[" + path_text(*this) + "(...)]");
 }
 
-Result<std::vector<Attribute>> parse_outer_attributes(Parser& input) {
-    std::vector<Attribute> attrs;
+Result<NodeList<Attribute>> parse_outer_attributes(Parser& input) {
+    ListBuilder<Attribute, 4> attrs;
     while (input.peek_punct('#') && input.peek(1) != nullptr && input.peek(1)->is_group(Delimiter::Bracket)) {
-        Attribute attr;
+        Attribute& attr = attrs.emplace_back();
         Parser start = input.fork();
         BREVANE_TRY(input.skip_punct('#'));
         BREVANE_TRY_ASSIGN(brackets, input.parse_group(Delimiter::Bracket));
         attr.pound_and_brackets = input.tokens_since(start);
         attr.brackets = brackets;
         read_meta(attr);
-        attrs.push_back(std::move(attr));
     }
-    return attrs;
+    return attrs.finish();
 }
 
 }  // namespace brevane

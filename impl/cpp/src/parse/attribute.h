@@ -7,9 +7,9 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "parse/cursor.h"
+#include "parse/nodes.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
 
@@ -42,6 +42,6 @@ struct Attribute {
     Result<const TokenTree*> require_list() const;
 };
 
-Result<std::vector<Attribute>> parse_outer_attributes(Parser& input);
+Result<NodeList<Attribute>> parse_outer_attributes(Parser& input);
 
 }  // namespace brevane

@@ -105,8 +105,7 @@ Status parse_type_param(Parser& input, GenericParam& param) {
     return success();
 }
 
-Result<GenericParam> parse_generic_param(Parser& input) {
-    GenericParam param;
+Status parse_generic_param(Parser& input, GenericParam& param) {
     BREVANE_TRY(parse_outer_attribute_tokens(input, param.attrs));
     if (input.peek_lifetime()) {
         BREVANE_TRY(parse_lifetime_param(input, param));
@@ -115,7 +114,7 @@ Result<GenericParam> parse_generic_param(Parser& input) {
     } else {
         BREVANE_TRY(parse_type_param(input, param));
     }
-    return param;
+    return success();
 }
 
 bool peek_where_end(const Parser& input) {
@@ -197,18 +196,19 @@ Result<Generics> parse_generics(Parser& input) {
         return generics;
     }
     BREVANE_TRY_ASSIGN(lt, input.parse_punct('<'));
-    generics.lt = std::move(lt);
+    generics.lt = lt;
+    ListBuilder<GenericParam, 4> params;
     while (!input.peek_punct('>')) {
-        BREVANE_TRY_ASSIGN(param, parse_generic_param(input));
-        generics.params.push_back(std::move(param));
+        BREVANE_TRY(parse_generic_param(input, params.emplace_back()));
         if (!input.peek_punct(',')) {
             break;
         }
         BREVANE_TRY_ASSIGN(comma, input.parse_punct(','));
-        generics.params.back().comma = std::move(comma);
+        params.back().comma = comma;
     }
     BREVANE_TRY_ASSIGN(gt, input.parse_punct('>'));
-    generics.gt = std::move(gt);
+    generics.gt = gt;
+    generics.params = params.finish();
     return generics;
 }
 
@@ -235,22 +235,23 @@ Status parse_where_clause(Parser& input, Generics& generics) {
     }
     WhereClause clause;
     BREVANE_TRY_ASSIGN(where_token, input.parse_ident());
-    clause.where_token = std::move(where_token);
+    clause.where_token = where_token;
+    ListBuilder<WherePredicate, 4> predicates;
     while (!peek_where_end(input)) {
-        WherePredicate predicate;
         BREVANE_TRY_ASSIGN(tokens, parse_where_predicate(input));
-        predicate.tokens = std::move(tokens);
+        WherePredicate& predicate = predicates.emplace_back();
+        predicate.tokens = tokens;
         bool more = input.peek_punct(',');
         if (more) {
             BREVANE_TRY_ASSIGN(comma, input.parse_punct(','));
-            predicate.comma = std::move(comma);
+            predicates.back().comma = comma;
         }
-        clause.predicates.push_back(std::move(predicate));
         if (!more) {
             break;
         }
     }
-    generics.where_clause = std::move(clause);
+    clause.predicates = predicates.finish();
+    generics.where_clause = clause;
     return success();
 }
 

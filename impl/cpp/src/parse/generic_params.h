@@ -5,9 +5,9 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "parse/cursor.h"
+#include "parse/nodes.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
 
@@ -38,7 +38,7 @@ struct WherePredicate {
 
 struct WhereClause {
     TokenTree where_token{};
-    std::vector<WherePredicate> predicates;
+    NodeList<WherePredicate> predicates;
 
     // `where` and the predicates as written; nothing when there are none.
     TokenStream to_tokens() const;
@@ -47,7 +47,7 @@ struct WhereClause {
 struct Generics {
     std::optional<TokenTree> lt;
     std::optional<TokenTree> gt;
-    std::vector<GenericParam> params;
+    NodeList<GenericParam> params;
     std::optional<WhereClause> where_clause;
 
     bool has_type_params() const;

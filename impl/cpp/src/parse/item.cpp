@@ -81,9 +81,9 @@ std::size_t top_level_commas(TokenRange body) {
 Status parse_field(Parser& input, bool named, FieldSyntax& field) {
     Parser start = input.fork();
     BREVANE_TRY_ASSIGN(attrs, parse_outer_attributes(input));
-    field.attrs = std::move(attrs);
+    field.attrs = attrs;
     BREVANE_TRY_ASSIGN(vis, parse_visibility(input));
-    field.vis = std::move(vis);
+    field.vis = vis;
     if (named) {
         if (input.peek_ident("unsafe") && input.peek(1) != nullptr && input.peek(1)->is_ident()) {
             BREVANE_TRY(input.skip_ident());
@@ -107,21 +107,23 @@ Status parse_fields(const Parser& outer, const TokenTree& group, FieldsSyntax& f
     bool named = group.delimiter == Delimiter::Brace;
     fields.kind = named ? FieldsSyntax::Kind::Named : FieldsSyntax::Kind::Unnamed;
     BREVANE_TRY_ASSIGN(input, outer.nested(group));
-    fields.fields.reserve(top_level_commas(group.contents()) + 1);
+    ListBuilder<FieldSyntax, 1> list;
+    list.reserve(top_level_commas(group.contents()) + 1);
     while (!input.is_empty()) {
-        BREVANE_TRY(parse_field(input, named, fields.fields.emplace_back()));
+        BREVANE_TRY(parse_field(input, named, list.emplace_back()));
         if (input.is_empty()) {
             break;
         }
         BREVANE_TRY(input.skip_punct(','));
     }
+    fields.fields = list.finish();
     return success();
 }
 
 Status parse_variant(Parser& input, VariantSyntax& variant) {
     Parser start = input.fork();
     BREVANE_TRY_ASSIGN(attrs, parse_outer_attributes(input));
-    variant.attrs = std::move(attrs);
+    variant.attrs = attrs;
     BREVANE_TRY(parse_visibility(input));
     BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
     variant.ident = std::move(ident);
@@ -159,14 +161,16 @@ Status parse_enum_body(Parser& input, Declaration& decl) {
     BREVANE_TRY(parse_where_clause(input, decl.generics));
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Brace));
     BREVANE_TRY_ASSIGN(inner, input.nested(*group));
-    decl.variants.reserve(top_level_commas(group->contents()) + 1);
+    ListBuilder<VariantSyntax, 1> variants;
+    variants.reserve(top_level_commas(group->contents()) + 1);
     while (!inner.is_empty()) {
-        BREVANE_TRY(parse_variant(inner, decl.variants.emplace_back()));
+        BREVANE_TRY(parse_variant(inner, variants.emplace_back()));
         if (inner.is_empty()) {
             break;
         }
         BREVANE_TRY(inner.skip_punct(','));
     }
+    decl.variants = variants.finish();
     return success();
 }
 
@@ -185,11 +189,11 @@ Result<Declaration> parse_declaration(TokenStream tokens) {
     Parser input(decl.tokens);
     // Still current while `decl` moves into the result: the move keeps every
     // node in place and nothing is allocated after it.
-    TypeNodeScope type_nodes(decl.type_nodes);
+    NodeScope nodes(decl.nodes);
     BREVANE_TRY_ASSIGN(attrs, parse_outer_attributes(input));
-    decl.attrs = std::move(attrs);
+    decl.attrs = attrs;
     BREVANE_TRY_ASSIGN(vis, parse_visibility(input));
-    decl.vis = std::move(vis);
+    decl.vis = vis;
     Lookahead lookahead = input.lookahead();
     if (lookahead.peek_ident("struct")) {
         decl.body = Declaration::Body::Struct;

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "parse/attribute.h"
 #include "parse/generic_params.h"
+#include "parse/nodes.h"
 #include "parse/ty.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
@@ -17,7 +17,7 @@
 namespace brevane {
 
 struct FieldSyntax {
-    std::vector<Attribute> attrs;
+    NodeList<Attribute> attrs;
     TokenRange vis;
     // Named fields only.
     std::optional<TokenTree> ident;
@@ -31,11 +31,11 @@ struct FieldSyntax {
 struct FieldsSyntax {
     enum class Kind { Named, Unnamed, Unit };
     Kind kind = Kind::Unit;
-    std::vector<FieldSyntax> fields;
+    NodeList<FieldSyntax> fields;
 };
 
 struct VariantSyntax {
-    std::vector<Attribute> attrs;
+    NodeList<Attribute> attrs;
     TokenTree ident{};
     FieldsSyntax fields;
     // `= expr`, as written, or empty.
@@ -47,14 +47,13 @@ struct VariantSyntax {
 struct Declaration {
     enum class Body { Struct, Enum, Union };
 
-    // The nodes of every type below (parse/ty.h); first, so that it dies
-    // last.
-    TokenPool type_nodes;
+    // Every node below (parse/nodes.h); first, so that it dies last.
+    TokenPool nodes;
     // The whole declaration as received: the nodes below point into it
     // (moving it keeps every entry in place).
     TokenStream tokens;
 
-    std::vector<Attribute> attrs;
+    NodeList<Attribute> attrs;
     TokenRange vis;
     TokenTree keyword{};
     TokenTree ident{};
@@ -63,7 +62,7 @@ struct Declaration {
     // Struct and union bodies.
     FieldsSyntax fields;
     // Enum bodies.
-    std::vector<VariantSyntax> variants;
+    NodeList<VariantSyntax> variants;
 
     Declaration() = default;
     Declaration(const Declaration&) = delete;

@@ -1,6 +1,5 @@
 #include "parse/ty.h"
 
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -62,16 +61,10 @@ bool peek_single_eq(const Parser& input) {
            !is_joint_pair(input, t, '=', '>');
 }
 
-thread_local TokenPool* type_node_pool = nullptr;
-
-void* type_node_storage(std::size_t size, std::size_t align) {
-    return type_node_pool != nullptr ? type_node_pool->allocate(size, align) : pool_allocate(size, align);
-}
-
 // Types are built in place in their pool node: moving a finished node
 // into one cost as much as building it.
 Type* new_type(Type::Kind kind) {
-    Type* type = new (type_node_storage(sizeof(Type), alignof(Type))) Type();
+    Type* type = new (node_storage(sizeof(Type), alignof(Type))) Type();
     type->kind = kind;
     return type;
 }
@@ -80,59 +73,6 @@ TypePtr finish_type(Type* type, const Parser& input, const Parser& start) {
     type->tokens = input.tokens_since(start);
     return type;
 }
-
-// The elements of a node list while it is parsed: the first few in place
-// (most paths have one segment, most argument lists one or two arguments),
-// more in the node pool, in room that doubles; `finish` hands over the
-// pool's copy, or copies the ones in place there once their number is known.
-template <typename T, std::size_t Inline>
-class ListBuilder {
- public:
-    ListBuilder() = default;
-    ListBuilder(const ListBuilder&) = delete;
-    ListBuilder& operator=(const ListBuilder&) = delete;
-
-    // Valid until the next element is added.
-    T& emplace_back() {
-        if (size_ == capacity_) {
-            grow();
-        }
-        return *new (storage() + size_++) T();
-    }
-
-    void append(NodeList<T> list) {
-        for (const T& element : list) {
-            emplace_back() = element;
-        }
-    }
-
-    NodeList<T> finish() {
-        if (size_ == 0) {
-            return NodeList<T>();
-        }
-        if (spilled_ == nullptr) {
-            grow_to(size_);
-        }
-        return NodeList<T>(spilled_, size_);
-    }
-
- private:
-    T* storage() { return spilled_ != nullptr ? spilled_ : std::launder(reinterpret_cast<T*>(inline_)); }
-
-    void grow() { grow_to(2 * capacity_); }
-
-    void grow_to(std::size_t capacity) {
-        T* grown = static_cast<T*>(type_node_storage(capacity * sizeof(T), alignof(T)));
-        std::memcpy(static_cast<void*>(grown), storage(), size_ * sizeof(T));
-        spilled_ = grown;
-        capacity_ = capacity;
-    }
-
-    alignas(T) unsigned char inline_[Inline * sizeof(T)];
-    T* spilled_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = Inline;
-};
 
 using SegmentList = ListBuilder<PathSegment, 4>;
 
@@ -679,7 +619,7 @@ Result<TypePtr> parse_type(Parser& input, bool allow_plus) {
 
 Status check_type(Parser& input, bool allow_plus) {
     TokenPool scratch;
-    TypeNodeScope scope(scratch);
+    NodeScope scope(scratch);
     BREVANE_TRY(parse_type_inner(input, allow_plus));
     return success();
 }
@@ -745,14 +685,6 @@ Status parse_expr_path(Parser& input) {
         return parse_path_segments(input, PathStyle::Expr, segments);
     }
     return skip_path(input, PathStyle::Expr);
-}
-
-TypeNodeScope::TypeNodeScope(TokenPool& pool) : previous_(type_node_pool) {
-    type_node_pool = &pool;
-}
-
-TypeNodeScope::~TypeNodeScope() {
-    type_node_pool = previous_;
 }
 
 const Type& ungroup(const Type& type) {

@@ -18,39 +18,17 @@
 #include <type_traits>
 
 #include "parse/cursor.h"
+#include "parse/nodes.h"
 #include "tokens/result.h"
 #include "tokens/text.h"
 #include "tokens/token.h"
-#include "tokens/token_pool.h"
 
 namespace brevane {
 
 struct Type;
-// Type nodes, their path segments and generic arguments live in a pool
-// (the declaration's, see `TypeNodeScope`, else the token pool that is
-// current when they are parsed): a field's type costs no heap allocation and
-// no reference count, and all of them die with the pool at once.
+// Type nodes, their path segments and generic arguments live in the node
+// pool (parse/nodes.h).
 using TypePtr = const Type*;
-
-// A fixed list of nodes stored in a pool.
-template <typename T>
-class NodeList {
- public:
-    NodeList() = default;
-    NodeList(const T* data, std::size_t size) : data_(data), size_(static_cast<std::uint32_t>(size)) {}
-
-    const T* begin() const { return data_; }
-    const T* end() const { return data_ + size_; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
-    const T& front() const { return data_[0]; }
-    const T& back() const { return data_[size_ - 1]; }
-
- private:
-    const T* data_ = nullptr;
-    std::uint32_t size_ = 0;
-};
 
 struct GenericArgument {
     enum class Kind { Lifetime, Type, Const, AssocType, AssocConst, Constraint };
@@ -150,20 +128,5 @@ Status parse_expr_path(Parser& input);
 // The type inside any invisible groups around it: a `$t:ty` fragment of a
 // `macro_rules!` macro arrives so wrapped.
 const Type& ungroup(const Type& type);
-
-// While one is active on the thread, parsed type nodes go to `pool` instead
-// of the current token pool. A declaration keeps its types in a pool of its
-// own: they die with it, before the call's output is encoded, and that memory
-// serves the rest of the call instead of waiting for the call's end.
-class TypeNodeScope {
- public:
-    explicit TypeNodeScope(TokenPool& pool);
-    ~TypeNodeScope();
-    TypeNodeScope(const TypeNodeScope&) = delete;
-    TypeNodeScope& operator=(const TypeNodeScope&) = delete;
-
- private:
-    TokenPool* previous_;
-};
 
 }  // namespace brevane
