@@ -31,6 +31,8 @@ struct WireFrame {
 // are the trees in pre-order, as the flat stream holds them: each is written
 // where it is kept, and a group's extent once its children are read.
 class WireDecoder {
+    static constexpr std::uint64_t no_number = ~std::uint64_t{0};
+
  public:
     WireDecoder(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
 
@@ -121,9 +123,27 @@ class WireDecoder {
         return tree;
     }
 
-    bool fail(std::uint32_t index, const std::string& what) {
+    // The messages are built out of line, on the way out only.
+    bool fail(std::uint32_t index, const char* what, std::uint64_t number = no_number,
+              const char* after = "") {
         error_ = "record " + std::to_string(index) + " " + what;
+        if (number != no_number) {
+            error_ += std::to_string(number);
+        }
+        error_ += after;
         return false;
+    }
+
+    bool fail_count(std::uint32_t index, std::uint32_t claimed, std::uint64_t left) {
+        return fail(index, "claims ", claimed,
+                    (" trees, " + std::to_string(left) + " records are left").c_str());
+    }
+
+    bool fail_text(std::uint32_t index, const BrevaneRecord& record) {
+        std::string where = ".." + std::to_string(std::uint64_t{record.value} + record.text_len) +
+                            ", not from " + std::to_string(text_at_) + " of " +
+                            std::to_string(header_.text_len) + " bytes";
+        return fail(index, "has the text ", record.value, where.c_str());
     }
 
     // Only called while some open count owes a tree; every count has been
@@ -141,7 +161,7 @@ class WireDecoder {
             case BREVANE_RECORD_PUNCT:
                 return read_punct(index, record);
             default:
-                return fail(index, "has the unknown kind " + std::to_string(record.kind));
+                return fail(index, "has the unknown kind ", record.kind);
         }
     }
 
@@ -150,12 +170,11 @@ class WireDecoder {
             return fail(index, "has unused fields set");
         }
         if (record.code > static_cast<std::uint8_t>(Delimiter::None)) {
-            return fail(index, "has the unknown delimiter " + std::to_string(record.code));
+            return fail(index, "has the unknown delimiter ", record.code);
         }
         const std::uint64_t left = header_.record_count - next_;
         if (owed_ + record.value > left) {
-            return fail(index, "claims " + std::to_string(record.value) + " trees, " + std::to_string(left) +
-                                   " records are left");
+            return fail_count(index, record.value, left);
         }
         owed_ += record.value;
         // The new group sits at depth depth_: the root frame is depth 0.
@@ -175,10 +194,7 @@ class WireDecoder {
             return fail(index, "has an empty text");
         }
         if (record.value != text_at_ || std::uint64_t{record.value} + record.text_len > header_.text_len) {
-            return fail(index, "has the text " + std::to_string(record.value) + ".." +
-                                   std::to_string(std::uint64_t{record.value} + record.text_len) +
-                                   ", not from " + std::to_string(text_at_) + " of " +
-                                   std::to_string(header_.text_len) + " bytes");
+            return fail_text(index, record);
         }
         text_at_ += record.text_len;
         // Built where it is kept: a token moved into place costs more than
@@ -197,10 +213,10 @@ class WireDecoder {
             return fail(index, "has unused fields set");
         }
         if (record.code == 0 || record.code >= 0x80) {
-            return fail(index, "is punctuation " + std::to_string(record.code) + ", not ASCII");
+            return fail(index, "is punctuation ", record.code, ", not ASCII");
         }
         if (record.joint > 1) {
-            return fail(index, "has the joint flag " + std::to_string(record.joint));
+            return fail(index, "has the joint flag ", record.joint);
         }
         if (TokenTree* tree = emplace()) {
             tree->kind = TokenTree::Kind::Punct;
