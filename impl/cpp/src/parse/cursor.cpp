@@ -200,6 +200,32 @@ Status Parser::skip_punct_seq(std::string_view text) {
     return success();
 }
 
+bool Parser::eat_ident(std::string_view word) {
+    if (!peek_ident(word)) {
+        return false;
+    }
+    cursor_.advance();
+    return true;
+}
+
+bool Parser::eat_punct(char c) {
+    if (!peek_punct(c)) {
+        return false;
+    }
+    cursor_.advance();
+    return true;
+}
+
+bool Parser::eat_punct_seq(std::string_view text) {
+    if (!peek_punct_seq(text)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        cursor_.advance();
+    }
+    return true;
+}
+
 Status Parser::skip_token_tree() {
     if (cursor_.raw() == nullptr) {
         return error("unexpected end of input, expected token tree");

@@ -115,6 +115,11 @@ class Parser {
     Status skip_punct(char c);
     Status skip_punct_seq(std::string_view text);
     Status skip_token_tree();
+    // Consumes the identifier `word`, the punctuation `c` or the sequence
+    // `text` when it is next; whether it did.
+    bool eat_ident(std::string_view word);
+    bool eat_punct(char c);
+    bool eat_punct_seq(std::string_view text);
     // Everything that is left, as written.
     TokenRange parse_rest();
 

@@ -31,8 +31,7 @@ Status parse_lifetime_bounds(Parser& input) {
 
 // The default of a const parameter: a literal, `-` literal, a block or a path.
 Status parse_const_default(Parser& input) {
-    if (input.peek_punct('-')) {
-        BREVANE_TRY(input.parse_punct('-'));
+    if (input.eat_punct('-')) {
         BREVANE_TRY(input.parse_literal());
         return success();
     }

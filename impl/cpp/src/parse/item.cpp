@@ -25,8 +25,7 @@ Result<TokenRange> parse_visibility(Parser& input) {
         }
         return input.tokens_since(start);
     }
-    if (input.peek_ident("pub")) {
-        BREVANE_TRY(input.skip_ident());
+    if (input.eat_ident("pub")) {
         const TokenTree* next = input.peek();
         if (next != nullptr && next->is_group(Delimiter::Parenthesis) && is_restricted_visibility(*next)) {
             BREVANE_TRY(input.skip_token_tree());

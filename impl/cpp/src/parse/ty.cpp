@@ -158,11 +158,8 @@ Status parse_path_segments(Parser& input, PathStyle style, SegmentList& segments
 Status parse_one_bound(Parser& input);
 
 Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
-    if (input.peek_ident("unsafe")) {
-        BREVANE_TRY(input.skip_ident());
-    }
-    if (input.peek_ident("extern")) {
-        BREVANE_TRY(input.skip_ident());
+    input.eat_ident("unsafe");
+    if (input.eat_ident("extern")) {
         if (input.peek_literal()) {
             BREVANE_TRY(input.parse_literal());
         }
@@ -171,13 +168,10 @@ Result<TypePtr> parse_bare_fn(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(group, input.parse_group(Delimiter::Parenthesis));
     BREVANE_TRY_ASSIGN(inner, input.nested(*group));
     while (!inner.is_empty()) {
-        while (inner.peek_punct('#')) {
-            BREVANE_TRY(inner.skip_punct('#'));
+        while (inner.eat_punct('#')) {
             BREVANE_TRY(inner.parse_group(Delimiter::Bracket));
         }
-        if (inner.peek_punct_seq("...")) {
-            BREVANE_TRY(inner.skip_punct_seq("..."));
-        } else {
+        if (!inner.eat_punct_seq("...")) {
             const TokenTree* next = inner.peek(1);
             bool named = inner.peek_ident() && next != nullptr && next->is_punct(':') &&
                          !inner.peek_punct_seq_at(1, "::");
@@ -210,8 +204,7 @@ Result<TypePtr> parse_qualified_path_type(Parser& input, const Parser& start) {
     BREVANE_TRY_ASSIGN(self_type, parse_type(input));
     qself.type = self_type;
     SegmentList segments;
-    if (input.peek_ident("as")) {
-        BREVANE_TRY(input.skip_ident());
+    if (input.eat_ident("as")) {
         BREVANE_TRY_ASSIGN(trait_path, parse_path(input, PathStyle::Type));
         qself.position = trait_path.segments.size();
         type->path.leading_colon = trait_path.leading_colon;
@@ -342,9 +335,7 @@ Result<TypePtr> parse_reference_type(Parser& input, const Parser& start) {
         BREVANE_TRY_ASSIGN(lifetime, input.parse_lifetime());
         type->lifetime = lifetime.text;
     }
-    if (input.peek_ident("mut")) {
-        BREVANE_TRY(input.skip_ident());
-    }
+    input.eat_ident("mut");
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
     type->elem = elem;
     return finish_type(type, input, start);
@@ -371,8 +362,7 @@ Result<TypePtr> parse_keyword_type(Parser& input, const Parser& start, bool allo
     if (first != nullptr && first->is_ident() && !is_reserved_word(first->text)) {
         return parse_path_type(input, start, allow_plus);
     }
-    if (input.peek_ident("_")) {
-        BREVANE_TRY(input.skip_ident());
+    if (input.eat_ident("_")) {
         Type* type = new_type(Type::Kind::Infer);
         return finish_type(type, input, start);
     }
@@ -473,9 +463,7 @@ bool peek_const_argument(const Parser& input) {
 
 // A literal, `-literal` or `{ block }`, as one or two token trees.
 Status skip_const_value(Parser& input) {
-    if (input.peek_punct('-')) {
-        BREVANE_TRY(input.skip_punct('-'));
-    }
+    input.eat_punct('-');
     BREVANE_TRY(input.skip_token_tree());
     return success();
 }
@@ -594,17 +582,12 @@ Status parse_one_bound(Parser& input) {
         BREVANE_TRY(parse_angle_bracketed(input));
         return success();
     }
-    if (input.peek_punct('?')) {
-        BREVANE_TRY(input.skip_punct('?'));
-    } else if (input.peek_punct('~')) {
-        BREVANE_TRY(input.skip_punct('~'));
+    if (input.eat_punct('~')) {
         BREVANE_TRY(input.parse_ident("const"));
-    } else if (input.peek_ident("const")) {
-        BREVANE_TRY(input.skip_ident());
+    } else if (!input.eat_punct('?')) {
+        input.eat_ident("const");
     }
-    if (input.peek_ident("async")) {
-        BREVANE_TRY(input.skip_ident());
-    }
+    input.eat_ident("async");
     if (input.peek_ident("for")) {
         BREVANE_TRY(parse_bound_lifetimes(input));
     }
@@ -652,8 +635,7 @@ Status parse_bound_lifetimes(Parser& input) {
     BREVANE_TRY(input.skip_punct('<'));
     while (!input.peek_punct('>')) {
         BREVANE_TRY(input.parse_lifetime());
-        if (input.peek_punct(':')) {
-            BREVANE_TRY(input.skip_punct(':'));
+        if (input.eat_punct(':')) {
             while (input.peek_lifetime()) {
                 BREVANE_TRY(input.parse_lifetime());
                 if (!input.peek_punct('+')) {
@@ -672,11 +654,9 @@ Status parse_bound_lifetimes(Parser& input) {
 }
 
 Status parse_expr_path(Parser& input) {
-    if (input.peek_punct('<')) {
-        BREVANE_TRY(input.skip_punct('<'));
+    if (input.eat_punct('<')) {
         BREVANE_TRY(check_type(input));
-        if (input.peek_ident("as")) {
-            BREVANE_TRY(input.skip_ident());
+        if (input.eat_ident("as")) {
             BREVANE_TRY(skip_path(input, PathStyle::Type));
         }
         BREVANE_TRY(input.skip_punct('>'));
