@@ -43,6 +43,20 @@ constexpr std::array<ReservedBucket, 128> make_reserved_buckets() {
 
 constexpr std::array<ReservedBucket, 128> reserved_buckets = make_reserved_buckets();
 
+// `text` in backquotes, as messages name tokens.
+std::string code(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '`';
+    out += text;
+    out += '`';
+    return out;
+}
+
+std::string expected_code(std::string_view text) {
+    return "expected " + code(text);
+}
+
 }  // namespace
 
 bool is_reserved_word(std::string_view word) {
@@ -184,7 +198,7 @@ Status Parser::skip_ident() {
 
 Status Parser::skip_punct(char c) {
     if (!peek_punct(c)) {
-        return error(std::string("expected `") + c + "`");
+        return error(expected_code(std::string_view(&c, 1)));
     }
     cursor_.advance();
     return success();
@@ -192,7 +206,7 @@ Status Parser::skip_punct(char c) {
 
 Status Parser::skip_punct_seq(std::string_view text) {
     if (!peek_punct_seq(text)) {
-        return error("expected `" + std::string(text) + "`");
+        return error(expected_code(text));
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         cursor_.advance();
@@ -236,7 +250,7 @@ Status Parser::skip_token_tree() {
 
 Result<TokenTree> Parser::parse_ident(std::string_view word) {
     if (!peek_ident(word)) {
-        return error("expected `" + std::string(word) + "`");
+        return error(expected_code(word));
     }
     return parse_ident();
 }
@@ -254,7 +268,7 @@ Result<TokenTree> Parser::parse_plain_ident() {
 
 Result<TokenTree> Parser::parse_punct(char c) {
     if (!peek_punct(c)) {
-        return error(std::string("expected `") + c + "`");
+        return error(expected_code(std::string_view(&c, 1)));
     }
     TokenTree t = *peek();
     cursor_.advance();
@@ -366,19 +380,19 @@ bool Lookahead::record(bool matched, std::string what) {
 }
 
 bool Lookahead::peek_ident(std::string_view word) {
-    return record(input_->peek_ident(word), "`" + std::string(word) + "`");
+    return record(input_->peek_ident(word), code(word));
 }
 
 bool Lookahead::peek_punct(char c) {
-    return record(input_->peek_punct(c), std::string("`") + c + "`");
+    return record(input_->peek_punct(c), code(std::string_view(&c, 1)));
 }
 
 bool Lookahead::peek_punct_seq(std::string_view text) {
-    return record(input_->peek_punct_seq(text), "`" + std::string(text) + "`");
+    return record(input_->peek_punct_seq(text), code(text));
 }
 
 bool Lookahead::peek_group(Delimiter delimiter) {
-    return record(input_->peek_group(delimiter), "`" + std::string(open_text(delimiter)) + "`");
+    return record(input_->peek_group(delimiter), code(open_text(delimiter)));
 }
 
 bool Lookahead::peek_ident() {
