@@ -278,12 +278,8 @@ class TemplateCache {
     std::vector<CompiledTemplate*> owned_;
 };
 
-// Where an instantiation builds its trees: one stream per thread that keeps
-// its size between calls, so a call allocates only the stream it returns.
-// A group is built in place: its entry, then its contents, then its extent.
 struct QuoteThreadState {
     TemplateCache cache;
-    TokenStream buffer;
 };
 
 // A plain pointer in front of the state: reading it is one thread-local
@@ -313,23 +309,25 @@ struct BoundArg {
 
 class Instantiation {
  public:
-    Instantiation(const CompiledTemplate& templ, Span span, std::initializer_list<QuoteArg> args,
-                  TokenStream& buffer)
-        : templ_(templ), span_(span), args_(args), buffer_(buffer), base_(buffer.entry_count()) {}
+    Instantiation(const CompiledTemplate& templ, Span span, std::initializer_list<QuoteArg> args)
+        : templ_(templ), span_(span), args_(args) {}
     ~Instantiation() {
         if (bound_ != small_) {
             delete[] bound_;
         }
-        buffer_.truncate(base_);
     }
     Instantiation(const Instantiation&) = delete;
     Instantiation& operator=(const Instantiation&) = delete;
 
+    // The output is measured first and then written where it is returned,
+    // in one allocation: a group is built in place (its entry, its contents,
+    // then its extent).
     TokenStream run() {
         bind();
-        emit(0, static_cast<std::uint32_t>(templ_.steps.size()), no_iteration);
-        const TokenTree* built = buffer_.entries();
-        return TokenStream(TokenRange(built + base_, built + buffer_.entry_count()));
+        const auto end = static_cast<std::uint32_t>(templ_.steps.size());
+        out_.reserve(measure(0, end, no_iteration));
+        emit(0, end, no_iteration);
+        return std::move(out_);
     }
 
  private:
@@ -391,7 +389,7 @@ class Instantiation {
             const TemplateStep& step = steps[i];
             switch (step.kind) {
                 case TemplateStep::Kind::Tokens: {
-                    TokenTree* at = buffer_.extend(step.count);
+                    TokenTree* at = out_.extend(step.count);
                     std::memcpy(static_cast<void*>(at), templ_.tokens.data() + step.index,
                                 step.count * sizeof(TokenTree));
                     // The template was lexed at the call site: only another
@@ -410,13 +408,13 @@ class Instantiation {
                     break;
                 case TemplateStep::Kind::Group: {
                     if (step.constant && span_ == call_site_span) {
-                        buffer_.push_back(*step.lexed);
+                        out_.push_back(*step.lexed);
                         i = step.end;
                         break;
                     }
-                    std::size_t group = buffer_.open_group(step.delimiter, span_);
+                    std::size_t group = out_.open_group(step.delimiter, span_);
                     emit(i + 1, step.end, iteration);
-                    buffer_.close_group(group);
+                    out_.close_group(group);
                     i = step.end;
                     break;
                 }
@@ -428,9 +426,54 @@ class Instantiation {
         }
     }
 
+    // The entries that `emit` writes for the same steps.
+    std::size_t measure(std::uint32_t begin, std::uint32_t end, std::size_t iteration) const {
+        const TemplateStep* steps = templ_.steps.data();
+        std::size_t entries = 0;
+        for (std::uint32_t i = begin; i < end;) {
+            const TemplateStep& step = steps[i];
+            switch (step.kind) {
+                case TemplateStep::Kind::Tokens:
+                    entries += step.count;
+                    ++i;
+                    break;
+                case TemplateStep::Kind::Binding:
+                    entries += bound_range(step, iteration).entry_count();
+                    ++i;
+                    break;
+                case TemplateStep::Kind::Group:
+                    entries += step.constant && span_ == call_site_span
+                                   ? step.lexed->width()
+                                   : 1 + measure(i + 1, step.end, iteration);
+                    i = step.end;
+                    break;
+                case TemplateStep::Kind::Repetition: {
+                    std::size_t count = repetition_count(step, i + 1);
+                    entries += count > 0 && step.separator != 0 ? count - 1 : 0;
+                    for (std::size_t k = 0; k < count; ++k) {
+                        entries += measure(i + 1, step.end, k);
+                    }
+                    i = step.end;
+                    break;
+                }
+            }
+        }
+        return entries;
+    }
+
     void repeat(const TemplateStep& step, std::uint32_t body) {
-        // The body's placeholders are the binding steps up to its end, nested
-        // groups included: the lists among them are walked in lock-step.
+        std::size_t count = repetition_count(step, body);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k > 0 && step.separator != 0) {
+                *out_.extend(1) = TokenTree::make_punct(step.separator, Spacing::Alone, span_);
+            }
+            emit(body, step.end, k);
+        }
+    }
+
+    // The body's placeholders are the binding steps up to its end, nested
+    // groups included: the lists among them are walked in lock-step.
+    std::size_t repetition_count(const TemplateStep& step, std::uint32_t body) const {
         std::size_t count = no_iteration;
         const TemplateStep* steps = templ_.steps.data();
         for (std::uint32_t k = body; k < step.end; ++k) {
@@ -450,29 +493,27 @@ class Instantiation {
         if (count == no_iteration) {
             fail("quote repetition names no list binding: ");
         }
-        for (std::size_t k = 0; k < count; ++k) {
-            if (k > 0 && step.separator != 0) {
-                *buffer_.extend(1) = TokenTree::make_punct(step.separator, Spacing::Alone, span_);
-            }
-            emit(body, step.end, k);
+        return count;
+    }
+
+    // The entries bound to the binding step, in the given iteration.
+    TokenRange bound_range(const TemplateStep& step, std::size_t iteration) const {
+        const BoundArg& bound = bound_[step.index];
+        if (!bound.is_list) {
+            return TokenRange(bound.trees, bound.trees + bound.size);
         }
+        if (iteration == no_iteration) {
+            fail("quote list #" + std::string(templ_.names[step.index].text.view()) +
+                 " used outside a repetition: ");
+        }
+        return (*bound.list)[iteration];
     }
 
     void place_binding(const TemplateStep& step, std::size_t iteration) {
-        const BoundArg& bound = bound_[step.index];
-        const TokenTree* trees = bound.trees;
-        std::size_t size = bound.size;
-        if (bound.is_list) {
-            if (iteration == no_iteration) {
-                fail("quote list #" + std::string(templ_.names[step.index].text.view()) +
-                     " used outside a repetition: ");
-            }
-            TokenRange element = (*bound.list)[iteration];
-            trees = element.entries();
-            size = element.entry_count();
-        }
-        if (size != 0) {
-            std::memcpy(static_cast<void*>(buffer_.extend(size)), trees, size * sizeof(TokenTree));
+        TokenRange bound = bound_range(step, iteration);
+        if (!bound.empty()) {
+            std::memcpy(static_cast<void*>(out_.extend(bound.entry_count())), bound.entries(),
+                        bound.entry_count() * sizeof(TokenTree));
         }
     }
 
@@ -481,8 +522,7 @@ class Instantiation {
     const CompiledTemplate& templ_;
     Span span_;
     std::initializer_list<QuoteArg> args_;
-    TokenStream& buffer_;
-    std::size_t base_;
+    TokenStream out_;
     BoundArg small_[small_count];
     BoundArg* bound_ = small_;
 };
@@ -499,7 +539,7 @@ TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_li
 
 TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
     QuoteThreadState& state = thread_state();
-    return Instantiation(state.cache.get(templ), span, args, state.buffer).run();
+    return Instantiation(state.cache.get(templ), span, args).run();
 }
 
 }  // namespace brevane

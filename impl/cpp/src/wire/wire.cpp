@@ -253,25 +253,16 @@ class WireDecoder {
 };
 
 // The identifier texts of one output by contents, each looked up once: open
-// addressing in a table sized at the start for every entry of the output, so
-// at most half full. Identifiers are short, so the hash reads them eight bytes
-// at a time; an equal address (one cached template text, or the pool's copy
-// of an input token) needs no comparison.
+// addressing in a table at most half full, which doubles as it fills (a
+// derive's output has a few hundred distinct identifiers, which the first
+// table holds). Identifiers are short, so the hash reads them eight bytes at
+// a time; an equal address (one cached template text, or the pool's copy of
+// an input token) needs no comparison.
 class IdentNumbers {
  public:
     static constexpr std::uint32_t none = 0xffffffffu;
 
-    explicit IdentNumbers(std::size_t entries) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * entries) {
-            capacity *= 2;
-        }
-        slots_ = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
-        if (slots_ == nullptr) {
-            throw std::bad_alloc();
-        }
-        mask_ = capacity - 1;
-    }
+    IdentNumbers() { slots_ = allocate(initial_capacity); }
     IdentNumbers(const IdentNumbers&) = delete;
     IdentNumbers& operator=(const IdentNumbers&) = delete;
     ~IdentNumbers() { std::free(slots_); }
@@ -285,6 +276,9 @@ class IdentNumbers {
             Slot& slot = slots_[at];
             if (slot.data == nullptr) {
                 slot = Slot{data, static_cast<std::uint32_t>(size), hash, number};
+                if (2 * ++live_ > mask_ + 1) {
+                    grow();
+                }
                 return none;
             }
             if (slot.hash == hash && slot.size == size &&
@@ -334,8 +328,39 @@ class IdentNumbers {
         return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
 
+    static constexpr std::size_t initial_capacity = 512;
+
+    // `capacity` empty slots.
+    Slot* allocate(std::size_t capacity) {
+        auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+        if (slots == nullptr) {
+            throw std::bad_alloc();
+        }
+        mask_ = capacity - 1;
+        return slots;
+    }
+
+    // Twice the slots, every text placed again.
+    void grow() {
+        Slot* old = slots_;
+        const std::size_t old_capacity = mask_ + 1;
+        slots_ = allocate(2 * old_capacity);
+        for (std::size_t i = 0; i < old_capacity; ++i) {
+            if (old[i].data == nullptr) {
+                continue;
+            }
+            std::size_t at = old[i].hash & mask_;
+            while (slots_[at].data != nullptr) {
+                at = (at + 1) & mask_;
+            }
+            slots_[at] = old[i];
+        }
+        std::free(old);
+    }
+
     Slot* slots_ = nullptr;
     std::size_t mask_ = 0;
+    std::size_t live_ = 0;
 };
 
 // A malloc'd byte buffer that grows by doubling, never value-initialised;
@@ -385,7 +410,7 @@ struct GrowableBuffer {
 // once.
 class OutputEncoder {
  public:
-    explicit OutputEncoder(TokenRange stream) : numbers_(stream.entry_count()) {}
+    OutputEncoder() = default;
 
     void run(TokenRange stream, BrevaneOutput* output) {
         // The ends of the groups around the next entry, innermost last.
@@ -526,7 +551,7 @@ void throw_unencodable_punct() {
 }
 
 void encode_output(TokenRange stream, BrevaneOutput* output) {
-    OutputEncoder(stream).run(stream, output);
+    OutputEncoder().run(stream, output);
 }
 
 }  // namespace brevane
