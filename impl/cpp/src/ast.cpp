@@ -116,10 +116,9 @@ Result<Input> Input::from_syntax(const Declaration& declaration) {
     Result<Input> result(Input{});
     Input& input = *result;
     if (declaration.body == Declaration::Body::Struct) {
-        BREVANE_TRY(fill_struct(input.struct_item, declaration));
+        BREVANE_TRY(fill_struct(input.item.emplace<Struct>(), declaration));
     } else {
-        input.is_enum = true;
-        BREVANE_TRY(fill_enum(input.enum_item, declaration));
+        BREVANE_TRY(fill_enum(input.item.emplace<Enum>(), declaration));
     }
     return result;
 }

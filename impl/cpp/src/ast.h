@@ -11,6 +11,7 @@
 #pragma once
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "attr.h"
@@ -57,15 +58,12 @@ struct Enum {
     static Result<Enum> from_syntax(const Declaration& declaration);
 };
 
-// A struct or an enum: the one of the two that `is_enum` names is filled,
-// the other stays empty.
+// The annotated declaration: a struct or an enum.
 struct Input {
-    bool is_enum = false;
-    Struct struct_item;
-    Enum enum_item;
+    std::variant<Struct, Enum> item;
 
-    const Struct* as_struct() const { return is_enum ? nullptr : &struct_item; }
-    const Enum* as_enum() const { return is_enum ? &enum_item : nullptr; }
+    const Struct* as_struct() const { return std::get_if<Struct>(&item); }
+    const Enum* as_enum() const { return std::get_if<Enum>(&item); }
 
     static Result<Input> from_syntax(const Declaration& declaration);
 };

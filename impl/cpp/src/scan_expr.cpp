@@ -28,7 +28,7 @@ enum class State : std::uint8_t {
     ClosureRet,
     ClosureRetType,
     For,
-    RulePattern,
+    Pattern,
     BreakLabel,
     BreakValue,
     Continue,
@@ -75,7 +75,7 @@ struct Action {
 };
 
 struct Rule {
-    RulePattern input;
+    RulePattern pattern;
     Action action;
 };
 
@@ -122,7 +122,7 @@ constexpr Rule init_rules[] = {
     {word("continue"), go(S::Continue)},
     {word("for"), go(S::For)},
     {word("if"), enter_control},
-    {word("let"), go(S::RulePattern)},
+    {word("let"), go(S::Pattern)},
     {word("loop"), go(S::Block)},
     {word("match"), enter_control},
     {word("move"), go(S::Closure)},
@@ -254,26 +254,26 @@ constexpr Rule closure_ret_type_rules[] = {
 // After `for`.
 constexpr Rule for_rules[] = {
     {symbol("<"), go(S::Closure)},
-    {always, go(S::RulePattern)},
+    {always, go(S::Pattern)},
 };
 
 // Inside the pattern of `let` or `for`.
 constexpr Rule pattern_rules[] = {
-    {any_group, go(S::RulePattern)},
-    {word("box"), go(S::RulePattern)},
+    {any_group, go(S::Pattern)},
+    {word("box"), go(S::Pattern)},
     {word("in"), enter_control},
-    {word("mut"), go(S::RulePattern)},
-    {word("ref"), go(S::RulePattern)},
-    {word("_"), go(S::RulePattern)},
-    {symbol("!"), go(S::RulePattern)},
-    {symbol("&"), go(S::RulePattern)},
-    {symbol("..="), go(S::RulePattern)},
-    {symbol(".."), go(S::RulePattern)},
+    {word("mut"), go(S::Pattern)},
+    {word("ref"), go(S::Pattern)},
+    {word("_"), go(S::Pattern)},
+    {symbol("!"), go(S::Pattern)},
+    {symbol("&"), go(S::Pattern)},
+    {symbol("..="), go(S::Pattern)},
+    {symbol(".."), go(S::Pattern)},
     {symbol("="), go(S::Init)},
-    {symbol("@"), go(S::RulePattern)},
-    {symbol("|"), go(S::RulePattern)},
-    {literal_token, go(S::RulePattern)},
-    {path_expression, go(S::RulePattern)},
+    {symbol("@"), go(S::Pattern)},
+    {symbol("|"), go(S::Pattern)},
+    {literal_token, go(S::Pattern)},
+    {path_expression, go(S::Pattern)},
 };
 
 // After `break`.
@@ -357,7 +357,7 @@ constexpr RuleList states[] = {
     rules_of(S::ClosureRet, closure_ret_rules),
     rules_of(S::ClosureRetType, closure_ret_type_rules),
     rules_of(S::For, for_rules),
-    rules_of(S::RulePattern, pattern_rules),
+    rules_of(S::Pattern, pattern_rules),
     rules_of(S::BreakLabel, break_label_rules),
     rules_of(S::BreakValue, break_value_rules),
     rules_of(S::Continue, continue_rules),
@@ -386,8 +386,8 @@ constexpr std::array<std::string_view, 28> binary_operators = {
 };
 
 // ---------------------------------------------------------------------------
-// RulePattern kinds. Each answers whether it matched; a match consumed what the kind
-// describes, a miss consumed nothing, an error ends the scan.
+// The kinds of rule pattern. Each answers whether it matched; a match consumed what
+// the kind describes, a miss consumed nothing, an error ends the scan.
 
 Result<bool> eval_word(Parser& input, std::string_view text) {
     if (!input.peek_ident(text)) {
@@ -589,14 +589,14 @@ Result<bool> matches(const RulePattern& kind, Parser& input, std::size_t depth) 
         case Kind::ArgumentEnd:
             return eval_argument_end(input);
     }
-    throw InternalError("scan_expr: unknown input kind");
+    throw InternalError("scan_expr: unknown pattern kind");
 }
 
 // The first rule of `state` whose input matches, or null when none does.
 Result<const Rule*> first_match(State state, Parser& input, std::size_t depth) {
     const RuleList& list = states[static_cast<std::size_t>(state)];
     for (std::size_t i = 0; i < list.size; ++i) {
-        BREVANE_TRY_ASSIGN(matched, matches(list.rules[i].input, input, depth));
+        BREVANE_TRY_ASSIGN(matched, matches(list.rules[i].pattern, input, depth));
         if (matched) {
             return &list.rules[i];
         }

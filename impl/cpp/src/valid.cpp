@@ -235,7 +235,7 @@ Status validate(const Input& input, const Target& target) {
     if (const Struct* item = input.as_struct()) {
         return validate_struct(*item, target);
     }
-    return validate_enum(input.enum_item, target);
+    return validate_enum(*input.as_enum(), target);
 }
 
 }  // namespace brevane

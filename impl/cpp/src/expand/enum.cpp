@@ -4,6 +4,7 @@
 // source and provide arms always use brace patterns (`E::Io {0: source, ..}`).
 #include <utility>
 
+#include "expand/bound_rules.h"
 #include "expand/expand.h"
 #include "expand/fragments.h"
 #include "generics/bounds.h"

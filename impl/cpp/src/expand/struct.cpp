@@ -4,6 +4,7 @@
 // that the error impl's where clause lists the source bound before `Self`.
 #include <utility>
 
+#include "expand/bound_rules.h"
 #include "expand/expand.h"
 #include "expand/fragments.h"
 #include "generics/bounds.h"

@@ -6,7 +6,6 @@
 #include "quote/quote.h"
 #include "tokens/result.h"
 #include "tokens/token_pool.h"
-#include "type_shape.h"
 
 namespace brevane {
 
@@ -103,37 +102,6 @@ TokenStream InferredBounds::augment_where_clause(const Generics& generics) const
         comma_owed = true;
     }
     return out;
-}
-
-void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
-    if (!generics.has_type_params()) {
-        return;
-    }
-    TokenStream self_type = quote("Self");
-    bounds.insert(self_type, Trait::Debug);
-    bounds.insert(self_type, Trait::Display);
-}
-
-void insert_transparent_source_bound(InferredBounds& bounds, const Field& only, const Target& target) {
-    if (only.mentions_type_param) {
-        bounds.insert(only.ty->tokens, error_trait_path(target));
-    }
-}
-
-void insert_source_field_bound(InferredBounds& bounds, const Field& source, const Target& target) {
-    if (source.mentions_type_param) {
-        bounds.insert(unoptional_type(*source.ty), error_source_bound(target));
-    }
-}
-
-void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
-                           const TraitUses& trait_uses) {
-    for (const auto& [position, trait] : trait_uses.entries()) {
-        const Field& field = fields.at(position);
-        if (field.mentions_type_param) {
-            bounds.insert(field.ty->tokens, trait);
-        }
-    }
 }
 
 }  // namespace brevane

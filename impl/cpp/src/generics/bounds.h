@@ -1,9 +1,7 @@
 // Generic bound inference. `InferredBounds` accumulates (type, bound)
 // requirements while one implementation is generated and turns them into that
-// implementation's where clause. The rules below say which requirement each
-// use of a field brings: only field types that mention a type parameter, and
-// only traits the generated code really uses on them, are constrained. Reads
-// the model; generation calls these rules in the order its code uses fields.
+// implementation's where clause (expand/bound_rules.h says which requirement
+// each use of a field brings).
 #pragma once
 
 #include <cstddef>
@@ -11,10 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "ast.h"
 #include "attr.h"
 #include "parse/generic_params.h"
-#include "target.h"
 #include "tokens/text_index.h"
 #include "tokens/token.h"
 
@@ -47,18 +43,5 @@ class InferredBounds {
     std::vector<Entry> entries_;
     TextIndex entry_by_type_;
 };
-
-// `Self: ::core::fmt::Debug + ::core::fmt::Display` when the declaration has
-// a type parameter: the error impl's supertraits.
-void insert_self_bounds(InferredBounds& bounds, const Generics& generics);
-// `source()` of a transparent item calls the only field's own `source()`.
-void insert_transparent_source_bound(InferredBounds& bounds, const Field& only, const Target& target);
-// `source()` returns the source field (or what its `Option` holds) as a
-// `dyn Error + 'static`.
-void insert_source_field_bound(InferredBounds& bounds, const Field& source, const Target& target);
-// Adds (field type, trait) for every (position, trait) pair whose field
-// mentions a type parameter.
-void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
-                           const TraitUses& trait_uses);
 
 }  // namespace brevane

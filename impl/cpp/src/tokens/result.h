@@ -58,14 +58,13 @@ class InternalError : public std::exception {
 template <class T>
 class [[nodiscard]] Result {
  public:
-    // Implicit by design: a fallible function returns its value or its
-    // error as it is. By reference, not by value: a value returned from a
-    // local is then moved once into the result, not once into a parameter
-    // and again.
-    Result(T&& value) : ok_(true) { new (&value_) T(std::move(value)); }           // NOLINT
-    Result(const T& value) : ok_(true) { new (&value_) T(value); }                 // NOLINT
-    Result(Error&& error) : ok_(false) { new (&error_) Error(std::move(error)); }  // NOLINT
-    Result(const Error& error) : ok_(false) { new (&error_) Error(error); }        // NOLINT
+    // Implicit, so that a function returns its value or its error as it is.
+    // By reference, not by value: a value returned from a local is then
+    // moved once into the result, not once into a parameter and again.
+    Result(T&& value) : ok_(true) { new (&value_) T(std::move(value)); }
+    Result(const T& value) : ok_(true) { new (&value_) T(value); }
+    Result(Error&& error) : ok_(false) { new (&error_) Error(std::move(error)); }
+    Result(const Error& error) : ok_(false) { new (&error_) Error(error); }
     Result(Result&& other) noexcept : ok_(other.ok_) { construct_from(std::move(other)); }
     Result(const Result& other) : ok_(other.ok_) { construct_from(other); }
     Result& operator=(Result&& other) noexcept {

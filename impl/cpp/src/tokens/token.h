@@ -164,8 +164,8 @@ class TokenStream {
     TokenStream& operator=(TokenStream&& other) noexcept;
     ~TokenStream();
 
-    // Implicit by design: every reader of tokens takes a range.
-    operator TokenRange() const { return TokenRange(data_, data_ + size_); }  // NOLINT
+    // Implicit, so that every reader of tokens takes a range.
+    operator TokenRange() const { return TokenRange(data_, data_ + size_); }
     TreeIterator begin() const { return TreeIterator(data_); }
     TreeIterator end() const { return TreeIterator(data_ + size_); }
     bool empty() const { return size_ == 0; }
