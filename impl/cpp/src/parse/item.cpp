@@ -180,15 +180,9 @@ Status parse_union_body(Parser& input, Declaration& decl) {
     return success();
 }
 
-}  // namespace
-
-Result<Declaration> parse_declaration(TokenStream tokens) {
-    Declaration decl;
-    decl.tokens = std::move(tokens);
-    Parser input(decl.tokens);
-    // Still current while `decl` moves into the result: the move keeps every
-    // node in place and nothing is allocated after it.
-    NodeScope nodes(decl.nodes);
+// Everything but the tokens, filled where the declaration lives: the
+// fallible steps do not share a frame with the declaration's cleanup.
+Status parse_declaration_into(Parser& input, Declaration& decl) {
     BREVANE_TRY_ASSIGN(attrs, parse_outer_attributes(input));
     decl.attrs = attrs;
     BREVANE_TRY_ASSIGN(vis, parse_visibility(input));
@@ -204,11 +198,11 @@ Result<Declaration> parse_declaration(TokenStream tokens) {
         return lookahead.error("expected `struct`, `enum` or `union`");
     }
     BREVANE_TRY_ASSIGN(keyword, input.parse_ident());
-    decl.keyword = std::move(keyword);
+    decl.keyword = keyword;
     BREVANE_TRY_ASSIGN(ident, input.parse_plain_ident());
-    decl.ident = std::move(ident);
+    decl.ident = ident;
     BREVANE_TRY_ASSIGN(generics, parse_generics(input));
-    decl.generics = std::move(generics);
+    decl.generics = generics;
     switch (decl.body) {
         case Declaration::Body::Struct:
             BREVANE_TRY(parse_struct_body(input, decl));
@@ -220,7 +214,19 @@ Result<Declaration> parse_declaration(TokenStream tokens) {
             BREVANE_TRY(parse_union_body(input, decl));
             break;
     }
-    BREVANE_TRY(input.expect_end());
+    return input.expect_end();
+}
+
+}  // namespace
+
+Result<Declaration> parse_declaration(TokenStream tokens) {
+    Declaration decl;
+    decl.tokens = std::move(tokens);
+    Parser input(decl.tokens);
+    // Still current while `decl` moves into the result: the move keeps every
+    // node in place and nothing is allocated after it.
+    NodeScope nodes(decl.nodes);
+    BREVANE_TRY(parse_declaration_into(input, decl));
     return decl;
 }
 

@@ -37,15 +37,8 @@ class WireDecoder {
     WireDecoder(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
 
     Decoded run() {
-        if (std::string error = read_header(data_, len_, header_); !error.empty()) {
+        if (std::string error = check_header(); !error.empty()) {
             return malformed(error);
-        }
-        if (header_.reserved != 0) {
-            return malformed("the header's reserved field is " + std::to_string(header_.reserved));
-        }
-        if (header_.root_count > header_.record_count) {
-            return malformed("the stream claims " + std::to_string(header_.root_count) + " trees in " +
-                             std::to_string(header_.record_count) + " records");
         }
         records_ = data_ + sizeof header_;
         text_ = reinterpret_cast<const char*>(records_ +
@@ -73,11 +66,8 @@ class WireDecoder {
                 return malformed(error_);
             }
         }
-        if (next_ != header_.record_count) {
-            return malformed("record " + std::to_string(next_) + " is after the last tree");
-        }
-        if (text_at_ != header_.text_len) {
-            return malformed(std::to_string(header_.text_len - text_at_) + " text bytes after the last text");
+        if (std::string error = check_end(); !error.empty()) {
+            return malformed(error);
         }
         Decoded result;
         if (too_deep_) {
@@ -89,6 +79,32 @@ class WireDecoder {
     }
 
  private:
+    // What is wrong with the header, or nothing.
+    std::string check_header() {
+        if (std::string error = read_header(data_, len_, header_); !error.empty()) {
+            return error;
+        }
+        if (header_.reserved != 0) {
+            return "the header's reserved field is " + std::to_string(header_.reserved);
+        }
+        if (header_.root_count > header_.record_count) {
+            return "the stream claims " + std::to_string(header_.root_count) + " trees in " +
+                   std::to_string(header_.record_count) + " records";
+        }
+        return {};
+    }
+
+    // What is left after the last tree, or nothing.
+    std::string check_end() const {
+        if (next_ != header_.record_count) {
+            return "record " + std::to_string(next_) + " is after the last tree";
+        }
+        if (text_at_ != header_.text_len) {
+            return std::to_string(header_.text_len - text_at_) + " text bytes after the last text";
+        }
+        return {};
+    }
+
     // Trees are kept down to the limit: a group beyond it stays empty.
     void open(Delimiter delimiter, Span span, std::uint32_t count) {
         bool parent_keeps = top_->keep;
@@ -363,6 +379,16 @@ class IdentNumbers {
     std::size_t live_ = 0;
 };
 
+// Out of line: the encoder's hot loop carries only the call.
+[[noreturn]] void throw_unencodable(const char* what) {
+    throw InternalError(what);
+}
+
+[[noreturn]] void throw_too_deep() {
+    throw InternalError("output groups nested more than " + std::to_string(BREVANE_MAX_OUTPUT_DEPTH) +
+                        " levels deep");
+}
+
 // A malloc'd byte buffer that grows by doubling, never value-initialised;
 // freed unless handed over (a guard of our own: <memory> is a heavy header
 // for every chunk it joins).
@@ -429,8 +455,7 @@ class OutputEncoder {
             switch (tree.kind) {
                 case TokenTree::Kind::Group: {
                     if (depth >= BREVANE_MAX_OUTPUT_DEPTH) {
-                        throw InternalError("output groups nested more than " +
-                                            std::to_string(BREVANE_MAX_OUTPUT_DEPTH) + " levels deep");
+                        throw_too_deep();
                     }
                     record.kind = BREVANE_RECORD_GROUP;
                     record.code = static_cast<std::uint8_t>(tree.delimiter);
@@ -470,7 +495,7 @@ class OutputEncoder {
                     put_punct(tree, record);
                     break;
                 default:
-                    throw InternalError("token tree of unknown kind in the output");
+                    throw_unencodable("token tree of unknown kind in the output");
             }
             if (records_end_ + sizeof record > records_.capacity) {
                 records_.reserve(records_end_ + sizeof record);
@@ -501,7 +526,7 @@ class OutputEncoder {
 
     BREVANE_ALWAYS_INLINE static void check_text(std::size_t size) {
         if (size == 0) {
-            throw InternalError("empty identifier or literal in the output");
+            throw_unencodable("empty identifier or literal in the output");
         }
     }
 
@@ -517,7 +542,7 @@ class OutputEncoder {
 
     BREVANE_ALWAYS_INLINE static std::uint32_t checked_count(std::size_t n) {
         if (n > std::numeric_limits<std::uint32_t>::max()) {
-            throw InternalError("output token stream too large for the wire format");
+            throw_unencodable("output token stream too large for the wire format");
         }
         return static_cast<std::uint32_t>(n);
     }
