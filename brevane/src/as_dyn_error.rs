@@ -2,15 +2,17 @@
 // build keeps naming it through `std`.
 #[cfg(not(feature = "std"))]
 use core::error::Error;
+use core::panic::{RefUnwindSafe, UnwindSafe};
 #[cfg(feature = "std")]
 use std::error::Error;
 
 /// Views a source field as `&dyn Error`, for `source()` bodies.
 ///
 /// Implemented for every sized error type and for the error trait objects
-/// (also with `Send` and `Sync`), so a boxed `dyn Error` field is reached by
-/// auto-deref. The lifetime parameter lets a field of a generic `T: Error`
-/// without `'static` be viewed as `dyn Error + 'a`, which is enough to forward
+/// with any of the auto traits `Send`, `Sync`, `UnwindSafe` and
+/// `RefUnwindSafe`, so a boxed `dyn Error` field is reached by auto-deref.
+/// The lifetime parameter lets a field of a generic `T: Error` without
+/// `'static` be viewed as `dyn Error + 'a`, which is enough to forward
 /// `source()` through it.
 ///
 /// ```
@@ -36,28 +38,42 @@ impl<'a, T: Error + 'a> AsDynError<'a> for T {
     }
 }
 
-impl<'a> AsDynError<'a> for dyn Error + 'a {
-    fn as_dyn_error(&self) -> &(dyn Error + 'a) {
-        self
-    }
+/// `AsDynError` for `dyn Error` with each set of auto traits written after
+/// it. `dyn Error + Send` and `dyn Error` are different types, and a generic
+/// impl over unsized `T` could not turn `&T` into `&dyn Error`, so every set
+/// has its own impl.
+macro_rules! trait_object_sources {
+    ($(($($auto:ident),*))*) => {
+        $(
+            impl<'a> AsDynError<'a> for dyn Error $(+ $auto)* + 'a {
+                fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+                    self
+                }
+            }
+        )*
+    };
 }
 
-impl<'a> AsDynError<'a> for dyn Error + Send + 'a {
-    fn as_dyn_error(&self) -> &(dyn Error + 'a) {
-        self
-    }
-}
-
-impl<'a> AsDynError<'a> for dyn Error + Sync + 'a {
-    fn as_dyn_error(&self) -> &(dyn Error + 'a) {
-        self
-    }
-}
-
-impl<'a> AsDynError<'a> for dyn Error + Send + Sync + 'a {
-    fn as_dyn_error(&self) -> &(dyn Error + 'a) {
-        self
-    }
+// Every subset of the four auto traits that error objects carry: `Send` and
+// `Sync` for threads, `UnwindSafe` and `RefUnwindSafe` for `catch_unwind`
+// (an `Arc<dyn Error + RefUnwindSafe>` or a `&` of one is `UnwindSafe`).
+trait_object_sources! {
+    ()
+    (Send)
+    (Sync)
+    (Send, Sync)
+    (UnwindSafe)
+    (Send, UnwindSafe)
+    (Sync, UnwindSafe)
+    (Send, Sync, UnwindSafe)
+    (RefUnwindSafe)
+    (Send, RefUnwindSafe)
+    (Sync, RefUnwindSafe)
+    (Send, Sync, RefUnwindSafe)
+    (UnwindSafe, RefUnwindSafe)
+    (Send, UnwindSafe, RefUnwindSafe)
+    (Sync, UnwindSafe, RefUnwindSafe)
+    (Send, Sync, UnwindSafe, RefUnwindSafe)
 }
 
 mod sealed {

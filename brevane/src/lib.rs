@@ -232,8 +232,8 @@
 //! `source()` returns the field marked `#[source]`, else the field marked
 //! `#[from]`, else a field named `source`; a type with none of them has no
 //! source. The field may be any `'static` error type, a boxed
-//! `dyn Error` (also `+ Send + Sync`), or an `Option` of either, which is no
-//! source when it is `None`.
+//! `dyn Error` (with any of `Send`, `Sync`, `UnwindSafe` and `RefUnwindSafe`
+//! after it), or an `Option` of either, which is no source when it is `None`.
 //!
 //! ```
 //! use std::error::Error as _;
