@@ -437,10 +437,13 @@
 //! pub struct Both(std::io::Error, std::fmt::Error);
 //! ```
 //!
-//! A source whose type is not an error: rustc reports, at the `#[source]`
-//! attribute, that the trait bound `String: std::error::Error` is not
-//! satisfied (the error names the runtime's `as_dyn_error` method, through
-//! which the derived `source()` reaches the field):
+//! A source whose type is not an error: rustc reports at the `#[source]`
+//! attribute (at the name of a field called `source`) that ``the source
+//! field's type `String` must implement `std::error::Error` ``. In an enum
+//! variant, or for an `Option` source, the first line names the runtime's
+//! `as_dyn_error` method instead, through which the derived `source()`
+//! reaches the field, and the note below it says that `String` does not
+//! implement the runtime's `SourceError`:
 //!
 //! ```compile_fail
 //! #[derive(Debug, brevane::Error)]
@@ -489,7 +492,7 @@ pub use report::Report;
 #[doc(hidden)]
 pub mod __private {
     pub use crate::as_display::AsDisplay;
-    pub use crate::as_dyn_error::AsDynError;
+    pub use crate::as_dyn_error::{AsDynError, SourceError};
     #[cfg(all(brevane_provide, feature = "std"))]
     pub use crate::provide::BrevaneProvide;
 }
