@@ -49,6 +49,8 @@
 //! - `{field}` prints a named field, `{0}`, `{1}` a field of a tuple struct or
 //!   tuple variant;
 //! - a format spec applies as usual: `{0:?}`, `{code:#x}`, `{name:>8}`;
+//! - a field whose name is a keyword, declared as a raw identifier such as
+//!   `r#type`, is written `{type}` (or `{r#type}`);
 //! - a `Path` or `PathBuf` field prints through its `.display()`.
 //!
 //! ```
@@ -72,12 +74,21 @@
 //!     ratio: f64,
 //! }
 //!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("no {type} named {name:?}")]
+//! pub struct NotFound {
+//!     r#type: &'static str,
+//!     name: String,
+//! }
+//!
 //! let error = RequestError { id: 7, status: 42 };
 //! assert_eq!(error.to_string(), "request 7 failed with status 042");
 //! let error = Unexpected('}', 31, PathBuf::from("app.toml"));
 //! assert_eq!(error.to_string(), "'}' at byte 0x1f of app.toml");
 //! let error = Aligned { name: "io", ratio: 2.0 / 3.0 };
 //! assert_eq!(error.to_string(), "[    io] [io    ] [0.67]");
+//! let error = NotFound { r#type: "table", name: "users".into() };
+//! assert_eq!(error.to_string(), "no table named \"users\"");
 //! ```
 //!
 //! ## Further arguments: `.field`
@@ -301,10 +312,11 @@
 //!
 //! # Backtraces: `#[backtrace]`
 //!
-//! A field of type `std::backtrace::Backtrace` (or an `Option` of it) is the
-//! error's backtrace; `#[backtrace]` marks it when the type is spelled
-//! differently. On a source field, `#[backtrace]` means that the backtrace is
-//! the one that source provides.
+//! A field of type `std::backtrace::Backtrace` is the error's backtrace.
+//! `#[backtrace]` marks it when the type is spelled differently, and an
+//! optional one, `Option<Backtrace>`, which is an ordinary field without it.
+//! On a source field, `#[backtrace]` means that the error's backtrace is the
+//! one its source provides, and the error has no backtrace field of its own.
 //!
 //! On a stable compiler the error type compiles as written, `Debug` shows the
 //! backtrace like any field, and a derived `From` captures a fresh one with
@@ -339,6 +351,53 @@
 //! # {
 //! let provided = std::error::request_ref::<Backtrace>(&error).unwrap();
 //! assert!(std::ptr::eq(provided, &error.backtrace));
+//! # }
+//! ```
+//!
+//! An optional backtrace, which a derived `From` sets to `Some`, and a source
+//! whose backtrace stands for the error's own:
+//!
+//! ```
+//! # #![cfg_attr(brevane_provide, feature(error_generic_member_access))]
+//! use std::backtrace::Backtrace;
+//!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("query failed")]
+//! pub struct QueryError {
+//!     #[from]
+//!     source: std::io::Error,
+//!     backtrace: Backtrace,
+//! }
+//!
+//! #[derive(Debug, brevane::Error)]
+//! pub enum StoreError {
+//!     #[error("the store is read-only")]
+//!     ReadOnly {
+//!         #[from]
+//!         source: std::fmt::Error,
+//!         #[backtrace]
+//!         backtrace: Option<Backtrace>,
+//!     },
+//!     #[error("lookup failed")]
+//!     Lookup(#[source] #[backtrace] QueryError),
+//! }
+//!
+//! let read_only = StoreError::from(std::fmt::Error);
+//! let StoreError::ReadOnly { backtrace, .. } = &read_only else { unreachable!() };
+//! assert!(backtrace.is_some());
+//!
+//! let io = std::io::Error::new(std::io::ErrorKind::Other, "timeout");
+//! let lookup = StoreError::Lookup(QueryError::from(io));
+//! assert_eq!(lookup.to_string(), "lookup failed");
+//!
+//! // With generic member access, the source's own backtrace:
+//! # #[cfg(brevane_provide)]
+//! # {
+//! let StoreError::Lookup(query) = &lookup else { unreachable!() };
+//! let provided = std::error::request_ref::<Backtrace>(&lookup).unwrap();
+//! assert!(std::ptr::eq(provided, &query.backtrace));
+//! let provided = std::error::request_ref::<Backtrace>(&read_only).unwrap();
+//! assert!(std::ptr::eq(provided, backtrace.as_ref().unwrap()));
 //! # }
 //! ```
 //!
@@ -385,19 +444,59 @@
 //! let error: Box<dyn std::error::Error> = Box::new(Rejected { value: Opaque });
 //! ```
 //!
-//! # Without the standard library
+//! # The `std` feature
 //!
-//! Without its default `std` feature the crate is `#![no_std]`, and the
-//! derive, for `#![no_std]` crates, generates code that names only `core`
-//! items (`core::error::Error`, Rust 1.81 or later). Everything above works
-//! the same except backtraces: a backtrace field is a compile error
-//! (``backtrace fields need brevane's `std` feature``), and [`Report`]
-//! prints an error and its sources only.
+//! On by default. Without it the crate is `#![no_std]`, needs neither `std`
+//! nor `alloc`, and serves `#![no_std]` crates:
 //!
 //! ```toml
 //! [dependencies]
 //! brevane = { version = "0.1", default-features = false }
 //! ```
+//!
+//! Everything above works the same without it, except for what needs the
+//! standard library:
+//!
+//! - a backtrace field is a compile error at the field
+//!   (``backtrace fields need brevane's `std` feature``), as `std::backtrace`
+//!   has no `core` counterpart;
+//! - a `Path` or `PathBuf` field named in a message has no `.display()` to
+//!   print through;
+//! - [`Report`] prints an error and its sources, never a backtrace;
+//! - the derived code names the error trait `::core::error::Error` instead
+//!   of `std::error::Error`: the same trait (Rust 1.81 or later), reached
+//!   without `std`.
+//!
+//! # Requirements
+//!
+//! Rust 1.81 or newer, and a C++17 compiler: the derive's logic is C++,
+//! compiled when your project builds. GCC 7 or newer, Clang 5 or newer, and
+//! MSVC 2017 (15.x) or newer all do.
+//!
+//! The derive runs inside rustc, so it is built for the machine that runs the
+//! build, also when you cross-compile with `--target`. Its compiler is the
+//! first of these variables that is set and not blank, `<host>` being that
+//! machine's target triple (such as `x86_64-unknown-linux-gnu`):
+//!
+//! 1. `CXX_<host>`, as in `CXX_x86_64-unknown-linux-gnu`;
+//! 2. the same with `_` for each `-`, as in `CXX_x86_64_unknown_linux_gnu`;
+//! 3. `HOST_CXX`;
+//! 4. `CXX`;
+//!
+//! and without any of them `c++` (`cl.exe` with an MSVC toolchain, `g++` on
+//! Windows with a GNU one). The value may start with a launcher such as
+//! `ccache`, and may go on with arguments. The same four names with
+//! `CXXFLAGS`, `CXXSTDLIB` or `AR` in place of `CXX`, in the same order,
+//! choose:
+//!
+//! - `CXXFLAGS`: flags for every compile, after brevane's own, so they win;
+//! - `CXXSTDLIB`: the C++ standard library to link, as `c++` for libc++, or
+//!   empty for none. By default none with MSVC, libc++ on macOS, iOS,
+//!   FreeBSD and OpenBSD, and libstdc++ elsewhere; on Linux libstdc++ is
+//!   linked statically when the compiler has its archive (`libstdc++.a`),
+//!   since rustc loads no shared C++ runtime of its own, and
+//!   `CXXSTDLIB=stdc++` links the shared one;
+//! - `AR`: the archiver, `ar` by default (`lib.exe` with MSVC).
 //!
 //! # Mistakes
 //!
