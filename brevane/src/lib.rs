@@ -575,6 +575,8 @@ extern crate self as brevane;
 
 mod as_display;
 mod as_dyn_error;
+#[cfg(feature = "std")]
+mod backtrace_field;
 #[cfg(all(brevane_provide, feature = "std"))]
 mod provide;
 mod report;
@@ -592,6 +594,8 @@ pub use report::Report;
 pub mod __private {
     pub use crate::as_display::AsDisplay;
     pub use crate::as_dyn_error::{AsDynError, SourceError};
+    #[cfg(feature = "std")]
+    pub use crate::backtrace_field::BacktraceField;
     #[cfg(all(brevane_provide, feature = "std"))]
     pub use crate::provide::BrevaneProvide;
 }
