@@ -78,6 +78,7 @@ step "Lints"
 cargo fmt --all -- --check
 cargo clippy --workspace --all-targets -- -D warnings
 cargo fmt --manifest-path tests/no_std/Cargo.toml --all -- --check
+cargo fmt --manifest-path tests/feature_unification/Cargo.toml --all -- --check
 cargo clippy --manifest-path tests/no_std/Cargo.toml --workspace --all-targets --target-dir target/no_std -- -D warnings
 git ls-files 'impl/cpp/*.cpp' 'impl/cpp/*.h' | xargs clang-format --dry-run --Werror
 

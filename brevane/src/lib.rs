@@ -49,6 +49,8 @@
 //! - `{field}` prints a named field, `{0}`, `{1}` a field of a tuple struct or
 //!   tuple variant;
 //! - a format spec applies as usual: `{0:?}`, `{code:#x}`, `{name:>8}`;
+//! - a field whose name is a keyword, declared as a raw identifier such as
+//!   `r#type`, is written `{type}` (or `{r#type}`);
 //! - a `Path` or `PathBuf` field prints through its `.display()`.
 //!
 //! ```
@@ -72,12 +74,21 @@
 //!     ratio: f64,
 //! }
 //!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("no {type} named {name:?}")]
+//! pub struct NotFound {
+//!     r#type: &'static str,
+//!     name: String,
+//! }
+//!
 //! let error = RequestError { id: 7, status: 42 };
 //! assert_eq!(error.to_string(), "request 7 failed with status 042");
 //! let error = Unexpected('}', 31, PathBuf::from("app.toml"));
 //! assert_eq!(error.to_string(), "'}' at byte 0x1f of app.toml");
 //! let error = Aligned { name: "io", ratio: 2.0 / 3.0 };
 //! assert_eq!(error.to_string(), "[    io] [io    ] [0.67]");
+//! let error = NotFound { r#type: "table", name: "users".into() };
+//! assert_eq!(error.to_string(), "no table named \"users\"");
 //! ```
 //!
 //! ## Further arguments: `.field`
@@ -232,8 +243,8 @@
 //! `source()` returns the field marked `#[source]`, else the field marked
 //! `#[from]`, else a field named `source`; a type with none of them has no
 //! source. The field may be any `'static` error type, a boxed
-//! `dyn Error` (also `+ Send + Sync`), or an `Option` of either, which is no
-//! source when it is `None`.
+//! `dyn Error` (with any of `Send`, `Sync`, `UnwindSafe` and `RefUnwindSafe`
+//! after it), or an `Option` of either, which is no source when it is `None`.
 //!
 //! ```
 //! use std::error::Error as _;
@@ -301,10 +312,11 @@
 //!
 //! # Backtraces: `#[backtrace]`
 //!
-//! A field of type `std::backtrace::Backtrace` (or an `Option` of it) is the
-//! error's backtrace; `#[backtrace]` marks it when the type is spelled
-//! differently. On a source field, `#[backtrace]` means that the backtrace is
-//! the one that source provides.
+//! A field of type `std::backtrace::Backtrace` is the error's backtrace.
+//! `#[backtrace]` marks it when the type is spelled differently, and an
+//! optional one, `Option<Backtrace>`, which is an ordinary field without it.
+//! On a source field, `#[backtrace]` means that the error's backtrace is the
+//! one its source provides, and the error has no backtrace field of its own.
 //!
 //! On a stable compiler the error type compiles as written, `Debug` shows the
 //! backtrace like any field, and a derived `From` captures a fresh one with
@@ -339,6 +351,53 @@
 //! # {
 //! let provided = std::error::request_ref::<Backtrace>(&error).unwrap();
 //! assert!(std::ptr::eq(provided, &error.backtrace));
+//! # }
+//! ```
+//!
+//! An optional backtrace, which a derived `From` sets to `Some`, and a source
+//! whose backtrace stands for the error's own:
+//!
+//! ```
+//! # #![cfg_attr(brevane_provide, feature(error_generic_member_access))]
+//! use std::backtrace::Backtrace;
+//!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("query failed")]
+//! pub struct QueryError {
+//!     #[from]
+//!     source: std::io::Error,
+//!     backtrace: Backtrace,
+//! }
+//!
+//! #[derive(Debug, brevane::Error)]
+//! pub enum StoreError {
+//!     #[error("the store is read-only")]
+//!     ReadOnly {
+//!         #[from]
+//!         source: std::fmt::Error,
+//!         #[backtrace]
+//!         backtrace: Option<Backtrace>,
+//!     },
+//!     #[error("lookup failed")]
+//!     Lookup(#[source] #[backtrace] QueryError),
+//! }
+//!
+//! let read_only = StoreError::from(std::fmt::Error);
+//! let StoreError::ReadOnly { backtrace, .. } = &read_only else { unreachable!() };
+//! assert!(backtrace.is_some());
+//!
+//! let io = std::io::Error::new(std::io::ErrorKind::Other, "timeout");
+//! let lookup = StoreError::Lookup(QueryError::from(io));
+//! assert_eq!(lookup.to_string(), "lookup failed");
+//!
+//! // With generic member access, the source's own backtrace:
+//! # #[cfg(brevane_provide)]
+//! # {
+//! let StoreError::Lookup(query) = &lookup else { unreachable!() };
+//! let provided = std::error::request_ref::<Backtrace>(&lookup).unwrap();
+//! assert!(std::ptr::eq(provided, &query.backtrace));
+//! let provided = std::error::request_ref::<Backtrace>(&read_only).unwrap();
+//! assert!(std::ptr::eq(provided, backtrace.as_ref().unwrap()));
 //! # }
 //! ```
 //!
@@ -385,19 +444,59 @@
 //! let error: Box<dyn std::error::Error> = Box::new(Rejected { value: Opaque });
 //! ```
 //!
-//! # Without the standard library
+//! # The `std` feature
 //!
-//! Without its default `std` feature the crate is `#![no_std]`, and the
-//! derive, for `#![no_std]` crates, generates code that names only `core`
-//! items (`core::error::Error`, Rust 1.81 or later). Everything above works
-//! the same except backtraces: a backtrace field is a compile error
-//! (``backtrace fields need brevane's `std` feature``), and [`Report`]
-//! prints an error and its sources only.
+//! On by default. Without it the crate is `#![no_std]`, needs neither `std`
+//! nor `alloc`, and serves `#![no_std]` crates:
 //!
 //! ```toml
 //! [dependencies]
 //! brevane = { version = "0.1", default-features = false }
 //! ```
+//!
+//! Everything above works the same without it, except for what needs the
+//! standard library:
+//!
+//! - a backtrace field is a compile error at the field
+//!   (``backtrace fields need brevane's `std` feature``), as `std::backtrace`
+//!   has no `core` counterpart;
+//! - a `Path` or `PathBuf` field named in a message has no `.display()` to
+//!   print through;
+//! - [`Report`] prints an error and its sources, never a backtrace;
+//! - the derived code names the error trait `::core::error::Error` instead
+//!   of `std::error::Error`: the same trait (Rust 1.81 or later), reached
+//!   without `std`.
+//!
+//! # Requirements
+//!
+//! Rust 1.81 or newer, and a C++17 compiler: the derive's logic is C++,
+//! compiled when your project builds. GCC 7 or newer, Clang 5 or newer, and
+//! MSVC 2017 (15.x) or newer all do.
+//!
+//! The derive runs inside rustc, so it is built for the machine that runs the
+//! build, also when you cross-compile with `--target`. Its compiler is the
+//! first of these variables that is set and not blank, `<host>` being that
+//! machine's target triple (such as `x86_64-unknown-linux-gnu`):
+//!
+//! 1. `CXX_<host>`, as in `CXX_x86_64-unknown-linux-gnu`;
+//! 2. the same with `_` for each `-`, as in `CXX_x86_64_unknown_linux_gnu`;
+//! 3. `HOST_CXX`;
+//! 4. `CXX`;
+//!
+//! and without any of them `c++` (`cl.exe` with an MSVC toolchain, `g++` on
+//! Windows with a GNU one). The value may start with a launcher such as
+//! `ccache`, and may go on with arguments. The same four names with
+//! `CXXFLAGS`, `CXXSTDLIB` or `AR` in place of `CXX`, in the same order,
+//! choose:
+//!
+//! - `CXXFLAGS`: flags for every compile, after brevane's own, so they win;
+//! - `CXXSTDLIB`: the C++ standard library to link, as `c++` for libc++, or
+//!   empty for none. By default none with MSVC, libc++ on macOS, iOS,
+//!   FreeBSD and OpenBSD, and libstdc++ elsewhere; on Linux libstdc++ is
+//!   linked statically when the compiler has its archive (`libstdc++.a`),
+//!   since rustc loads no shared C++ runtime of its own, and
+//!   `CXXSTDLIB=stdc++` links the shared one;
+//! - `AR`: the archiver, `ar` by default (`lib.exe` with MSVC).
 //!
 //! # Mistakes
 //!
@@ -437,10 +536,13 @@
 //! pub struct Both(std::io::Error, std::fmt::Error);
 //! ```
 //!
-//! A source whose type is not an error: rustc reports, at the `#[source]`
-//! attribute, that the trait bound `String: std::error::Error` is not
-//! satisfied (the error names the runtime's `as_dyn_error` method, through
-//! which the derived `source()` reaches the field):
+//! A source whose type is not an error: rustc reports at the `#[source]`
+//! attribute (at the name of a field called `source`) that ``the source
+//! field's type `String` must implement `std::error::Error` ``. In an enum
+//! variant, or for an `Option` source, the first line names the runtime's
+//! `as_dyn_error` method instead, through which the derived `source()`
+//! reaches the field, and the note below it says that `String` does not
+//! implement the runtime's `SourceError`:
 //!
 //! ```compile_fail
 //! #[derive(Debug, brevane::Error)]
@@ -473,6 +575,8 @@ extern crate self as brevane;
 
 mod as_display;
 mod as_dyn_error;
+#[cfg(feature = "std")]
+mod backtrace_field;
 #[cfg(all(brevane_provide, feature = "std"))]
 mod provide;
 mod report;
@@ -489,7 +593,9 @@ pub use report::Report;
 #[doc(hidden)]
 pub mod __private {
     pub use crate::as_display::AsDisplay;
-    pub use crate::as_dyn_error::AsDynError;
+    pub use crate::as_dyn_error::{AsDynError, SourceError};
+    #[cfg(feature = "std")]
+    pub use crate::backtrace_field::BacktraceField;
     #[cfg(all(brevane_provide, feature = "std"))]
     pub use crate::provide::BrevaneProvide;
 }

@@ -56,3 +56,19 @@ fn core_only_library_errors() {
         "timed out after 50 ms"
     );
 }
+
+#[test]
+fn trait_object_sources_with_every_set_of_auto_traits() {
+    let samples = brevane_no_std_alloc::trait_objects::samples();
+    assert_eq!(samples.len(), 16);
+    let expected: [&[&str]; 4] = [
+        &["marked", "invalid digit 'x' at 0"],
+        &["invalid digit 'x' at 0"],
+        &["converted", "invalid digit 'x' at 0"],
+        &["invalid digit 'x' at 0"],
+    ];
+    for (set, errors) in samples {
+        let chains: Vec<Vec<String>> = errors.iter().map(|error| chain(error.as_ref())).collect();
+        assert_eq!(chains, expected, "{set}");
+    }
+}
