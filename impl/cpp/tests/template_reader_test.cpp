@@ -197,8 +197,7 @@ const SourceScan& core_templates() {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             std::string extension = entry.path().extension().string();
             if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h") &&
-                entry.path().parent_path().filename() != "quote" &&
-                entry.path().parent_path().filename() != "lex") {
+                entry.path().parent_path().filename() != "quote") {
                 paths.push_back(entry.path());
             }
         }
