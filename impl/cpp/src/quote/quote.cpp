@@ -9,18 +9,15 @@
 #include "quote/template.h"
 #include "tokens/always_inline.h"
 #include "tokens/result.h"
+#include "tokens/text_table.h"
 #include "tokens/token_pool.h"
 
 namespace brevane {
 
 namespace {
 
-BREVANE_ALWAYS_INLINE bool same_text(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // The compiled templates of one thread, kept until the thread ends: with a
-// cache per thread no lookup takes a lock, and each thread compiles the few
+// cache per thread no lookup takes a lock, and each thread reads the few
 // dozen templates of the generated code once.
 class TemplateCache {
  public:
@@ -31,76 +28,26 @@ class TemplateCache {
         for (CompiledTemplate* compiled : owned_) {
             delete compiled;
         }
-        delete[] slots_;
     }
 
-    // Templates are string literals: the text's address finds one without
-    // hashing its characters, and the stored text guards against a reused
-    // buffer with other contents.
+    // Found by their text, whose stored copy is the key.
     const CompiledTemplate& get(std::string_view text) {
-        if (slots_ == nullptr) {
-            slots_ = new Slot[capacity_]();
+        std::uint32_t index = by_text_.find(text);
+        if (index != TextTable::none) {
+            return *owned_[index];
         }
-        std::size_t mask = capacity_ - 1;
-        std::size_t i = slot_hash(text.data()) & mask;
-        while (slots_[i].compiled != nullptr && slots_[i].data != text.data()) {
-            i = (i + 1) & mask;
-        }
-        Slot& slot = slots_[i];
-        if (slot.compiled != nullptr && same_text(slot.compiled->text, text)) {
-            return *slot.compiled;
-        }
-        // Owned before it is compiled, so that a template that fails to
-        // compile is still freed. A replaced one is kept until the cache
-        // dies: nothing is freed while a caller may hold it.
+        // Owned before it is read, so that a template that fails to read is
+        // still freed.
         owned_.push_back(nullptr);
         owned_.back() = new CompiledTemplate();
         CompiledTemplate& compiled = *owned_.back();
         read_template(text, compiled);
-        bool added = slot.compiled == nullptr;
-        slot.data = text.data();
-        slot.compiled = &compiled;
-        if (added && 2 * ++used_ > capacity_) {
-            grow();
-        }
+        by_text_.find_or_add(compiled.text, static_cast<std::uint32_t>(owned_.size() - 1));
         return compiled;
     }
 
  private:
-    struct Slot {
-        const char* data;
-        const CompiledTemplate* compiled;
-    };
-
-    static std::size_t slot_hash(const char* data) {
-        // Literals are a few bytes apart at least: the low bits carry little.
-        auto bits = reinterpret_cast<std::uintptr_t>(data);
-        return static_cast<std::size_t>((bits >> 3) * 0x9E3779B97F4A7C15ull >> 20);
-    }
-
-    void grow() {
-        Slot* old = slots_;
-        std::size_t old_capacity = capacity_;
-        capacity_ *= 2;
-        slots_ = new Slot[capacity_]();
-        std::size_t mask = capacity_ - 1;
-        for (std::size_t k = 0; k < old_capacity; ++k) {
-            if (old[k].compiled == nullptr) {
-                continue;
-            }
-            std::size_t i = slot_hash(old[k].data) & mask;
-            while (slots_[i].compiled != nullptr) {
-                i = (i + 1) & mask;
-            }
-            slots_[i] = old[k];
-        }
-        delete[] old;
-    }
-
-    // Open addressing at most half full; the capacity is a power of two.
-    Slot* slots_ = nullptr;
-    std::size_t capacity_ = 64;
-    std::size_t used_ = 0;
+    TextTable by_text_;
     std::vector<CompiledTemplate*> owned_;
 };
 
