@@ -98,7 +98,6 @@ TEST(TextTable, ClearForgetsEveryKeyThroughLaterGrowth) {
         }
         table.clear();
     }
-    table.reserve(5000);
     EXPECT_EQ(table.find(old_keys[0]), TextTable::none);
     EXPECT_EQ(table.find_or_add(old_keys[0], 1), TextTable::none);
     EXPECT_EQ(table.find(old_keys[0]), 1u);

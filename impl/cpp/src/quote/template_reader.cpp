@@ -205,7 +205,7 @@ class TemplateReader {
             }
             return;
         }
-        TokenStream trees(trees_.begin() + static_cast<std::ptrdiff_t>(frame.first_tree), trees_.end());
+        TokenStream trees(trees_.data() + frame.first_tree, trees_.data() + trees_.size());
         trees_.resize(frame.first_tree);
         step.lexed = TokenTree::make_group(delimiter, std::move(trees), call_site_span);
         trees_.push_back(step.lexed);

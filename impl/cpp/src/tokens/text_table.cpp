@@ -88,16 +88,6 @@ void TextTable::clear() {
     }
 }
 
-void TextTable::reserve(std::size_t count) {
-    std::size_t capacity = slots_.empty() ? initial_capacity : slots_.size();
-    while (capacity < 2 * count) {
-        capacity *= 2;
-    }
-    if (capacity > slots_.size()) {
-        resize(capacity);
-    }
-}
-
 void TextTable::resize(std::size_t capacity) {
     std::vector<Slot> old(capacity);
     old.swap(slots_);

@@ -29,8 +29,6 @@ class TextTable {
     std::uint32_t find_or_add(std::string_view key, std::uint32_t value);
     // Forgets every key; the slots stay allocated for the next use.
     void clear();
-    // Room for `count` keys before the next growth.
-    void reserve(std::size_t count);
     std::size_t size() const { return live_; }
 
     // The hash of a text: every byte counts, read eight at a time.
