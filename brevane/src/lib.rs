@@ -462,10 +462,14 @@
 //!   has no `core` counterpart;
 //! - a `Path` or `PathBuf` field named in a message has no `.display()` to
 //!   print through;
-//! - [`Report`] prints an error and its sources, never a backtrace;
-//! - the derived code names the error trait `::core::error::Error` instead
-//!   of `std::error::Error`: the same trait (Rust 1.81 or later), reached
-//!   without `std`.
+//! - [`Report`] prints an error and its sources, never a backtrace.
+//!
+//! The derived code names the error trait `::core::error::Error` with the
+//! feature and without it: the same trait as `std::error::Error` (Rust 1.81
+//! or later), reached without `std`. So a declaration without a backtrace
+//! expands to the same code either way, and a `#![no_std]` library still
+//! compiles when another crate of the build turns the feature on, as cargo
+//! then turns it on for every crate that uses brevane.
 //!
 //! # Requirements
 //!

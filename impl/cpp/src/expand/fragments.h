@@ -28,7 +28,7 @@ bool is_deprecated(NodeList<Attribute> attrs);
 bool is_deprecated(const Field& field);
 TokenStream allow_deprecated(bool needed);
 
-// The error trait of both shells is that of `target` (std or core).
+// Both shells name the error trait through `::core` (target.h).
 TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods,
                        const Target& target);
 TokenStream source_method(TokenStream body, const Target& target);
