@@ -281,7 +281,8 @@
 //! `#[from]` on a field also derives `From<FieldType>` for the struct or the
 //! variant, so that `?` converts into it. The struct or variant must then have
 //! no other fields than this one and, optionally, a backtrace (which `From`
-//! captures). Two variants cannot convert from the same type.
+//! captures) and [caller locations](#caller-locations) (which `From` fills).
+//! Two variants cannot convert from the same type.
 //!
 //! ```
 //! # #[derive(Debug, brevane::Error)]
@@ -399,6 +400,41 @@
 //! let provided = std::error::request_ref::<Backtrace>(&read_only).unwrap();
 //! assert!(std::ptr::eq(provided, backtrace.as_ref().unwrap()));
 //! # }
+//! ```
+//!
+//! # Caller locations
+//!
+//! A field of type `&'static Location<'static>` (a shared reference to a
+//! path whose last segment is `Location`, as in `core::panic::Location`) may
+//! stand beside a `#[from]` field, as a backtrace may. The derived `from` is
+//! then `#[track_caller]` and fills the field with `Location::caller()`: the
+//! place of the `?` that converted the error, or of the `from` call. It costs
+//! a pointer, captures nothing, and works on a stable compiler and without
+//! `std`. `{location}` prints it as `file:line:column`.
+//!
+//! ```
+//! use std::panic::Location;
+//!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("cannot read the configuration (at {location})")]
+//! pub struct ConfigError {
+//!     #[from]
+//!     source: std::io::Error,
+//!     location: &'static Location<'static>,
+//! }
+//!
+//! fn load() -> Result<String, ConfigError> {
+//!     Ok(std::fs::read_to_string("/nonexistent/app.conf")?)
+//! }
+//! let line = line!() - 2;
+//!
+//! let error = load().unwrap_err();
+//! assert_eq!((error.location.file(), error.location.line()), (file!(), line));
+//! let column = error.location.column();
+//! assert_eq!(
+//!     error.to_string(),
+//!     format!("cannot read the configuration (at {}:{line}:{column})", file!())
+//! );
 //! ```
 //!
 //! # Generic types

@@ -156,6 +156,35 @@ TEST(Expand, GoldenOutputs) {
                "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: "
                "io::Error) -> Self"
                " { E::Io { 0: source, } } }"})},
+        {"caller location beside the from field",
+         "struct E<T> { #[from] source: T, at: &'static Location<'static> }",
+         join({error_head,
+               "impl<T> ::core::error::Error for E<T> where T: ::core::error::Error + 'static,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {",
+               source_head, "::core::option::Option::Some(self.source.as_dyn_error()) } }", error_head,
+               "impl<T> ::core::convert::From<T> for E<T> { #[allow(deprecated)] #[track_caller]"
+               " fn from(source: T) -> Self"
+               " { E { source: source, at: ::core::panic::Location::caller(), } } }"})},
+        {"caller location in one variant only",
+         "enum E { A(#[from] X, Backtrace, &'static core::panic::Location<'static>), B(#[from] Y) }",
+         join({error_head, "impl ::core::error::Error for E {", source_head,
+               "#[allow(deprecated)] match self {"
+               " E::A {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
+               " E::B {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()), } } ",
+               provide_head,
+               "{ #[allow(deprecated)] match self {"
+               " E::A {1: backtrace, 0: source, ..} => { use brevane::__private::BrevaneProvide as _;"
+               " source.brevane_provide(request);"
+               " request.provide_ref::<std::backtrace::Backtrace>(backtrace); }"
+               " E::B {..} => {} } } }",
+               error_head,
+               "impl ::core::convert::From<X> for E { #[allow(deprecated)] #[track_caller] fn from(source: X)"
+               " -> Self { E::A { 0: source, 1: "
+               "::core::convert::From::from(std::backtrace::Backtrace::capture()),"
+               " 2: ::core::panic::Location::caller(), } } }",
+               error_head,
+               "impl ::core::convert::From<Y> for E { #[allow(deprecated)] fn from(source: Y) -> Self"
+               " { E::B { 0: source, } } }"})},
         {"empty enum", "enum E {}",
          join({error_head, "impl ::core::error::Error for E {}", error_head,
                "impl ::core::fmt::Display for E {", fmt_head,

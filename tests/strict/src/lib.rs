@@ -174,6 +174,30 @@ error_type!(
     "made parse: {0}"
 );
 
+/// A caller location beside `#[from]` and a backtrace, shown in the message.
+#[derive(Debug, brevane::Error)]
+#[error("read failed at {location}")]
+pub struct Located {
+    #[from]
+    source: io::Error,
+    backtrace: std::backtrace::Backtrace,
+    location: &'static std::panic::Location<'static>,
+}
+
+/// A caller location in an enum variant.
+#[derive(Debug, brevane::Error)]
+pub enum LocatedVariant {
+    /// Converted.
+    #[error("converted")]
+    Converted {
+        /// The source.
+        #[from]
+        source: ParseIntError,
+        /// Where it was converted.
+        at: &'static core::panic::Location<'static>,
+    },
+}
+
 #[cfg(feature = "lint-firing")]
 pub mod firing {
     //! What the check must reject: an undocumented item (rustc's

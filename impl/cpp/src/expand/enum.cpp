@@ -173,7 +173,7 @@ TokenStream impl_enum(Enum input, const Target& target) {
     for (const Variant& variant : input.variants) {
         if (const Field* from = from_field(variant.fields)) {
             append(out, from_impl(*input.original, *from, distinct_backtrace_field(variant.fields),
-                                  variant_path(input, variant)));
+                                  variant.fields, variant_path(input, variant)));
         }
     }
     return out;

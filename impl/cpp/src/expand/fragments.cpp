@@ -1,5 +1,6 @@
 #include "expand/fragments.h"
 
+#include "prop.h"
 #include "quote/quote.h"
 #include "type_shape.h"
 
@@ -81,12 +82,18 @@ TokenStream display_impl(const Declaration& declaration, const InferredBounds& b
 }
 
 TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
-                      TokenStream constructor) {
+                      const std::vector<Field>& fields, TokenStream constructor) {
     const Generics& generics = declaration.generics;
     TokenRange from_type = unoptional_type(*from_field.ty);
+    bool fills_location = false;
+    for (const Field& field : fields) {
+        fills_location = fills_location || is_location_field(field);
+    }
+    // `?` calls `from` from a tracked path, so `Location::caller()` inside
+    // it is the `?`.
     return quote(
         "#attrs impl #impl_generics ::core::convert::From<#from_type> for #ident #ty_generics #where_clause {"
-        "    #[allow(deprecated)]"
+        "    #[allow(deprecated)] #track_caller"
         "    fn from(source: #from_type) -> Self { #constructor #initializer }"
         "}",
         {{"attrs", generated_impl_attributes(declaration)},
@@ -95,8 +102,9 @@ TokenStream from_impl(const Declaration& declaration, const Field& from_field, c
          {"ident", declaration.ident},
          {"ty_generics", generics.type_generics()},
          {"where_clause", generics.where_clause_tokens()},
+         {"track_caller", fills_location ? quote("#[track_caller]") : TokenStream{}},
          {"constructor", std::move(constructor)},
-         {"initializer", from_initializer(from_field, backtrace_field)}});
+         {"initializer", from_initializer(from_field, backtrace_field, fields)}});
 }
 
 TokenStream fields_pat(const std::vector<Field>& fields) {
@@ -117,7 +125,8 @@ TokenStream use_as_display(bool needed) {
     return quote("use brevane::__private::AsDisplay as _;");
 }
 
-TokenStream from_initializer(const Field& from_field, const Field* backtrace_field) {
+TokenStream from_initializer(const Field& from_field, const Field* backtrace_field,
+                             const std::vector<Field>& fields) {
     TokenStream source =
         type_is_option(*from_field.ty) ? quote("::core::option::Option::Some(source)") : quote("source");
     TokenStream backtrace;
@@ -128,6 +137,12 @@ TokenStream from_initializer(const Field& from_field, const Field* backtrace_fie
                 : quote("::core::convert::From::from(std::backtrace::Backtrace::capture())");
         backtrace = quote("#member: #capture,",
                           {{"member", backtrace_field->member.to_token()}, {"capture", std::move(capture)}});
+    }
+    for (const Field& field : fields) {
+        if (is_location_field(field)) {
+            append(backtrace, quote("#member: ::core::panic::Location::caller(),",
+                                    {{"member", field.member.to_token()}}));
+        }
     }
     return quote("{ #member: #source, #backtrace }", {{"member", from_field.member.to_token()},
                                                       {"source", std::move(source)},

@@ -35,16 +35,19 @@ TokenStream source_method(TokenStream body, const Target& target);
 TokenStream provide_method(const TokenTree& request, TokenStream body);
 TokenStream display_impl(const Declaration& declaration, const InferredBounds& bounds,
                          TokenStream fmt_method);
-// `impl From<T> for Type { fn from(source: T) -> Self { #constructor { ... } } }`.
+// `impl From<T> for Type { fn from(source: T) -> Self { #constructor { ... } } }`,
+// with `from` `#[track_caller]` when one of `fields` is a location field.
 TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
-                      TokenStream constructor);
+                      const std::vector<Field>& fields, TokenStream constructor);
 
 // `{ a, b }`, `(_0, _1)` or `{}`.
 TokenStream fields_pat(const std::vector<Field>& fields);
 // `use brevane::__private::AsDisplay as _;` when `needed`, else nothing.
 TokenStream use_as_display(bool needed);
-// `{ member: source, backtrace: ..., }` for a generated `from(source)`.
-TokenStream from_initializer(const Field& from_field, const Field* backtrace_field);
+// `{ member: source, backtrace: ..., location: ..., }` for a generated
+// `from(source)`: the location fields of `fields` get the caller's.
+TokenStream from_initializer(const Field& from_field, const Field* backtrace_field,
+                             const std::vector<Field>& fields);
 
 // How `provide` code reaches a field: through `self` (a place, borrowed where
 // a reference is needed) or through a match arm's binding (already a

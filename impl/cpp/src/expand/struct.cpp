@@ -120,7 +120,7 @@ TokenStream impl_struct(Struct input, const Target& target) {
     TokenStream display = struct_display_impl(input);
     TokenStream from_tokens;
     if (const Field* from = from_field(input.fields)) {
-        from_tokens = from_impl(*input.original, *from, distinct_backtrace_field(input.fields),
+        from_tokens = from_impl(*input.original, *from, distinct_backtrace_field(input.fields), input.fields,
                                 TokenStream{input.ident});
     }
     insert_self_bounds(error_bounds, *input.generics);
