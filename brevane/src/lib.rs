@@ -318,6 +318,10 @@
 //! optional one, `Option<Backtrace>`, which is an ordinary field without it.
 //! On a source field, `#[backtrace]` means that the error's backtrace is the
 //! one its source provides, and the error has no backtrace field of its own.
+//! A `#[backtrace]` field that is not the source must hold a backtrace: a
+//! `Backtrace`, a `Box`, `Arc` or `Rc` of one, or an `Option` of these (an
+//! alias of them too). Any other type is a compile error at the field, on a
+//! stable compiler as on nightly.
 //!
 //! On a stable compiler the error type compiles as written, `Debug` shows the
 //! backtrace like any field, and a derived `From` captures a fresh one with

@@ -39,6 +39,11 @@ bool type_is_backtrace(const Type& type) {
            last->arguments.kind == PathArguments::Kind::None;
 }
 
+bool type_is_spelled_backtrace(const Type& type) {
+    const Type* inner = type_parameter_of_option(type);
+    return type_is_backtrace(inner != nullptr ? *inner : type);
+}
+
 bool type_is_location(const Type& written) {
     const Type& type = ungroup(written);
     if (type.kind != Type::Kind::Reference || type.elem == nullptr) {

@@ -185,6 +185,51 @@ TEST(Expand, GoldenOutputs) {
                error_head,
                "impl ::core::convert::From<Y> for E { #[allow(deprecated)] fn from(source: Y) -> Self"
                " { E::B { 0: source, } } }"})},
+        {"backtrace field checked through the runtime beside from",
+         "struct E { #[from] source: io::Error, #[backtrace] trace: Box<Backtrace> }",
+         join({error_head, "impl ::core::error::Error for E {", source_head,
+               "let _ = <Box<Backtrace> as brevane::__private::BacktraceField>::capture;"
+               " ::core::option::Option::Some(self.source.as_dyn_error()) } ",
+               provide_head,
+               "{ use brevane::__private::BrevaneProvide as _; self.source.brevane_provide(request);"
+               " request.provide_ref::<std::backtrace::Backtrace>("
+               "<Box<Backtrace> as brevane::__private::BacktraceField>::as_backtrace(&self.trace)); } }",
+               error_head,
+               "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: io::Error)"
+               " -> Self { E { source: source,"
+               " trace: <Box<Backtrace> as brevane::__private::BacktraceField>::capture(), } } }"})},
+        {"generic optional backtrace field bounds both impls",
+         "struct E<B> { #[from] source: io::Error, #[backtrace] trace: Option<B> }",
+         join({error_head,
+               "impl<B> ::core::error::Error for E<B> where B: brevane::__private::BacktraceField,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {",
+               source_head,
+               "let _ = <B as brevane::__private::BacktraceField>::capture;"
+               " ::core::option::Option::Some(self.source.as_dyn_error()) } ",
+               provide_head,
+               "{ use brevane::__private::BrevaneProvide as _; self.source.brevane_provide(request);"
+               " if let ::core::option::Option::Some(backtrace) = &self.trace {"
+               " request.provide_ref::<std::backtrace::Backtrace>("
+               "<B as brevane::__private::BacktraceField>::as_backtrace(backtrace)); } } }",
+               error_head,
+               "impl<B> ::core::convert::From<io::Error> for E<B> where B: "
+               "brevane::__private::BacktraceField {"
+               " #[allow(deprecated)] fn from(source: io::Error) -> Self { E { source: source,"
+               " trace: ::core::option::Option::Some(<B as brevane::__private::BacktraceField>::capture()),"
+               " } } }"})},
+        {"enum without a source checks its backtrace fields",
+         "enum E { A(#[backtrace] Rc<Backtrace>), B(u8, #[backtrace] Trace), C }",
+         join({error_head, "impl ::core::error::Error for E {", source_head,
+               "let _ = <Rc<Backtrace> as brevane::__private::BacktraceField>::capture;"
+               " let _ = <Trace as brevane::__private::BacktraceField>::capture;"
+               " ::core::option::Option::None } ",
+               provide_head,
+               "{ #[allow(deprecated)] match self {"
+               " E::A {0: backtrace, ..} => { request.provide_ref::<std::backtrace::Backtrace>("
+               "<Rc<Backtrace> as brevane::__private::BacktraceField>::as_backtrace(backtrace)); }"
+               " E::B {1: backtrace, ..} => { request.provide_ref::<std::backtrace::Backtrace>("
+               "<Trace as brevane::__private::BacktraceField>::as_backtrace(backtrace)); }"
+               " E::C {..} => {} } } }"})},
         {"empty enum", "enum E {}",
          join({error_head, "impl ::core::error::Error for E {}", error_head,
                "impl ::core::fmt::Display for E {", fmt_head,
@@ -337,6 +382,37 @@ TEST(Expand, SpansOfGeneratedSourceCode) {
     // method's receiver, not with the attribute's hygiene.
     EXPECT_NE(dyn_error[0].span & resolved_at_call_site_bit, 0u);
     EXPECT_EQ(dyn_error[2].span & resolved_at_call_site_bit, 0u);
+}
+
+// Every use of a checked backtrace field names its type through the
+// runtime's trait: the new tokens are located at the type's first token (so
+// rustc points there, once) and resolve at the call site; the type keeps the
+// spans it was written with.
+TEST(Expand, SpansOfABacktraceFieldCheck) {
+    auto parsed =
+        parse_or_die("struct E {\n  #[from]\n  source: io::Error,\n  #[backtrace]\n  trace: Box<Bt>,\n}");
+    TokenStream out = derive(*parsed->declaration, Target{});
+    std::size_t checked = 0;
+    const TokenTree* end = out.entries() + out.entry_count();
+    for (const TokenTree* t = out.entries(); t + 16 < end; ++t) {
+        // `< Box < Bt > as brevane :: __private :: BacktraceField > :: method`
+        if (!(t->is_punct('<') && t[1].is_ident("Box") && t[5].is_ident("as"))) {
+            continue;
+        }
+        ++checked;
+        EXPECT_EQ(location(parsed->map, t->span), "5:10");
+        EXPECT_NE(t->span & resolved_at_call_site_bit, 0u);
+        EXPECT_EQ(location(parsed->map, t[1].span), "5:10");
+        EXPECT_EQ(t[1].span & resolved_at_call_site_bit, 0u);
+        EXPECT_EQ(location(parsed->map, t[3].span), "5:14");
+        for (int i = 5; i <= 16; ++i) {
+            EXPECT_EQ(location(parsed->map, t[i].span), "5:10") << to_string(t[i]);
+            EXPECT_NE(t[i].span & resolved_at_call_site_bit, 0u) << to_string(t[i]);
+        }
+        EXPECT_TRUE(t[16].is_ident("capture") || t[16].is_ident("as_backtrace")) << to_string(t[16]);
+    }
+    // The check in `source()`, the `provide` and the `From` capture.
+    EXPECT_EQ(checked, 3u);
 }
 
 TEST(Expand, PositionalMembersCarryTheDisplayLiteralSpan) {

@@ -70,6 +70,29 @@ TEST(TypeShape, TypeIsBacktrace) {
     }
 }
 
+TEST(TypeShape, TypeIsSpelledBacktrace) {
+    struct Case {
+        const char* type;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Backtrace", true},
+        {"std::backtrace::Backtrace", true},
+        {"Option<Backtrace>", true},
+        {"core::option::Option<std::backtrace::Backtrace>", true},
+        {"Option<Option<Backtrace>>", false},
+        {"Box<Backtrace>", false},
+        {"Option<Box<Backtrace>>", false},
+        {"&Backtrace", false},
+        {"Trace", false},
+    };
+    for (const Case& c : cases) {
+        auto type = parse_type_tokens(lex_or_die(c.type));
+        ASSERT_TRUE(type.ok()) << c.type << ": " << type.error().message;
+        EXPECT_EQ(c.expected, type_is_spelled_backtrace(**type)) << c.type;
+    }
+}
+
 TEST(TypeShape, TypeIsLocation) {
     struct Case {
         const char* type;

@@ -49,6 +49,18 @@ TokenStream use_as_display(bool needed);
 TokenStream from_initializer(const Field& from_field, const Field* backtrace_field,
                              const std::vector<Field>& fields);
 
+// `<U as brevane::__private::BacktraceField>::capture` (or `::as_backtrace`)
+// for a checked backtrace field (prop.h), `U` being its type or what its
+// `Option` holds. Every new token is at `U`'s first token, resolved at the
+// call site, and `U` keeps its own spans: each use is one and the same
+// obligation there, so rustc reports a wrong type once.
+TokenStream backtrace_field_capture(const Field& backtrace);
+TokenStream backtrace_field_as_backtrace(const Field& backtrace);
+// `let _ = <U as brevane::__private::BacktraceField>::capture;`, which a
+// `source()` body starts with, so that the field is checked on every
+// compiler, also where no `provide` and no `From` reach it.
+TokenStream backtrace_field_check(const Field& backtrace);
+
 // How `provide` code reaches a field: through `self` (a place, borrowed where
 // a reference is needed) or through a match arm's binding (already a
 // reference).
