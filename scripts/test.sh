@@ -51,6 +51,9 @@ fi
 step "no_std crates (brevane without its std feature; a workspace of their own)"
 cargo test --manifest-path tests/no_std/Cargo.toml --target-dir target/no_std
 
+step "A no_std library and a std program in one build (brevane's std feature on for both)"
+cargo test --manifest-path tests/feature_unification/Cargo.toml --target-dir target/feature_unification
+
 step "Backtrace tests (generic member access via RUSTC_BOOTSTRAP)"
 RUSTC_BOOTSTRAP=1 cargo test -p brevane-tests --features backtrace --target-dir target/bootstrap
 # The runtime's own tests and doc examples, which check provide() where the
@@ -80,6 +83,7 @@ cargo clippy --workspace --all-targets -- -D warnings
 cargo fmt --manifest-path tests/no_std/Cargo.toml --all -- --check
 cargo fmt --manifest-path tests/feature_unification/Cargo.toml --all -- --check
 cargo clippy --manifest-path tests/no_std/Cargo.toml --workspace --all-targets --target-dir target/no_std -- -D warnings
+cargo clippy --manifest-path tests/feature_unification/Cargo.toml --workspace --all-targets --target-dir target/feature_unification -- -D warnings
 git ls-files 'impl/cpp/*.cpp' 'impl/cpp/*.h' | xargs clang-format --dry-run --Werror
 
 step "Strict lints on the derive's output (tests/strict)"

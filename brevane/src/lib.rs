@@ -281,7 +281,8 @@
 //! `#[from]` on a field also derives `From<FieldType>` for the struct or the
 //! variant, so that `?` converts into it. The struct or variant must then have
 //! no other fields than this one and, optionally, a backtrace (which `From`
-//! captures). Two variants cannot convert from the same type.
+//! captures) and [caller locations](#caller-locations) (which `From` fills).
+//! Two variants cannot convert from the same type.
 //!
 //! ```
 //! # #[derive(Debug, brevane::Error)]
@@ -317,6 +318,10 @@
 //! optional one, `Option<Backtrace>`, which is an ordinary field without it.
 //! On a source field, `#[backtrace]` means that the error's backtrace is the
 //! one its source provides, and the error has no backtrace field of its own.
+//! A `#[backtrace]` field that is not the source must hold a backtrace: a
+//! `Backtrace`, a `Box`, `Arc` or `Rc` of one, or an `Option` of these (an
+//! alias of them too). Any other type is a compile error at the field, on a
+//! stable compiler as on nightly.
 //!
 //! On a stable compiler the error type compiles as written, `Debug` shows the
 //! backtrace like any field, and a derived `From` captures a fresh one with
@@ -401,6 +406,41 @@
 //! # }
 //! ```
 //!
+//! # Caller locations
+//!
+//! A field of type `&'static Location<'static>` (a shared reference to a
+//! path whose last segment is `Location`, as in `core::panic::Location`) may
+//! stand beside a `#[from]` field, as a backtrace may. The derived `from` is
+//! then `#[track_caller]` and fills the field with `Location::caller()`: the
+//! place of the `?` that converted the error, or of the `from` call. It costs
+//! a pointer, captures nothing, and works on a stable compiler and without
+//! `std`. `{location}` prints it as `file:line:column`.
+//!
+//! ```
+//! use std::panic::Location;
+//!
+//! #[derive(Debug, brevane::Error)]
+//! #[error("cannot read the configuration (at {location})")]
+//! pub struct ConfigError {
+//!     #[from]
+//!     source: std::io::Error,
+//!     location: &'static Location<'static>,
+//! }
+//!
+//! fn load() -> Result<String, ConfigError> {
+//!     Ok(std::fs::read_to_string("/nonexistent/app.conf")?)
+//! }
+//! let line = line!() - 2;
+//!
+//! let error = load().unwrap_err();
+//! assert_eq!((error.location.file(), error.location.line()), (file!(), line));
+//! let column = error.location.column();
+//! assert_eq!(
+//!     error.to_string(),
+//!     format!("cannot read the configuration (at {}:{line}:{column})", file!())
+//! );
+//! ```
+//!
 //! # Generic types
 //!
 //! A generic error type needs no bounds written for the derive: each impl
@@ -462,10 +502,14 @@
 //!   has no `core` counterpart;
 //! - a `Path` or `PathBuf` field named in a message has no `.display()` to
 //!   print through;
-//! - [`Report`] prints an error and its sources, never a backtrace;
-//! - the derived code names the error trait `::core::error::Error` instead
-//!   of `std::error::Error`: the same trait (Rust 1.81 or later), reached
-//!   without `std`.
+//! - [`Report`] prints an error and its sources, never a backtrace.
+//!
+//! The derived code names the error trait `::core::error::Error` with the
+//! feature and without it: the same trait as `std::error::Error` (Rust 1.81
+//! or later), reached without `std`. So a declaration without a backtrace
+//! expands to the same code either way, and a `#![no_std]` library still
+//! compiles when another crate of the build turns the feature on, as cargo
+//! then turns it on for every crate that uses brevane.
 //!
 //! # Requirements
 //!

@@ -63,3 +63,107 @@ fn from_captures_and_debug_shows_the_field() {
     let marked = format!("{:?}", Marked::from(std::fmt::Error));
     assert!(marked.starts_with("Marked(Error, "), "{marked}");
 }
+
+/// Spelled as a backtrace only after the derive has run: a `From` captures
+/// into the field through the runtime, and `provide` offers what it holds.
+type Trace = Backtrace;
+
+#[derive(Debug, brevane::Error)]
+pub enum Held {
+    #[error("boxed")]
+    Boxed(#[from] io::Error, #[backtrace] Box<Backtrace>),
+    #[error("shared")]
+    Shared(
+        #[from] std::fmt::Error,
+        #[backtrace] std::sync::Arc<Backtrace>,
+    ),
+    #[error("aliased")]
+    Aliased {
+        #[from]
+        source: std::num::ParseIntError,
+        #[backtrace]
+        trace: Trace,
+    },
+    #[error("optional box")]
+    OptionalBox {
+        #[from]
+        source: std::str::Utf8Error,
+        #[backtrace]
+        trace: Option<Box<Backtrace>>,
+    },
+}
+
+#[test]
+fn backtrace_fields_behind_a_pointer_or_an_alias() {
+    let bytes = vec![b'a', 0xff];
+    let errors = [
+        Held::from(io::Error::other("x")),
+        Held::from(std::fmt::Error),
+        Held::from("x".parse::<u8>().unwrap_err()),
+        Held::from(std::str::from_utf8(&bytes).unwrap_err()),
+    ];
+    for error in &errors {
+        let held: &Backtrace = match error {
+            Held::Boxed(_, trace) => trace,
+            Held::Shared(_, trace) => trace,
+            Held::Aliased { trace, .. } => trace,
+            Held::OptionalBox { trace, .. } => trace.as_deref().expect("From fills Some"),
+        };
+        assert_ne!(held.status(), BacktraceStatus::Unsupported, "{error}");
+        #[cfg(feature = "backtrace")]
+        {
+            let provided = std::error::request_ref::<Backtrace>(error).expect("provided");
+            assert!(std::ptr::eq(provided, held), "{error}");
+        }
+    }
+}
+
+/// Without a source or a `From`: the field is checked all the same.
+#[derive(Debug, brevane::Error)]
+#[error("alone")]
+pub struct Alone {
+    #[backtrace]
+    pub trace: Box<Backtrace>,
+}
+
+#[test]
+fn a_checked_backtrace_field_alone_is_no_source() {
+    let alone = Alone {
+        trace: Box::new(Backtrace::disabled()),
+    };
+    assert!(alone.source().is_none());
+    #[cfg(feature = "backtrace")]
+    assert!(std::ptr::eq(
+        std::error::request_ref::<Backtrace>(&alone).unwrap(),
+        &*alone.trace
+    ));
+}
+
+/// A backtrace field of a type parameter: the `Error` and `From` impls are
+/// bounded by the runtime's trait, so any backtrace holder may fill it.
+#[derive(Debug, brevane::Error)]
+#[error("generic")]
+pub struct Generic<B> {
+    #[from]
+    source: io::Error,
+    #[backtrace]
+    trace: Option<B>,
+}
+
+#[test]
+fn a_generic_backtrace_field_is_filled_by_from() {
+    let boxed = Generic::<Box<Backtrace>>::from(io::Error::other("x"));
+    let shared = Generic::<std::sync::Arc<Backtrace>>::from(io::Error::other("y"));
+    let held: [&Backtrace; 2] = [
+        boxed.trace.as_deref().expect("From fills Some"),
+        shared.trace.as_deref().expect("From fills Some"),
+    ];
+    assert_ne!(held[0].status(), BacktraceStatus::Unsupported);
+    assert_eq!(boxed.source().unwrap().to_string(), "x");
+    assert_eq!(shared.source().unwrap().to_string(), "y");
+    #[cfg(feature = "backtrace")]
+    {
+        let provided = std::error::request_ref::<Backtrace>(&shared).expect("provided");
+        assert!(std::ptr::eq(provided, held[1]));
+    }
+}

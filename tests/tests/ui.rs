@@ -154,6 +154,10 @@ fn run_case(toolchain: &Toolchain, case: &Case, out_root: &Path, bless: bool) ->
         .arg(extern_arg)
         .arg("-L")
         .arg(deps_arg)
+        // Where the derive offers `provide` (the `backtrace` feature, under
+        // `RUSTC_BOOTSTRAP=1`), a case may enable generic member access with
+        // `#![cfg_attr(brevane_provide, feature(...))]`, as users do.
+        .args(cfg!(feature = "backtrace").then_some("--cfg=brevane_provide"))
         .env_remove("RUST_BACKTRACE")
         .output()
         .unwrap_or_else(|error| panic!("cannot run {:?}: {error}", toolchain.rustc));

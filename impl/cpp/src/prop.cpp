@@ -66,6 +66,20 @@ const Field* distinct_backtrace_field(const std::vector<Field>& fields) {
     return distinct_backtrace_field(backtrace_field(fields), from_field(fields));
 }
 
+const Field* checked_backtrace_field(const std::vector<Field>& fields) {
+    const Field* backtrace = backtrace_field(fields);
+    if (backtrace == nullptr || type_is_spelled_backtrace(*backtrace->ty)) {
+        return nullptr;
+    }
+    const Field* source = source_field(fields);
+    return source != nullptr && source->member == backtrace->member ? nullptr : backtrace;
+}
+
+bool is_location_field(const Field& field) {
+    return field.attrs.from == nullptr && field.attrs.source == nullptr && field.attrs.backtrace == nullptr &&
+           type_is_location(*field.ty);
+}
+
 Span source_span(const Field& field) {
     if (field.attrs.source != nullptr) {
         return attribute_word_span(*field.attrs.source);

@@ -21,6 +21,13 @@ const Field* backtrace_field(const std::vector<Field>& fields);
 const Field* distinct_backtrace_field(const Field* backtrace, const Field* from);
 // The same for the roles of `fields`.
 const Field* distinct_backtrace_field(const std::vector<Field>& fields);
+// The backtrace field when it is not the source and its type is not spelled
+// as a backtrace: the generated code then reaches it through
+// `brevane::__private::BacktraceField`, at its type, which checks it.
+const Field* checked_backtrace_field(const std::vector<Field>& fields);
+// A field that a generated `From` fills with `Location::caller()`: of a
+// location type (type_shape.h) and without a role attribute.
+bool is_location_field(const Field& field);
 
 // Where code that reads a field as a source is placed: the `#[source]` or
 // `#[from]` word, else the member.

@@ -4,9 +4,11 @@
 
 namespace brevane {
 
-TokenStream error_trait_path(const Target& target, Span span) {
-    return target.has_std ? quote_spanned(span, "std::error::Error")
-                          : quote_spanned(span, "::core::error::Error");
+// `::core` whatever the target: cargo unifies brevane's features across a
+// build, so a `#![no_std]` crate may get the `std` entry point and must still
+// compile. Since Rust 1.81 it is the same trait as `std::error::Error`.
+TokenStream error_trait_path(const Target&, Span span) {
+    return quote_spanned(span, "::core::error::Error");
 }
 
 TokenStream error_source_bound(const Target& target) {

@@ -1,6 +1,8 @@
-// What the user's crate can name, which decides a few paths of the generated
-// code: the error trait through `std` or `::core` (a `#![no_std]` crate), and
-// whether `std::error::Request` exists for `provide` methods.
+// What the user's crate can name: whether backtrace fields are possible
+// (`std`), and whether `std::error::Request` exists for `provide` methods.
+// The error trait is named through `::core` on every target, so the output
+// for a declaration without backtraces is the same whichever features cargo
+// unifies.
 //
 // A plain value: the C entry decodes it from its flags and passes it down to
 // validation and generation, the only stages whose result depends on it.
@@ -17,10 +19,9 @@ struct Target {
     bool has_provide = true;
 };
 
-// `std::error::Error`, or `::core::error::Error` without `std`; every token
-// at `span`.
+// `::core::error::Error`, every token at `span`.
 TokenStream error_trait_path(const Target& target, Span span = call_site_span);
-// `std::error::Error + 'static` (or the `::core` path): a source's bound.
+// `::core::error::Error + 'static`: a source's bound.
 TokenStream error_source_bound(const Target& target);
 
 }  // namespace brevane

@@ -39,4 +39,28 @@ bool type_is_backtrace(const Type& type) {
            last->arguments.kind == PathArguments::Kind::None;
 }
 
+bool type_is_spelled_backtrace(const Type& type) {
+    const Type* inner = type_parameter_of_option(type);
+    return type_is_backtrace(inner != nullptr ? *inner : type);
+}
+
+bool type_is_location(const Type& written) {
+    const Type& type = ungroup(written);
+    if (type.kind != Type::Kind::Reference || type.elem == nullptr) {
+        return false;
+    }
+    // `&mut` cannot hold the `&'static` that `Location::caller` returns: no
+    // `mut` after the `&` and a lifetime (a `'` and its name).
+    const TokenTree* at = type.tokens.entries() + 1;
+    const TokenTree* end = type.tokens.entries_end();
+    if (at < end && at->is_punct('\'')) {
+        at += 2;
+    }
+    if (at < end && at->is_ident("mut")) {
+        return false;
+    }
+    const PathSegment* last = last_path_segment(*type.elem);
+    return last != nullptr && last->ident.is_ident("Location");
+}
+
 }  // namespace brevane

@@ -16,5 +16,11 @@ bool type_is_option(const Type& type);
 TokenRange unoptional_type(const Type& type);
 // A path type whose last segment is `Backtrace` without generic arguments.
 bool type_is_backtrace(const Type& type);
+// `Backtrace` or `Option<Backtrace>` as `type_is_backtrace` reads them: a
+// backtrace field whose type the derive can take for a backtrace.
+bool type_is_spelled_backtrace(const Type& type);
+// A shared reference to a path whose last segment is `Location`, as in
+// `&'static core::panic::Location<'static>`: a caller location.
+bool type_is_location(const Type& type);
 
 }  // namespace brevane

@@ -51,6 +51,8 @@ struct FieldAttrScan {
     const Field* backtrace = nullptr;
     // A backtrace attribute or a field of a backtrace type.
     bool has_backtrace = false;
+    // Fields that a `From` fills with the caller's location.
+    std::size_t locations = 0;
 };
 
 Result<FieldAttrScan> scan_field_attrs(const std::vector<Field>& fields) {
@@ -81,17 +83,18 @@ Result<FieldAttrScan> scan_field_attrs(const std::vector<Field>& fields) {
                                 "individual field");
         }
         scan.has_backtrace = scan.has_backtrace || type_is_backtrace(*field.ty);
+        scan.locations += is_location_field(field) ? 1 : 0;
     }
     return scan;
 }
 
-// A `From` conversion can fill only the converted value and a captured
-// backtrace; every other field would have no value.
+// A `From` conversion can fill only the converted value, a captured
+// backtrace and caller locations; every other field would have no value.
 std::size_t max_fields_with_from(const FieldAttrScan& scan) {
     if (scan.backtrace != nullptr) {
-        return same_member(*scan.backtrace, *scan.from) ? 1 : 2;
+        return (same_member(*scan.backtrace, *scan.from) ? 1 : 2) + scan.locations;
     }
-    return scan.has_backtrace ? 2 : 1;
+    return (scan.has_backtrace ? 2 : 1) + scan.locations;
 }
 
 bool generic_arguments_contain_non_static_lifetime(const PathArguments& arguments) {

@@ -25,7 +25,7 @@ std::string expand(const char* source) {
 
 const char* const error_head = "#[allow(unused_qualifications)] #[automatically_derived] ";
 const char* const source_head =
-    "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
+    "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {"
     " use brevane::__private::AsDynError as _; ";
 const char* const provide_head =
     "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) ";
@@ -50,7 +50,7 @@ TEST(Expand, GoldenOutputs) {
     const Case cases[] = {
         {"struct worked example",
          "#[error(\"x\")] struct E { #[from] source: io::Error, backtrace: Backtrace }",
-         join({error_head, "impl std::error::Error for E {", source_head,
+         join({error_head, "impl ::core::error::Error for E {", source_head,
                "::core::option::Option::Some(self.source.as_dyn_error()) } ", provide_head,
                "{ use brevane::__private::BrevaneProvide as _; self.source.brevane_provide(request);"
                " request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } }",
@@ -66,36 +66,37 @@ TEST(Expand, GoldenOutputs) {
         {"formatting function on a generic tuple struct",
          "#[error(fmt = fmt_it::<T>)] struct E<T>(Vec<T>, u8);",
          join({error_head,
-               "impl<T> std::error::Error for E<T> where Self: ::core::fmt::Debug + ::core::fmt::Display {}",
+               "impl<T> ::core::error::Error for E<T> where Self: ::core::fmt::Debug + ::core::fmt::Display "
+               "{}",
                error_head,
                "impl<T> ::core::fmt::Display for E<T> { #[allow(clippy::used_underscore_binding)] ", fmt_head,
                "{ #[allow(unused_variables, deprecated)] let Self (_0, _1) = self;"
                " fmt_it::<T>(_0, _1, __formatter) } }"})},
         {"formatting function inherited by variants",
          "#[error(fmt = crate::m::f)] enum E { A { x: X, y: Y }, B, #[error(\"c\")] C }",
-         join({error_head, "impl std::error::Error for E {}", error_head,
+         join({error_head, "impl ::core::error::Error for E {}", error_head,
                "impl ::core::fmt::Display for E { ", fmt_head,
                "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
                " E::A { x, y } => crate::m::f(x, y, __formatter), E::B {} => crate::m::f(__formatter),"
                " E::C {} => __formatter.write_str(\"c\"), } } }"})},
         {"unit struct without attributes", "struct E;",
-         join({error_head, "impl std::error::Error for E {}"})},
+         join({error_head, "impl ::core::error::Error for E {}"})},
         {"unit struct with display", "#[error(\"e\")] struct E;",
-         join({error_head, "impl std::error::Error for E {}", error_head,
+         join({error_head, "impl ::core::error::Error for E {}", error_head,
                "impl ::core::fmt::Display for E { #[allow(clippy::used_underscore_binding)] ", fmt_head,
                "{ #[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"e\") } "
                "}"})},
         {"transparent boxed struct",
          "#[error(transparent)] struct E(Box<dyn std::error::Error + Send + Sync>);",
-         join({error_head, "impl std::error::Error for E {", source_head,
-               "std::error::Error::source(self.0.as_dyn_error()) } }", error_head,
+         join({error_head, "impl ::core::error::Error for E {", source_head,
+               "::core::error::Error::source(self.0.as_dyn_error()) } }", error_head,
                "impl ::core::fmt::Display for E { #[allow(clippy::used_underscore_binding)] ", fmt_head,
                "{ ::core::fmt::Display::fmt(&self.0, __formatter) } }"})},
         {"generic transparent struct", "#[error(transparent)] struct E<T>(#[from] T);",
          join({error_head,
-               "impl<T> std::error::Error for E<T> where T: std::error::Error,"
+               "impl<T> ::core::error::Error for E<T> where T: ::core::error::Error,"
                " Self: ::core::fmt::Debug + ::core::fmt::Display {",
-               source_head, "std::error::Error::source(self.0.as_dyn_error()) } }", error_head,
+               source_head, "::core::error::Error::source(self.0.as_dyn_error()) } }", error_head,
                "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display {"
                " #[allow(clippy::used_underscore_binding)] ",
                fmt_head, "{ ::core::fmt::Display::fmt(&self.0, __formatter) } }", error_head,
@@ -103,19 +104,19 @@ TEST(Expand, GoldenOutputs) {
                " { E { 0: source, } } }"})},
         {"optional generic source", "struct E<T> { source: Option<T> }",
          join({error_head,
-               "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static,"
+               "impl<T> ::core::error::Error for E<T> where T: ::core::error::Error + 'static,"
                " Self: ::core::fmt::Debug + ::core::fmt::Display {",
                source_head, "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } }"})},
         {"backtrace without source", "struct E { backtrace: std::backtrace::Backtrace }",
-         join({error_head, "impl std::error::Error for E {", provide_head,
+         join({error_head, "impl ::core::error::Error for E {", provide_head,
                "{ request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } }"})},
         {"source that is the backtrace", "struct E { #[backtrace] source: Inner }",
-         join({error_head, "impl std::error::Error for E {", source_head,
+         join({error_head, "impl ::core::error::Error for E {", source_head,
                "::core::option::Option::Some(self.source.as_dyn_error()) } ", provide_head,
                "{ use brevane::__private::BrevaneProvide as _; self.source.brevane_provide(request); } }"})},
         {"optional source and optional backtrace",
          "struct E { source: Option<Inner>, #[backtrace] backtrace: Option<Backtrace> }",
-         join({error_head, "impl std::error::Error for E {", source_head,
+         join({error_head, "impl ::core::error::Error for E {", source_head,
                "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } ", provide_head,
                "{ use brevane::__private::BrevaneProvide as _;"
                " if let ::core::option::Option::Some(source) = &self.source { "
@@ -123,7 +124,7 @@ TEST(Expand, GoldenOutputs) {
                " if let ::core::option::Option::Some(backtrace) = &self.backtrace {"
                " request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } }"})},
         {"lifetimes only get no Self bound", "#[error(\"{a}\")] struct E<'a> { a: &'a str }",
-         join({error_head, "impl<'a> std::error::Error for E<'a> {}", error_head,
+         join({error_head, "impl<'a> ::core::error::Error for E<'a> {}", error_head,
                "impl<'a> ::core::fmt::Display for E<'a> { #[allow(clippy::used_underscore_binding)] ",
                fmt_head,
                "{ use brevane::__private::AsDisplay as _; #[allow(unused_variables, deprecated)] let Self { "
@@ -131,7 +132,8 @@ TEST(Expand, GoldenOutputs) {
                " ::core::write!(__formatter, \"{a}\", a = a.as_display()) } }"})},
         {"generic field under Debug bounds the display impl only", "#[error(\"{0:?}\")] struct E<T>(T);",
          join({error_head,
-               "impl<T> std::error::Error for E<T> where Self: ::core::fmt::Debug + ::core::fmt::Display {}",
+               "impl<T> ::core::error::Error for E<T> where Self: ::core::fmt::Debug + ::core::fmt::Display "
+               "{}",
                error_head,
                "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Debug {"
                " #[allow(clippy::used_underscore_binding)] ",
@@ -140,7 +142,7 @@ TEST(Expand, GoldenOutputs) {
                " ::core::write!(__formatter, \"{_0:?}\", _0 = _0) } }"})},
         {"enum worked example",
          "enum E { #[error(\"io\")] Io(#[from] io::Error), #[error(\"other {msg}\")] Other { msg: String } }",
-         join({error_head, "impl std::error::Error for E {", source_head,
+         join({error_head, "impl ::core::error::Error for E {", source_head,
                "#[allow(deprecated)] match self { E::Io {0: source, ..} => "
                "::core::option::Option::Some(source.as_dyn_error()),"
                " E::Other {..} => ::core::option::Option::None, } } }",
@@ -154,32 +156,107 @@ TEST(Expand, GoldenOutputs) {
                "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: "
                "io::Error) -> Self"
                " { E::Io { 0: source, } } }"})},
+        {"caller location beside the from field",
+         "struct E<T> { #[from] source: T, at: &'static Location<'static> }",
+         join({error_head,
+               "impl<T> ::core::error::Error for E<T> where T: ::core::error::Error + 'static,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {",
+               source_head, "::core::option::Option::Some(self.source.as_dyn_error()) } }", error_head,
+               "impl<T> ::core::convert::From<T> for E<T> { #[allow(deprecated)] #[track_caller]"
+               " fn from(source: T) -> Self"
+               " { E { source: source, at: ::core::panic::Location::caller(), } } }"})},
+        {"caller location in one variant only",
+         "enum E { A(#[from] X, Backtrace, &'static core::panic::Location<'static>), B(#[from] Y) }",
+         join({error_head, "impl ::core::error::Error for E {", source_head,
+               "#[allow(deprecated)] match self {"
+               " E::A {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
+               " E::B {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()), } } ",
+               provide_head,
+               "{ #[allow(deprecated)] match self {"
+               " E::A {1: backtrace, 0: source, ..} => { use brevane::__private::BrevaneProvide as _;"
+               " source.brevane_provide(request);"
+               " request.provide_ref::<std::backtrace::Backtrace>(backtrace); }"
+               " E::B {..} => {} } } }",
+               error_head,
+               "impl ::core::convert::From<X> for E { #[allow(deprecated)] #[track_caller] fn from(source: X)"
+               " -> Self { E::A { 0: source, 1: "
+               "::core::convert::From::from(std::backtrace::Backtrace::capture()),"
+               " 2: ::core::panic::Location::caller(), } } }",
+               error_head,
+               "impl ::core::convert::From<Y> for E { #[allow(deprecated)] fn from(source: Y) -> Self"
+               " { E::B { 0: source, } } }"})},
+        {"backtrace field checked through the runtime beside from",
+         "struct E { #[from] source: io::Error, #[backtrace] trace: Box<Backtrace> }",
+         join({error_head, "impl ::core::error::Error for E {", source_head,
+               "let _ = <Box<Backtrace> as brevane::__private::BacktraceField>::capture;"
+               " ::core::option::Option::Some(self.source.as_dyn_error()) } ",
+               provide_head,
+               "{ use brevane::__private::BrevaneProvide as _; self.source.brevane_provide(request);"
+               " request.provide_ref::<std::backtrace::Backtrace>("
+               "<Box<Backtrace> as brevane::__private::BacktraceField>::as_backtrace(&self.trace)); } }",
+               error_head,
+               "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] fn from(source: io::Error)"
+               " -> Self { E { source: source,"
+               " trace: <Box<Backtrace> as brevane::__private::BacktraceField>::capture(), } } }"})},
+        {"generic optional backtrace field bounds both impls",
+         "struct E<B> { #[from] source: io::Error, #[backtrace] trace: Option<B> }",
+         join({error_head,
+               "impl<B> ::core::error::Error for E<B> where B: brevane::__private::BacktraceField,"
+               " Self: ::core::fmt::Debug + ::core::fmt::Display {",
+               source_head,
+               "let _ = <B as brevane::__private::BacktraceField>::capture;"
+               " ::core::option::Option::Some(self.source.as_dyn_error()) } ",
+               provide_head,
+               "{ use brevane::__private::BrevaneProvide as _; self.source.brevane_provide(request);"
+               " if let ::core::option::Option::Some(backtrace) = &self.trace {"
+               " request.provide_ref::<std::backtrace::Backtrace>("
+               "<B as brevane::__private::BacktraceField>::as_backtrace(backtrace)); } } }",
+               error_head,
+               "impl<B> ::core::convert::From<io::Error> for E<B> where B: "
+               "brevane::__private::BacktraceField {"
+               " #[allow(deprecated)] fn from(source: io::Error) -> Self { E { source: source,"
+               " trace: ::core::option::Option::Some(<B as brevane::__private::BacktraceField>::capture()),"
+               " } } }"})},
+        {"enum without a source checks its backtrace fields",
+         "enum E { A(#[backtrace] Rc<Backtrace>), B(u8, #[backtrace] Trace), C }",
+         join({error_head, "impl ::core::error::Error for E {", source_head,
+               "let _ = <Rc<Backtrace> as brevane::__private::BacktraceField>::capture;"
+               " let _ = <Trace as brevane::__private::BacktraceField>::capture;"
+               " ::core::option::Option::None } ",
+               provide_head,
+               "{ #[allow(deprecated)] match self {"
+               " E::A {0: backtrace, ..} => { request.provide_ref::<std::backtrace::Backtrace>("
+               "<Rc<Backtrace> as brevane::__private::BacktraceField>::as_backtrace(backtrace)); }"
+               " E::B {1: backtrace, ..} => { request.provide_ref::<std::backtrace::Backtrace>("
+               "<Trace as brevane::__private::BacktraceField>::as_backtrace(backtrace)); }"
+               " E::C {..} => {} } } }"})},
         {"empty enum", "enum E {}",
-         join({error_head, "impl std::error::Error for E {}", error_head, "impl ::core::fmt::Display for E {",
-               fmt_head,
+         join({error_head, "impl ::core::error::Error for E {}", error_head,
+               "impl ::core::fmt::Display for E {", fmt_head,
                "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match *self {} } "
                "}"})},
         {"enum without display", "enum E { A, B(u8) }",
-         join({error_head, "impl std::error::Error for E {}"})},
+         join({error_head, "impl ::core::error::Error for E {}"})},
         {"enum mixing source, plain and transparent variants",
          "enum E { #[error(\"io\")] Io(#[source] io::Error), #[error(\"parse\")] Parse { line: u32 },"
          " #[error(transparent)] Other(Box<dyn std::error::Error + Send + Sync>) }",
-         join({error_head, "impl std::error::Error for E {", source_head,
-               "#[allow(deprecated)] match self {"
-               " E::Io {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
-               " E::Parse {..} => ::core::option::Option::None,"
-               " E::Other {0: transparent} => std::error::Error::source(transparent.as_dyn_error()), } } }",
-               error_head, "impl ::core::fmt::Display for E {", fmt_head,
-               "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
-               " E::Io(_0) => __formatter.write_str(\"io\"),"
-               " E::Parse { line } => __formatter.write_str(\"parse\"),"
-               " E::Other(_0) => ::core::fmt::Display::fmt(_0, __formatter), } } }"})},
+         join(
+             {error_head, "impl ::core::error::Error for E {", source_head,
+              "#[allow(deprecated)] match self {"
+              " E::Io {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
+              " E::Parse {..} => ::core::option::Option::None,"
+              " E::Other {0: transparent} => ::core::error::Error::source(transparent.as_dyn_error()), } } }",
+              error_head, "impl ::core::fmt::Display for E {", fmt_head,
+              "{ #[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self {"
+              " E::Io(_0) => __formatter.write_str(\"io\"),"
+              " E::Parse { line } => __formatter.write_str(\"parse\"),"
+              " E::Other(_0) => ::core::fmt::Display::fmt(_0, __formatter), } } }"})},
         {"enum provide arms, cases A to D",
          "enum E { #[error(\"a\")] A { source: Inner, backtrace: Backtrace },"
          " #[error(\"b\")] B(#[from] #[backtrace] Inner2),"
          " #[error(\"c\")] C { #[source] s: Inner3, #[backtrace] b: Option<Backtrace> },"
          " #[error(\"d\")] D }",
-         join({error_head, "impl std::error::Error for E {", source_head,
+         join({error_head, "impl ::core::error::Error for E {", source_head,
                "#[allow(deprecated)] match self {"
                " E::A {source: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
                " E::B {0: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),"
@@ -209,7 +286,7 @@ TEST(Expand, GoldenOutputs) {
         {"generic enum bounds",
          "enum E<T> { #[error(\"io\")] Io(#[source] Option<T>), #[error(\"{0}\")] Value(T) }",
          join({error_head,
-               "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static,"
+               "impl<T> ::core::error::Error for E<T> where T: ::core::error::Error + 'static,"
                " Self: ::core::fmt::Debug + ::core::fmt::Display {",
                source_head,
                "#[allow(deprecated)] match self {"
@@ -232,7 +309,7 @@ TEST(Expand, FallbackOfAGenericDeclarationWithWhereClause) {
     TokenStream out = fallback(*parsed->declaration, Error::at(call_site_span, "boom"), Target{});
     std::string expected =
         join({"::core::compile_error! { \"boom\" }", error_head,
-              "impl<'a, T: Clone, const N: usize> std::error::Error for S<'a, T, N>"
+              "impl<'a, T: Clone, const N: usize> ::core::error::Error for S<'a, T, N>"
               " where T: Send, for<'workaround> S<'a, T, N>: ::core::fmt::Debug, {}",
               error_head,
               "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for S<'a, T, N> where T: Send {",
@@ -242,10 +319,10 @@ TEST(Expand, FallbackOfAGenericDeclarationWithWhereClause) {
     auto plain = parse_or_die("struct S;");
     EXPECT_EQ(
         testing::loose(fallback(*plain->declaration, Error::at(call_site_span, "x"), Target{})),
-        testing::loose(
-            join({"::core::compile_error! { \"x\" }", error_head,
-                  "impl std::error::Error for S where for<'workaround> S: ::core::fmt::Debug, {}", error_head,
-                  "impl ::core::fmt::Display for S {", fmt_head, "{ ::core::unreachable!() } }"})));
+        testing::loose(join(
+            {"::core::compile_error! { \"x\" }", error_head,
+             "impl ::core::error::Error for S where for<'workaround> S: ::core::fmt::Debug, {}", error_head,
+             "impl ::core::fmt::Display for S {", fmt_head, "{ ::core::unreachable!() } }"})));
 }
 
 TEST(Expand, UnionIsRejectedAtTheWholeDeclarationWithFallback) {
@@ -307,6 +384,37 @@ TEST(Expand, SpansOfGeneratedSourceCode) {
     EXPECT_EQ(dyn_error[2].span & resolved_at_call_site_bit, 0u);
 }
 
+// Every use of a checked backtrace field names its type through the
+// runtime's trait: the new tokens are located at the type's first token (so
+// rustc points there, once) and resolve at the call site; the type keeps the
+// spans it was written with.
+TEST(Expand, SpansOfABacktraceFieldCheck) {
+    auto parsed =
+        parse_or_die("struct E {\n  #[from]\n  source: io::Error,\n  #[backtrace]\n  trace: Box<Bt>,\n}");
+    TokenStream out = derive(*parsed->declaration, Target{});
+    std::size_t checked = 0;
+    const TokenTree* end = out.entries() + out.entry_count();
+    for (const TokenTree* t = out.entries(); t + 16 < end; ++t) {
+        // `< Box < Bt > as brevane :: __private :: BacktraceField > :: method`
+        if (!(t->is_punct('<') && t[1].is_ident("Box") && t[5].is_ident("as"))) {
+            continue;
+        }
+        ++checked;
+        EXPECT_EQ(location(parsed->map, t->span), "5:10");
+        EXPECT_NE(t->span & resolved_at_call_site_bit, 0u);
+        EXPECT_EQ(location(parsed->map, t[1].span), "5:10");
+        EXPECT_EQ(t[1].span & resolved_at_call_site_bit, 0u);
+        EXPECT_EQ(location(parsed->map, t[3].span), "5:14");
+        for (int i = 5; i <= 16; ++i) {
+            EXPECT_EQ(location(parsed->map, t[i].span), "5:10") << to_string(t[i]);
+            EXPECT_NE(t[i].span & resolved_at_call_site_bit, 0u) << to_string(t[i]);
+        }
+        EXPECT_TRUE(t[16].is_ident("capture") || t[16].is_ident("as_backtrace")) << to_string(t[16]);
+    }
+    // The check in `source()`, the `provide` and the `From` capture.
+    EXPECT_EQ(checked, 3u);
+}
+
 TEST(Expand, PositionalMembersCarryTheDisplayLiteralSpan) {
     auto parsed = parse_or_die("#[error(\"{0}\")]\nstruct E(u8, u16);");
     TokenStream out = derive(*parsed->declaration, Target{});
@@ -328,7 +436,7 @@ TEST(Expand, TypesFromMacroFragmentsAreLookedInto) {
     auto optional = parse_or_die("struct E { source: TY }", "TY", "Option<io::Error>");
     EXPECT_EQ(
         testing::loose(derive(*optional->declaration, Target{})),
-        testing::loose(join({error_head, "impl std::error::Error for E {", source_head,
+        testing::loose(join({error_head, "impl ::core::error::Error for E {", source_head,
                              "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } }"})));
 
     auto generic = parse_or_die("#[error(\"{0}\")] struct E<T>(TY);", "TY", "T");

@@ -62,13 +62,24 @@ TEST(Fragments, FromInitializersCaptureABacktraceIntoADistinctField) {
          " backtrace: ::core::convert::From::from(std::backtrace::Backtrace::capture()), }"},
         {"struct E { source: io::Error, trace: Option<Backtrace> }", true,
          "{ source: source, trace: ::core::option::Option::Some(std::backtrace::Backtrace::capture()), }"},
+        // Caller locations after the backtrace, in declaration order; a
+        // `&mut` or a field with a role is none.
+        {"struct E { source: io::Error, at: &'static Location<'static> }", false,
+         "{ source: source, at: ::core::panic::Location::caller(), }"},
+        {"struct E(io::Error, Backtrace, &'static std::panic::Location<'static>,"
+         " &'static mut Location<'static>, &'static core::panic::Location<'static>);",
+         true,
+         "{ 0: source, 1: ::core::convert::From::from(std::backtrace::Backtrace::capture()),"
+         " 2: ::core::panic::Location::caller(), 4: ::core::panic::Location::caller(), }"},
+        {"struct E { source: io::Error, #[source] at: &'static Location<'static> }", false,
+         "{ source: source, }"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.declaration);
         auto parsed = parse_or_die(c.declaration);
         std::vector<Field> fields = fields_of(*parsed);
         const Field* backtrace = c.with_backtrace ? &fields.at(1) : nullptr;
-        EXPECT_EQ(loose(from_initializer(fields.at(0), backtrace)), loose(c.initializer));
+        EXPECT_EQ(loose(from_initializer(fields.at(0), backtrace, fields)), loose(c.initializer));
     }
 }
 

@@ -118,6 +118,37 @@ TEST(FieldRoles, OfStructAndVariantFields) {
     }
 }
 
+// Only a `#[backtrace]` field that is not the source and whose type is not
+// spelled `Backtrace` or `Option<Backtrace>` is checked through the runtime.
+TEST(FieldRoles, CheckedBacktraceField) {
+    struct Case {
+        const char* body;
+        const char* checked;
+    };
+    const Case cases[] = {
+        {"{ #[backtrace] trace: String }", "trace"},
+        {"{ #[from] source: io::Error, #[backtrace] trace: Box<Backtrace> }", "trace"},
+        {"(#[source] S, #[backtrace] Option<Arc<Backtrace>>)", "1"},
+        {"{ #[backtrace] trace: &Backtrace }", "trace"},
+        {"{ #[backtrace] trace: Backtrace }", "-"},
+        {"{ #[backtrace] trace: Option<std::backtrace::Backtrace> }", "-"},
+        {"{ trace: Backtrace }", "-"},
+        {"{ trace: Box<Backtrace> }", "-"},
+        {"{ #[backtrace] source: io::Error }", "-"},
+        {"{ #[from] #[backtrace] inner: Inner }", "-"},
+        {"(#[source] #[backtrace] Inner)", "-"},
+        {"{}", "-"},
+    };
+    for (const Case& c : cases) {
+        std::string body = c.body;
+        Built as_struct = build("struct E " + body + (body[0] == '(' ? ";" : ""));
+        Built as_enum = build("enum E { V " + body + " }");
+        EXPECT_EQ(c.checked, member_text(checked_backtrace_field(as_struct.as_struct().fields))) << c.body;
+        EXPECT_EQ(c.checked, member_text(checked_backtrace_field(as_enum.as_enum().variants.at(0).fields)))
+            << c.body;
+    }
+}
+
 TEST(FieldRoles, DistinctBacktraceComparesMembers) {
     struct Case {
         const char* from_decl;

@@ -1,5 +1,5 @@
-// The target of a derive: without `std` the generated code names only `::core`
-// paths and backtrace fields are rejected; without `std::error::Request` no
+// The target of a derive: without `std` backtrace fields are rejected, and
+// every other declaration expands as with `std`, naming only `::core` paths; without `std::error::Request` no
 // `provide` method is generated. The C entry maps its flags onto the target.
 #include "target.h"
 
@@ -55,8 +55,22 @@ TEST(Target, WithoutStdOnlyCorePathsAreNamed) {
         // No `std` token anywhere: not even `::std`.
         EXPECT_EQ(std::string::npos, (" " + out).find(" std ")) << source << "\n" << out;
         EXPECT_EQ(std::string::npos, out.find("std ::")) << source << "\n" << out;
-        // And the default target still says `std::error::Error`.
-        EXPECT_TRUE(contains(expand_for(Target{}, source), "std::error::Error")) << source;
+    }
+}
+
+// Cargo unifies features: a `#![no_std]` crate may be expanded by the `std`
+// entry point, so without backtraces the two must agree token for token,
+// spans included.
+TEST(Target, WithAndWithoutStdTheOutputIsTheSame) {
+    for (const char* source : sourced_declarations) {
+        auto parsed = testing::parse_or_die(source);
+        TokenStream with_std = derive(*parsed->declaration, Target{});
+        TokenStream without = derive(*parsed->declaration, no_std());
+        EXPECT_EQ(to_string(with_std), to_string(without)) << source;
+        ASSERT_EQ(with_std.entry_count(), without.entry_count()) << source;
+        for (std::size_t i = 0; i < with_std.entry_count(); ++i) {
+            EXPECT_EQ(with_std.entries()[i].span, without.entries()[i].span) << source << " entry " << i;
+        }
     }
 }
 
@@ -125,7 +139,7 @@ TEST(Target, EntryFlagsSelectTheTarget) {
     status = brevane_derive_error_with_flags(input.data(), input.size(), BREVANE_FLAG_NO_PROVIDE, &output);
     std::string without_request = output_text(status, output);
     EXPECT_FALSE(contains(without_request, "fn provide"));
-    EXPECT_TRUE(contains(without_request, "std::error::Error"));
+    EXPECT_TRUE(contains(without_request, "::core::error::Error"));
 
     status = brevane_derive_error_with_flags(input.data(), input.size(),
                                              BREVANE_FLAG_NO_STD | BREVANE_FLAG_NO_PROVIDE, &output);

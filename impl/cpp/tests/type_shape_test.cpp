@@ -70,5 +70,55 @@ TEST(TypeShape, TypeIsBacktrace) {
     }
 }
 
+TEST(TypeShape, TypeIsSpelledBacktrace) {
+    struct Case {
+        const char* type;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Backtrace", true},
+        {"std::backtrace::Backtrace", true},
+        {"Option<Backtrace>", true},
+        {"core::option::Option<std::backtrace::Backtrace>", true},
+        {"Option<Option<Backtrace>>", false},
+        {"Box<Backtrace>", false},
+        {"Option<Box<Backtrace>>", false},
+        {"&Backtrace", false},
+        {"Trace", false},
+    };
+    for (const Case& c : cases) {
+        auto type = parse_type_tokens(lex_or_die(c.type));
+        ASSERT_TRUE(type.ok()) << c.type << ": " << type.error().message;
+        EXPECT_EQ(c.expected, type_is_spelled_backtrace(**type)) << c.type;
+    }
+}
+
+TEST(TypeShape, TypeIsLocation) {
+    struct Case {
+        const char* type;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"&'static Location<'static>", true},
+        {"&'static core::panic::Location<'static>", true},
+        {"&'a std::panic::Location<'a>", true},
+        {"&Location", true},
+        {"&'static mut Location<'static>", false},
+        {"&mut Location<'static>", false},
+        {"Location<'static>", false},
+        {"&&'static Location<'static>", false},
+        {"&'static Location<'static>::Inner", false},
+        {"&'static [Location<'static>]", false},
+        {"*const Location<'static>", false},
+        {"&'static Box<Location<'static>>", false},
+        {"&'static location::Place", false},
+    };
+    for (const Case& c : cases) {
+        auto type = parse_type_tokens(lex_or_die(c.type));
+        ASSERT_TRUE(type.ok()) << c.type << ": " << type.error().message;
+        EXPECT_EQ(c.expected, type_is_location(**type)) << c.type;
+    }
+}
+
 }  // namespace
 }  // namespace brevane

@@ -174,6 +174,69 @@ error_type!(
     "made parse: {0}"
 );
 
+/// A caller location beside `#[from]` and a backtrace, shown in the message.
+#[derive(Debug, brevane::Error)]
+#[error("read failed at {location}")]
+pub struct Located {
+    #[from]
+    source: io::Error,
+    backtrace: std::backtrace::Backtrace,
+    location: &'static std::panic::Location<'static>,
+}
+
+/// A caller location in an enum variant.
+#[derive(Debug, brevane::Error)]
+pub enum LocatedVariant {
+    /// Converted.
+    #[error("converted")]
+    Converted {
+        /// The source.
+        #[from]
+        source: ParseIntError,
+        /// Where it was converted.
+        at: &'static core::panic::Location<'static>,
+    },
+}
+
+/// A backtrace field behind a pointer, reached through the runtime's trait,
+/// beside `#[from]` and a caller location.
+#[derive(Debug, brevane::Error)]
+#[error("checked at {location}")]
+pub struct Checked {
+    #[from]
+    source: io::Error,
+    #[backtrace]
+    trace: Box<std::backtrace::Backtrace>,
+    location: &'static std::panic::Location<'static>,
+}
+
+/// The same in an enum variant with an optional backtrace, and a variant
+/// whose checked backtrace is its only field (so `source()` has no source).
+#[derive(Debug, brevane::Error)]
+pub enum CheckedVariant {
+    /// Converted.
+    #[error("converted")]
+    Converted {
+        /// The source.
+        #[from]
+        source: ParseIntError,
+        /// Its backtrace.
+        #[backtrace]
+        trace: Option<std::sync::Arc<std::backtrace::Backtrace>>,
+    },
+    /// Alone.
+    #[error("alone")]
+    Alone(#[backtrace] std::rc::Rc<std::backtrace::Backtrace>),
+}
+
+/// A checked backtrace alone: `source()` only checks it.
+#[derive(Debug, brevane::Error)]
+#[error("alone")]
+pub struct CheckedAlone {
+    #[backtrace]
+    trace: Box<std::backtrace::Backtrace>,
+}
+
 #[cfg(feature = "lint-firing")]
 pub mod firing {
     //! What the check must reject: an undocumented item (rustc's

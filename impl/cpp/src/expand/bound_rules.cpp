@@ -26,6 +26,12 @@ void insert_source_field_bound(InferredBounds& bounds, const Field& source, cons
     }
 }
 
+void insert_checked_backtrace_bound(InferredBounds& bounds, const Field& backtrace) {
+    if (backtrace.mentions_type_param) {
+        bounds.insert(unoptional_type(*backtrace.ty), quote("brevane::__private::BacktraceField"));
+    }
+}
+
 void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
                            const TraitUses& trait_uses) {
     for (const auto& [position, trait] : trait_uses.entries()) {

@@ -22,6 +22,9 @@ void insert_transparent_source_bound(InferredBounds& bounds, const Field& only, 
 // `source()` returns the source field (or what its `Option` holds) as a
 // `dyn Error + 'static`.
 void insert_source_field_bound(InferredBounds& bounds, const Field& source, const Target& target);
+// A checked backtrace field (prop.h) of a generic type, or what its `Option`
+// holds, needs `brevane::__private::BacktraceField`.
+void insert_checked_backtrace_bound(InferredBounds& bounds, const Field& backtrace);
 // Adds (field type, trait) for every (position, trait) pair whose field
 // mentions a type parameter.
 void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,

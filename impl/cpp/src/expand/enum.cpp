@@ -54,15 +54,27 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
 }
 
 TokenStream enum_source_method(const Enum& input, InferredBounds& bounds, const Target& target) {
+    // Checked backtrace fields are checked here, as for a struct.
+    TokenStream body;
+    for (const Variant& variant : input.variants) {
+        if (const Field* backtrace = checked_backtrace_field(variant.fields)) {
+            insert_checked_backtrace_bound(bounds, *backtrace);
+            append(body, backtrace_field_check(*backtrace));
+        }
+    }
     if (!has_source(input)) {
-        return {};
+        if (body.empty()) {
+            return {};
+        }
+        append(body, quote("::core::option::Option::None"));
+        return source_method(std::move(body), target);
     }
     TokenStream arms;
     for (const Variant& variant : input.variants) {
         append(arms, source_arm(input, variant, bounds, target));
     }
-    return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}),
-                         target);
+    append(body, quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}));
+    return source_method(std::move(body), target);
 }
 
 TokenStream forward_to_source(const Field& source, Span span, const TokenTree& request) {
@@ -173,7 +185,7 @@ TokenStream impl_enum(Enum input, const Target& target) {
     for (const Variant& variant : input.variants) {
         if (const Field* from = from_field(variant.fields)) {
             append(out, from_impl(*input.original, *from, distinct_backtrace_field(variant.fields),
-                                  variant_path(input, variant)));
+                                  variant.fields, variant_path(input, variant)));
         }
     }
     return out;

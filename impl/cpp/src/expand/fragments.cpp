@@ -1,5 +1,7 @@
 #include "expand/fragments.h"
 
+#include "expand/bound_rules.h"
+#include "prop.h"
 #include "quote/quote.h"
 #include "type_shape.h"
 
@@ -81,12 +83,26 @@ TokenStream display_impl(const Declaration& declaration, const InferredBounds& b
 }
 
 TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
-                      TokenStream constructor) {
+                      const std::vector<Field>& fields, TokenStream constructor) {
     const Generics& generics = declaration.generics;
     TokenRange from_type = unoptional_type(*from_field.ty);
+    bool fills_location = false;
+    for (const Field& field : fields) {
+        fills_location = fills_location || is_location_field(field);
+    }
+    // `from` captures into a checked backtrace field through its trait.
+    TokenStream where_clause = generics.where_clause_tokens();
+    if (backtrace_field != nullptr && backtrace_field->mentions_type_param &&
+        !type_is_spelled_backtrace(*backtrace_field->ty)) {
+        InferredBounds bounds;
+        insert_checked_backtrace_bound(bounds, *backtrace_field);
+        where_clause = bounds.augment_where_clause(generics);
+    }
+    // `?` calls `from` from a tracked path, so `Location::caller()` inside
+    // it is the `?`.
     return quote(
         "#attrs impl #impl_generics ::core::convert::From<#from_type> for #ident #ty_generics #where_clause {"
-        "    #[allow(deprecated)]"
+        "    #[allow(deprecated)] #track_caller"
         "    fn from(source: #from_type) -> Self { #constructor #initializer }"
         "}",
         {{"attrs", generated_impl_attributes(declaration)},
@@ -94,9 +110,10 @@ TokenStream from_impl(const Declaration& declaration, const Field& from_field, c
          {"from_type", from_type},
          {"ident", declaration.ident},
          {"ty_generics", generics.type_generics()},
-         {"where_clause", generics.where_clause_tokens()},
+         {"where_clause", where_clause},
+         {"track_caller", fills_location ? quote("#[track_caller]") : TokenStream{}},
          {"constructor", std::move(constructor)},
-         {"initializer", from_initializer(from_field, backtrace_field)}});
+         {"initializer", from_initializer(from_field, backtrace_field, fields)}});
 }
 
 TokenStream fields_pat(const std::vector<Field>& fields) {
@@ -117,21 +134,59 @@ TokenStream use_as_display(bool needed) {
     return quote("use brevane::__private::AsDisplay as _;");
 }
 
-TokenStream from_initializer(const Field& from_field, const Field* backtrace_field) {
+TokenStream from_initializer(const Field& from_field, const Field* backtrace_field,
+                             const std::vector<Field>& fields) {
     TokenStream source =
         type_is_option(*from_field.ty) ? quote("::core::option::Option::Some(source)") : quote("source");
     TokenStream backtrace;
     if (backtrace_field != nullptr) {
-        TokenStream capture =
-            type_is_option(*backtrace_field->ty)
-                ? quote("::core::option::Option::Some(std::backtrace::Backtrace::capture())")
-                : quote("::core::convert::From::from(std::backtrace::Backtrace::capture())");
+        TokenStream capture;
+        if (!type_is_spelled_backtrace(*backtrace_field->ty)) {
+            TokenStream call = backtrace_field_capture(*backtrace_field);
+            capture = type_is_option(*backtrace_field->ty)
+                          ? quote("::core::option::Option::Some(#call())", {{"call", call}})
+                          : quote("#call()", {{"call", call}});
+        } else {
+            capture = type_is_option(*backtrace_field->ty)
+                          ? quote("::core::option::Option::Some(std::backtrace::Backtrace::capture())")
+                          : quote("::core::convert::From::from(std::backtrace::Backtrace::capture())");
+        }
         backtrace = quote("#member: #capture,",
                           {{"member", backtrace_field->member.to_token()}, {"capture", std::move(capture)}});
+    }
+    for (const Field& field : fields) {
+        if (is_location_field(field)) {
+            append(backtrace, quote("#member: ::core::panic::Location::caller(),",
+                                    {{"member", field.member.to_token()}}));
+        }
     }
     return quote("{ #member: #source, #backtrace }", {{"member", from_field.member.to_token()},
                                                       {"source", std::move(source)},
                                                       {"backtrace", std::move(backtrace)}});
+}
+
+namespace {
+
+Span backtrace_field_span(const Field& backtrace) {
+    return resolved_at_call_site(location_of(unoptional_type(*backtrace.ty).front().span));
+}
+
+}  // namespace
+
+TokenStream backtrace_field_capture(const Field& backtrace) {
+    return quote_spanned(backtrace_field_span(backtrace),
+                         "<#type as brevane::__private::BacktraceField>::capture",
+                         {{"type", unoptional_type(*backtrace.ty)}});
+}
+
+TokenStream backtrace_field_as_backtrace(const Field& backtrace) {
+    return quote_spanned(backtrace_field_span(backtrace),
+                         "<#type as brevane::__private::BacktraceField>::as_backtrace",
+                         {{"type", unoptional_type(*backtrace.ty)}});
+}
+
+TokenStream backtrace_field_check(const Field& backtrace) {
+    return quote("let _ = #call;", {{"call", backtrace_field_capture(backtrace)}});
 }
 
 FieldAccess FieldAccess::through_self(const Field& field, Span span) {
@@ -153,6 +208,18 @@ TokenStream FieldAccess::reference() const {
 }
 
 TokenStream self_provide(const Field& backtrace, const FieldAccess& access, const TokenTree& request) {
+    if (!type_is_spelled_backtrace(*backtrace.ty)) {
+        TokenStream call = backtrace_field_as_backtrace(backtrace);
+        if (type_is_option(*backtrace.ty)) {
+            return quote(
+                "if let ::core::option::Option::Some(backtrace) = #reference {"
+                "    #request.provide_ref::<std::backtrace::Backtrace>(#call(backtrace));"
+                "}",
+                {{"reference", access.reference()}, {"request", request}, {"call", call}});
+        }
+        return quote("#request.provide_ref::<std::backtrace::Backtrace>(#call(#reference));",
+                     {{"reference", access.reference()}, {"request", request}, {"call", call}});
+    }
     if (type_is_option(*backtrace.ty)) {
         return quote(
             "if let ::core::option::Option::Some(backtrace) = #reference {"

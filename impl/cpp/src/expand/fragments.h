@@ -28,23 +28,38 @@ bool is_deprecated(NodeList<Attribute> attrs);
 bool is_deprecated(const Field& field);
 TokenStream allow_deprecated(bool needed);
 
-// The error trait of both shells is that of `target` (std or core).
+// Both shells name the error trait through `::core` (target.h).
 TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods,
                        const Target& target);
 TokenStream source_method(TokenStream body, const Target& target);
 TokenStream provide_method(const TokenTree& request, TokenStream body);
 TokenStream display_impl(const Declaration& declaration, const InferredBounds& bounds,
                          TokenStream fmt_method);
-// `impl From<T> for Type { fn from(source: T) -> Self { #constructor { ... } } }`.
+// `impl From<T> for Type { fn from(source: T) -> Self { #constructor { ... } } }`,
+// with `from` `#[track_caller]` when one of `fields` is a location field.
 TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
-                      TokenStream constructor);
+                      const std::vector<Field>& fields, TokenStream constructor);
 
 // `{ a, b }`, `(_0, _1)` or `{}`.
 TokenStream fields_pat(const std::vector<Field>& fields);
 // `use brevane::__private::AsDisplay as _;` when `needed`, else nothing.
 TokenStream use_as_display(bool needed);
-// `{ member: source, backtrace: ..., }` for a generated `from(source)`.
-TokenStream from_initializer(const Field& from_field, const Field* backtrace_field);
+// `{ member: source, backtrace: ..., location: ..., }` for a generated
+// `from(source)`: the location fields of `fields` get the caller's.
+TokenStream from_initializer(const Field& from_field, const Field* backtrace_field,
+                             const std::vector<Field>& fields);
+
+// `<U as brevane::__private::BacktraceField>::capture` (or `::as_backtrace`)
+// for a checked backtrace field (prop.h), `U` being its type or what its
+// `Option` holds. Every new token is at `U`'s first token, resolved at the
+// call site, and `U` keeps its own spans: each use is one and the same
+// obligation there, so rustc reports a wrong type once.
+TokenStream backtrace_field_capture(const Field& backtrace);
+TokenStream backtrace_field_as_backtrace(const Field& backtrace);
+// `let _ = <U as brevane::__private::BacktraceField>::capture;`, which a
+// `source()` body starts with, so that the field is checked on every
+// compiler, also where no `provide` and no `From` reach it.
+TokenStream backtrace_field_check(const Field& backtrace);
 
 // How `provide` code reaches a field: through `self` (a place, borrowed where
 // a reference is needed) or through a match arm's binding (already a

@@ -37,19 +37,27 @@ TokenStream source_field_body(const Field& source, InferredBounds& bounds, const
 }
 
 TokenStream struct_source_method(const Struct& input, InferredBounds& bounds, const Target& target) {
-    TokenStream method;
+    // A checked backtrace field is checked here, in the one body that every
+    // compiler sees: `source()` exists for it even without a source.
+    TokenStream body;
+    if (const Field* backtrace = checked_backtrace_field(input.fields)) {
+        insert_checked_backtrace_bound(bounds, *backtrace);
+        body = backtrace_field_check(*backtrace);
+    }
     const Field* read = nullptr;
     if (input.attrs.transparent) {
         read = &input.fields.front();
-        method = source_method(transparent_source_body(input, bounds, target), target);
+        append(body, transparent_source_body(input, bounds, target));
     } else if (const Field* source = source_field(input.fields)) {
         read = source;
-        method = source_method(source_field_body(*source, bounds, target), target);
+        append(body, source_field_body(*source, bounds, target));
+    } else if (!body.empty()) {
+        append(body, quote("::core::option::Option::None"));
     } else {
         return {};
     }
-    TokenStream out = allow_deprecated(is_deprecated(*read));
-    append(out, std::move(method));
+    TokenStream out = allow_deprecated(read != nullptr && is_deprecated(*read));
+    append(out, source_method(std::move(body), target));
     return out;
 }
 
@@ -120,7 +128,7 @@ TokenStream impl_struct(Struct input, const Target& target) {
     TokenStream display = struct_display_impl(input);
     TokenStream from_tokens;
     if (const Field* from = from_field(input.fields)) {
-        from_tokens = from_impl(*input.original, *from, distinct_backtrace_field(input.fields),
+        from_tokens = from_impl(*input.original, *from, distinct_backtrace_field(input.fields), input.fields,
                                 TokenStream{input.ident});
     }
     insert_self_bounds(error_bounds, *input.generics);

@@ -72,3 +72,17 @@ fn trait_object_sources_with_every_set_of_auto_traits() {
         assert_eq!(chains, expected, "{set}");
     }
 }
+
+#[test]
+fn core_only_library_records_caller_locations() {
+    let error = brevane_no_std_core::locate(7).unwrap_err();
+    assert!(error.location.file().ends_with("lib.rs"), "{error:?}");
+    assert_eq!(error.location.line(), brevane_no_std_core::LOCATE_LINE);
+    assert_eq!(
+        chain(&error),
+        [
+            format!("fault converted at {}", error.location),
+            "bus fault at 0x0007".into()
+        ]
+    );
+}

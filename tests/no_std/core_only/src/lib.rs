@@ -25,3 +25,20 @@ pub struct Opaque(#[from] DeviceError);
 pub fn read(address: u16) -> Result<u8, Opaque> {
     Err(DeviceError::from(BusFault { address }))?
 }
+
+/// Where a bus fault was converted, without a backtrace: `From` fills the
+/// location, in a crate without `std` or `alloc`.
+#[derive(Debug, brevane::Error)]
+#[error("fault converted at {location}")]
+pub struct Located {
+    #[from]
+    pub fault: BusFault,
+    pub location: &'static core::panic::Location<'static>,
+}
+
+/// The line of the `?` in `locate`.
+pub const LOCATE_LINE: u32 = line!() + 3;
+
+pub fn locate(address: u16) -> Result<(), Located> {
+    Err(BusFault { address })?
+}
