@@ -5,8 +5,8 @@
 namespace brevane {
 
 TokenStream error_trait_path(const Target& target, Span span) {
-    const char* path = target.has_std ? "std::error::Error" : "::core::error::Error";
-    return quote_spanned(span, path);
+    return target.has_std ? quote_spanned(span, "std::error::Error")
+                          : quote_spanned(span, "::core::error::Error");
 }
 
 TokenStream error_source_bound(const Target& target) {

@@ -34,7 +34,7 @@ TEST(Quote, InstantiatesPlaceholdersAndRepetitions) {
         const char* expected;
     };
     const Case cases[] = {
-        {"plain", quote("fn f() -> u8 { 1 }"), "fn f() -> u8 { 1 }"},
+        {"plain", quote("fn f() -> u8 { x }"), "fn f() -> u8 { x }"},
         {"scalar", quote("let x: #ty = #ty::new();", {{"ty", ty}}), "let x: Vec<u8> = Vec<u8>::new();"},
         {"no separator", quote("#(#n)*", {{"n", names}}), "a b c"},
         {"comma", quote("(#(#n),*)", {{"n", names}}), "(a, b, c)"},
@@ -46,8 +46,8 @@ TEST(Quote, InstantiatesPlaceholdersAndRepetitions) {
         {"groups in body", quote("#([#n] { #n })*", {{"n", words({"x", "y"})}}), "[x] { x } [y] { y }"},
         {"empty list", quote("f(#(#n),*)", {{"n", none}}), "f()"},
         {"one element, no separator", quote("#(#n),*", {{"n", words({"only"})}}), "only"},
-        {"inside a group", quote("match x { #(#n => 0,)* }", {{"n", words({"A", "B"})}}),
-         "match x { A => 0, B => 0, }"},
+        {"inside a group", quote("match x { #(#n => y,)* }", {{"n", words({"A", "B"})}}),
+         "match x { A => y, B => y, }"},
         {"attribute stays", quote("#[derive(#(#n),*)]", {{"n", words({"Debug", "Clone"})}}),
          "#[derive(Debug, Clone)]"},
     };
@@ -180,17 +180,8 @@ TEST(Quote, BrokenTemplatesAndBindingsAreInternalErrors) {
              (void)quote("#(#a)*", {{"a", t}});
          },
          "names no list"},
-        {"repetition without star",
-         [](const TokenStream& t) {
-             (void)quote("#(#a),", {{"a", t}});
-         },
-         "without `*`"},
-        {"nested repetition",
-         [](const TokenStream&) {
-             (void)quote("#(#(#a)*)*", {{"a", words({"p"})}});
-         },
-         "nested repetition"},
-        {"does not lex", [](const TokenStream&) { (void)quote("f(\"x"); }, "does not lex"},
+        {"outside the template language", [](const TokenStream&) { (void)quote("f(\"x"); },
+         "a character outside"},
     };
     for (const Case& c : cases) {
         try {
@@ -203,7 +194,7 @@ TEST(Quote, BrokenTemplatesAndBindingsAreInternalErrors) {
     }
 }
 
-TEST(Quote, AReusedTextBufferIsLexedAgain) {
+TEST(Quote, AReusedTextBufferIsReadAgain) {
     std::string text = "first";
     EXPECT_EQ("first", to_string(quote(text)));
     const char* before = text.data();

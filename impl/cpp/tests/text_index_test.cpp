@@ -1,6 +1,7 @@
-// The hash index of texts behind the linear-time lookups: what goes in comes
-// out at its value through every growth, the first value of a key stays, and
-// keys alike but for their length or last byte are kept apart.
+// The core's hash table and the index of texts over it: what goes in comes
+// out at its value through every growth, the first value of a key stays, keys
+// alike but for their length or one byte are kept apart, and a cleared table
+// forgets everything it held while serving again.
 #include "tokens/text_index.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,64 @@ TEST(TextIndex, ManyKeysSurviveEveryGrowth) {
         ASSERT_EQ(index.find("f" + std::to_string(i)), i) << i;
     }
     EXPECT_EQ(index.find("f" + std::to_string(count)), TextIndex::npos);
+}
+
+TEST(TextTable, TheFirstValueStaysAndKeysAreComparedByText) {
+    const std::string first = "field";
+    const std::string second = "field";
+    TextTable table;
+    EXPECT_EQ(table.find_or_add(first, 3), TextTable::none);
+    EXPECT_EQ(table.find_or_add(second, 7), 3u);
+    EXPECT_EQ(table.find(second), 3u);
+    EXPECT_EQ(table.find("fiel"), TextTable::none);
+    EXPECT_EQ(table.size(), 1u);
+}
+
+TEST(TextTable, ClearForgetsEveryKeyThroughLaterGrowth) {
+    // The texts must stay put while the table holds them.
+    std::vector<std::string> old_keys;
+    std::vector<std::string> new_keys;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        old_keys.push_back("old" + std::to_string(i));
+        new_keys.push_back("new" + std::to_string(i));
+    }
+    TextTable table;
+    for (std::uint32_t round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < old_keys.size(); ++i) {
+            ASSERT_EQ(table.find_or_add(old_keys[i], static_cast<std::uint32_t>(i) + round), TextTable::none)
+                << i;
+        }
+        table.clear();
+        EXPECT_EQ(table.size(), 0u);
+        // Past the size the old keys grew the table to: every slot moves.
+        for (std::size_t i = 0; i < new_keys.size(); ++i) {
+            ASSERT_EQ(table.find_or_add(new_keys[i], static_cast<std::uint32_t>(i)), TextTable::none) << i;
+            ASSERT_EQ(table.find(old_keys[i]), TextTable::none) << i;
+        }
+        for (std::size_t i = 0; i < new_keys.size(); ++i) {
+            ASSERT_EQ(table.find(new_keys[i]), i) << i;
+        }
+        table.clear();
+    }
+    EXPECT_EQ(table.find(old_keys[0]), TextTable::none);
+    EXPECT_EQ(table.find_or_add(old_keys[0], 1), TextTable::none);
+    EXPECT_EQ(table.find(old_keys[0]), 1u);
+}
+
+TEST(TextTable, EveryByteOfAKeyChangesItsHash) {
+    // Short keys are read in pieces and long ones a word at a time with an
+    // overlapping last word: no length may leave a byte out.
+    for (std::size_t size = 1; size <= 40; ++size) {
+        std::string key(size, 'a');
+        const std::uint32_t base = TextTable::hash(key);
+        EXPECT_EQ(TextTable::hash(std::string(key)), base) << size;
+        for (std::size_t i = 0; i < size; ++i) {
+            std::string changed = key;
+            changed[i] = 'b';
+            EXPECT_NE(TextTable::hash(changed), base) << "size " << size << ", byte " << i;
+        }
+        EXPECT_NE(TextTable::hash(key + "a"), base) << size;
+    }
 }
 
 }  // namespace

@@ -153,12 +153,15 @@ TokenStream FieldAccess::reference() const {
 }
 
 TokenStream self_provide(const Field& backtrace, const FieldAccess& access, const TokenTree& request) {
-    const char* templ = type_is_option(*backtrace.ty)
-                            ? "if let ::core::option::Option::Some(backtrace) = #reference {"
-                              "    #request.provide_ref::<std::backtrace::Backtrace>(backtrace);"
-                              "}"
-                            : "#request.provide_ref::<std::backtrace::Backtrace>(#reference);";
-    return quote(templ, {{"reference", access.reference()}, {"request", request}});
+    if (type_is_option(*backtrace.ty)) {
+        return quote(
+            "if let ::core::option::Option::Some(backtrace) = #reference {"
+            "    #request.provide_ref::<std::backtrace::Backtrace>(backtrace);"
+            "}",
+            {{"reference", access.reference()}, {"request", request}});
+    }
+    return quote("#request.provide_ref::<std::backtrace::Backtrace>(#reference);",
+                 {{"reference", access.reference()}, {"request", request}});
 }
 
 TokenStream source_provide(const Field& source, const FieldAccess& access, Span span,

@@ -1,6 +1,5 @@
 #include "parse/cursor.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -9,39 +8,6 @@
 namespace brevane {
 
 namespace {
-
-// Strict and reserved keywords of every edition, and `_`.
-constexpr std::array<std::string_view, 52> reserved_words = {
-    "_",        "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",
-    "continue", "crate",    "do",     "dyn",      "else",  "enum",   "extern", "false",  "final",
-    "fn",       "for",      "if",     "impl",     "in",    "let",    "loop",   "macro",  "match",
-    "mod",      "move",     "mut",    "override", "priv",  "pub",    "ref",    "return", "Self",
-    "self",     "static",   "struct", "super",    "trait", "true",   "try",    "type",   "typeof",
-    "unsafe",   "unsized",  "use",    "virtual",  "where", "while",  "yield",
-};
-
-// For each first character, the range of `reserved_words` holding the words
-// that start with it (they lie together) and which lengths occur among them.
-struct ReservedBucket {
-    std::uint8_t begin = 0;
-    std::uint8_t end = 0;
-    std::uint16_t lengths = 0;
-};
-
-constexpr std::array<ReservedBucket, 128> make_reserved_buckets() {
-    std::array<ReservedBucket, 128> buckets{};
-    for (std::size_t i = 0; i < reserved_words.size(); ++i) {
-        ReservedBucket& bucket = buckets[static_cast<unsigned char>(reserved_words[i][0])];
-        if (bucket.lengths == 0) {
-            bucket.begin = static_cast<std::uint8_t>(i);
-        }
-        bucket.end = static_cast<std::uint8_t>(i + 1);
-        bucket.lengths = static_cast<std::uint16_t>(bucket.lengths | (1u << reserved_words[i].size()));
-    }
-    return buckets;
-}
-
-constexpr std::array<ReservedBucket, 128> reserved_buckets = make_reserved_buckets();
 
 // `text` in backquotes, as messages name tokens.
 std::string code(std::string_view text) {
@@ -58,27 +24,6 @@ std::string expected_code(std::string_view text) {
 }
 
 }  // namespace
-
-bool is_reserved_word(std::string_view word) {
-    // Asked of nearly every identifier parsed: the first character and the
-    // length reject most names before any comparison.
-    std::size_t size = word.size();
-    if (size == 0 || size > 15 || static_cast<unsigned char>(word[0]) >= reserved_buckets.size()) {
-        return false;
-    }
-    const ReservedBucket& bucket = reserved_buckets[static_cast<unsigned char>(word[0])];
-    if ((bucket.lengths & (1u << size)) == 0) {
-        return false;
-    }
-    for (std::size_t i = bucket.begin; i < bucket.end; ++i) {
-        std::string_view reserved = reserved_words[i];
-        if (reserved.size() == size &&
-            std::char_traits<char>::compare(reserved.data(), word.data(), size) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool is_lifetime_start(const TokenTree& tree) {
     return tree.is_punct('\'') && tree.joint();

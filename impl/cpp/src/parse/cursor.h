@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tokens/always_inline.h"
+#include "tokens/chars.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
 
@@ -174,9 +175,6 @@ class Lookahead {
     const Parser* input_;
     std::vector<std::string> expected_;
 };
-
-// Keywords and reserved words of the language (strict, reserved and `_`).
-bool is_reserved_word(std::string_view word);
 
 // Tests on single trees that several stages share.
 bool is_lifetime_start(const TokenTree& tree);

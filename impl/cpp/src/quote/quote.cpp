@@ -6,195 +6,18 @@
 #include <string>
 #include <utility>
 
-#include "lex/lexer.h"
+#include "quote/template.h"
 #include "tokens/always_inline.h"
 #include "tokens/result.h"
+#include "tokens/text_table.h"
 #include "tokens/token_pool.h"
 
 namespace brevane {
 
 namespace {
 
-// A template compiled to a flat list of steps, ready to be instantiated at
-// any span. A group or a repetition is followed by its body and records where
-// the body ends, so instantiation walks one array; consecutive plain tokens
-// are one step, copied at once.
-struct TemplateStep {
-    enum class Kind : std::uint8_t { Tokens, Binding, Group, Repetition };
-
-    Kind kind = Kind::Tokens;
-    // Repetition only: the separator between two iterations, or 0 for none.
-    char separator = 0;
-    // Tokens: the first, in `CompiledTemplate::tokens`. Binding: the index
-    // of its name.
-    std::uint32_t index = 0;
-    // Tokens only: how many.
-    std::uint32_t count = 0;
-    // Group and repetition: one past the last step of the body.
-    std::uint32_t end = 0;
-    // Group only: the delimiter.
-    Delimiter delimiter = Delimiter::None;
-    // Group only: whether its body has no placeholder, and then the group as
-    // lexed (in `CompiledTemplate::lexed`), which is what the body gives at
-    // the call site.
-    bool constant = false;
-    const TokenTree* lexed = nullptr;
-};
-
-struct CompiledTemplate {
-    // The text of the template's tokens; lives as long as the cache entry.
-    TokenPool pool;
-    std::string text;
-    // The template's tokens, which constant groups are copied from.
-    TokenStream lexed;
-    std::vector<TemplateStep> steps;
-    // The plain tokens, in order; their spans are replaced.
-    std::vector<TokenTree> tokens;
-    // The identifiers the placeholders name, each once.
-    std::vector<TokenTree> names;
-};
-
-// The top-level trees of a range by index, as the compiler below reads them.
-class IndexedTrees {
- public:
-    explicit IndexedTrees(TokenRange range) {
-        for (const TokenTree& tree : range) {
-            trees_.push_back(&tree);
-        }
-    }
-    std::size_t size() const { return trees_.size(); }
-    const TokenTree& operator[](std::size_t i) const { return *trees_[i]; }
-
- private:
-    std::vector<const TokenTree*> trees_;
-};
-
-BREVANE_ALWAYS_INLINE bool same_text(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-std::uint32_t name_index(std::vector<TokenTree>& names, const TokenTree& name) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].text == name.text) {
-            return static_cast<std::uint32_t>(i);
-        }
-    }
-    names.push_back(name);
-    return static_cast<std::uint32_t>(names.size() - 1);
-}
-
-bool starts_placeholder(const IndexedTrees& stream, std::size_t i) {
-    return i + 1 < stream.size() && stream[i].is_punct('#') &&
-           (stream[i + 1].is_ident() || stream[i + 1].is_group(Delimiter::Parenthesis));
-}
-
-class TemplateCompiler {
- public:
-    explicit TemplateCompiler(CompiledTemplate& out) : out_(out) {}
-
-    // Appends the steps of `stream`.
-    void compile(TokenRange range, bool in_repetition) {
-        IndexedTrees stream(range);
-        // The step of the plain tokens just before, if the last step is one.
-        std::size_t run = no_run;
-        for (std::size_t i = 0; i < stream.size(); ++i) {
-            const TokenTree& tree = stream[i];
-            if (starts_placeholder(stream, i) && stream[i + 1].is_ident()) {
-                TemplateStep step;
-                step.kind = TemplateStep::Kind::Binding;
-                step.index = name_index(out_.names, stream[i + 1]);
-                out_.steps.push_back(step);
-                ++i;
-            } else if (starts_placeholder(stream, i)) {
-                repetition(stream, i, in_repetition);
-            } else if (tree.is_group()) {
-                std::size_t at = out_.steps.size();
-                TemplateStep group;
-                group.kind = TemplateStep::Kind::Group;
-                group.delimiter = tree.delimiter;
-                out_.steps.push_back(group);
-                compile(tree.contents(), in_repetition);
-                TemplateStep& placed = out_.steps[at];
-                placed.end = static_cast<std::uint32_t>(out_.steps.size());
-                placed.constant = true;
-                for (std::size_t k = at + 1; k < placed.end && placed.constant; ++k) {
-                    const TemplateStep& inner = out_.steps[k];
-                    placed.constant = inner.kind == TemplateStep::Kind::Tokens ||
-                                      (inner.kind == TemplateStep::Kind::Group && inner.constant);
-                }
-                if (placed.constant) {
-                    placed.lexed = &tree;
-                }
-            } else {
-                TokenTree token = tree;
-                // `::#variant` lexes the second `:` as joint to the `#`; joined
-                // to an identifier it would print as one word.
-                if (tree.is_punct() && starts_placeholder(stream, i + 1)) {
-                    token.spacing = Spacing::Alone;
-                }
-                if (run == no_run) {
-                    run = out_.steps.size();
-                    TemplateStep step;
-                    step.index = static_cast<std::uint32_t>(out_.tokens.size());
-                    out_.steps.push_back(step);
-                }
-                out_.tokens.push_back(token);
-                ++out_.steps[run].count;
-                continue;
-            }
-            run = no_run;
-        }
-    }
-
- private:
-    static constexpr std::size_t no_run = static_cast<std::size_t>(-1);
-
-    // `#( body )*` or `#( body ) sep *` starting at `stream[i]`; advances `i`
-    // to its last token.
-    void repetition(const IndexedTrees& stream, std::size_t& i, bool in_repetition) {
-        if (in_repetition) {
-            fail("nested repetition");
-        }
-        TemplateStep step;
-        step.kind = TemplateStep::Kind::Repetition;
-        std::size_t star = i + 2;
-        if (star < stream.size() && stream[star].is_punct() && !stream[star].is_punct('*')) {
-            step.separator = stream[star].ch;
-            ++star;
-        }
-        if (star >= stream.size() || !stream[star].is_punct('*')) {
-            fail("`#(...)` without `*`");
-        }
-        std::size_t at = out_.steps.size();
-        out_.steps.push_back(step);
-        compile(stream[i + 1].contents(), true);
-        out_.steps[at].end = static_cast<std::uint32_t>(out_.steps.size());
-        i = star;
-    }
-
-    [[noreturn]] void fail(const std::string& what) const {
-        throw InternalError("quote template has a " + what + ": " + out_.text);
-    }
-
-    CompiledTemplate& out_;
-};
-
-void compile_template(std::string_view text, CompiledTemplate& compiled) {
-    // The cache outlives the call that compiles a template: its tokens'
-    // text must not land in the call's pool.
-    TokenPool::Scope scope(compiled.pool);
-    compiled.text = std::string(text);
-    auto lexed = lex(text, call_site_span);
-    if (!lexed.ok()) {
-        throw InternalError("quote template does not lex: " + lexed.error().message + ": " +
-                            std::string(text));
-    }
-    compiled.lexed = std::move(lexed).value();
-    TemplateCompiler(compiled).compile(compiled.lexed, false);
-}
-
 // The compiled templates of one thread, kept until the thread ends: with a
-// cache per thread no lookup takes a lock, and each thread compiles the few
+// cache per thread no lookup takes a lock, and each thread reads the few
 // dozen templates of the generated code once.
 class TemplateCache {
  public:
@@ -205,76 +28,26 @@ class TemplateCache {
         for (CompiledTemplate* compiled : owned_) {
             delete compiled;
         }
-        delete[] slots_;
     }
 
-    // Templates are string literals: the text's address finds one without
-    // hashing its characters, and the stored text guards against a reused
-    // buffer with other contents.
+    // Found by their text, whose stored copy is the key.
     const CompiledTemplate& get(std::string_view text) {
-        if (slots_ == nullptr) {
-            slots_ = new Slot[capacity_]();
+        std::uint32_t index = by_text_.find(text);
+        if (index != TextTable::none) {
+            return *owned_[index];
         }
-        std::size_t mask = capacity_ - 1;
-        std::size_t i = slot_hash(text.data()) & mask;
-        while (slots_[i].compiled != nullptr && slots_[i].data != text.data()) {
-            i = (i + 1) & mask;
-        }
-        Slot& slot = slots_[i];
-        if (slot.compiled != nullptr && same_text(slot.compiled->text, text)) {
-            return *slot.compiled;
-        }
-        // Owned before it is compiled, so that a template that fails to
-        // compile is still freed. A replaced one is kept until the cache
-        // dies: nothing is freed while a caller may hold it.
+        // Owned before it is read, so that a template that fails to read is
+        // still freed.
         owned_.push_back(nullptr);
         owned_.back() = new CompiledTemplate();
         CompiledTemplate& compiled = *owned_.back();
-        compile_template(text, compiled);
-        bool added = slot.compiled == nullptr;
-        slot.data = text.data();
-        slot.compiled = &compiled;
-        if (added && 2 * ++used_ > capacity_) {
-            grow();
-        }
+        read_template(text, compiled);
+        by_text_.find_or_add(compiled.text, static_cast<std::uint32_t>(owned_.size() - 1));
         return compiled;
     }
 
  private:
-    struct Slot {
-        const char* data;
-        const CompiledTemplate* compiled;
-    };
-
-    static std::size_t slot_hash(const char* data) {
-        // Literals are a few bytes apart at least: the low bits carry little.
-        auto bits = reinterpret_cast<std::uintptr_t>(data);
-        return static_cast<std::size_t>((bits >> 3) * 0x9E3779B97F4A7C15ull >> 20);
-    }
-
-    void grow() {
-        Slot* old = slots_;
-        std::size_t old_capacity = capacity_;
-        capacity_ *= 2;
-        slots_ = new Slot[capacity_]();
-        std::size_t mask = capacity_ - 1;
-        for (std::size_t k = 0; k < old_capacity; ++k) {
-            if (old[k].compiled == nullptr) {
-                continue;
-            }
-            std::size_t i = slot_hash(old[k].data) & mask;
-            while (slots_[i].compiled != nullptr) {
-                i = (i + 1) & mask;
-            }
-            slots_[i] = old[k];
-        }
-        delete[] old;
-    }
-
-    // Open addressing at most half full; the capacity is a power of two.
-    Slot* slots_ = nullptr;
-    std::size_t capacity_ = 64;
-    std::size_t used_ = 0;
+    TextTable by_text_;
     std::vector<CompiledTemplate*> owned_;
 };
 

@@ -1,5 +1,5 @@
 // Quasi-quoting: generated code is written as Rust text templates with `#name`
-// placeholders, lexed into tokens that carry one span (the call site unless the
+// placeholders, read into tokens that carry one span (the call site unless the
 // caller names another), with each placeholder replaced by the tokens bound to
 // it. A spanned template is located at its span but resolves names at the call
 // site, like every other piece of generated code.
@@ -8,10 +8,12 @@
 // repeat their body once per element of the list bindings it names, which are
 // walked in lock-step; single bindings inside the body repeat unchanged.
 //
-// Each template text is lexed once per thread and cached (the core may run
-// on several threads; each keeps its own cache, so none takes a lock). A template that does not lex,
-// names an unbound placeholder, is given a binding it never uses, or repeats
-// over lists of unequal length is a broken invariant of the core.
+// Each template text is read once per thread and cached (the core may run on
+// several threads; each keeps its own cache, so none takes a lock). The
+// template language is what the core's templates use (quote/template.h). A
+// template outside it, one that names an unbound placeholder, is given a
+// binding it never uses, or repeats over lists of unequal length is a broken
+// invariant of the core.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "tokens/chars.h"
 
+#include "tokens/text_table.h"
+
 namespace brevane {
 
 namespace {
@@ -10,6 +12,26 @@ constexpr std::string_view unicode_spaces[] = {"\xC2\x85", "\xE2\x80\x8E", "\xE2
 
 // Keywords that `r#` cannot make into an identifier.
 constexpr std::string_view non_raw_names[] = {"_", "crate", "self", "Self", "super"};
+
+// Strict and reserved keywords of every edition, and `_`.
+constexpr std::string_view reserved_words[] = {
+    "_",        "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",
+    "continue", "crate",    "do",     "dyn",      "else",  "enum",   "extern", "false",  "final",
+    "fn",       "for",      "if",     "impl",     "in",    "let",    "loop",   "macro",  "match",
+    "mod",      "move",     "mut",    "override", "priv",  "pub",    "ref",    "return", "Self",
+    "self",     "static",   "struct", "super",    "trait", "true",   "try",    "type",   "typeof",
+    "unsafe",   "unsized",  "use",    "virtual",  "where", "while",  "yield",
+};
+
+// Asked of nearly every identifier parsed. Made on first use, for every
+// thread, and never changed after.
+TextTable make_reserved_word_table() {
+    TextTable table;
+    for (std::string_view word : reserved_words) {
+        table.find_or_add(word, 0);
+    }
+    return table;
+}
 
 }  // namespace
 
@@ -76,6 +98,11 @@ bool can_be_raw_identifier(std::string_view name) {
         }
     }
     return true;
+}
+
+bool is_reserved_word(std::string_view word) {
+    static const TextTable table = make_reserved_word_table();
+    return table.find(word) != TextTable::none;
 }
 
 std::size_t identifier_length(std::string_view text) {

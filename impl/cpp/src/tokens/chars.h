@@ -1,5 +1,6 @@
-// Character classes of Rust source text, shared by the lexer and the literal
-// decoder: UTF-8 validity, identifier characters and raw-identifier names.
+// Character classes of Rust source text, shared by the lexer, the literal
+// decoder and the parser: UTF-8 validity, identifier characters, reserved
+// words and raw-identifier names.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,9 @@ std::size_t identifier_length(std::string_view text);
 // Whether `r#name` is a raw identifier (`self`, `super`, `crate`, `Self` and
 // `_` cannot be).
 bool can_be_raw_identifier(std::string_view name);
+
+// Keywords and reserved words of the language (strict, reserved and `_`).
+bool is_reserved_word(std::string_view word);
 
 // The length of the longest prefix of `text` that is valid UTF-8.
 std::size_t valid_utf8_length(std::string_view text);

@@ -1,8 +1,10 @@
 // Lexer: Rust source text to the token trees a procedural macro would receive
-// for it (edition 2021 lexical rules, C strings included). One leniency: an
-// identifier directly before `#`, `"` or `'` (`#a#b` in a quote template) is
-// not the 2021 reserved-prefix error but two tokens, as in editions 2015 and
-// 2018; no valid 2021 source lexes differently because of it.
+// for it (edition 2021 lexical rules, C strings included), for the tools, the
+// tests and the fuzzers; the derive receives tokens and reads its own
+// templates without it (quote/template.h). One leniency: an identifier
+// directly before `#`, `"` or `'` (`a#b`) is not the 2021 reserved-prefix
+// error but two tokens, as in editions 2015 and 2018; no valid 2021 source
+// lexes differently because of it.
 //
 // Guarantees: punctuation is one `Punct` per character, Joint exactly when the
 // next character starts another punctuation token (not a comment, not the `'`
