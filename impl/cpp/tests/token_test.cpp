@@ -119,12 +119,15 @@ TEST(Token, AppendKeepsEveryTreeThroughEveryGrowth) {
 TEST(Token, AppendingAStreamToItselfCopiesWhatItHeld) {
     TokenStream stream = testing::lex_or_die("x [y]");
     std::string expected = to_string(stream);
-    for (int i = 0; i < 6; ++i) {
-        // The last tree (a group), then everything: both lie in the stream
-        // that grows.
+    for (int i = 0; i < 5; ++i) {
+        // The last tree (a group), everything, and everything in a group:
+        // each lies in the stream that grows.
+        std::string last = to_string(*last_tree(stream));
         stream.push_back(*last_tree(stream));
         stream.append(stream);
-        expected = expected + " [y] " + expected + " [y]";
+        expected = expected + " " + last + " " + expected + " " + last;
+        stream.push_group(Delimiter::Parenthesis, 0, stream);
+        expected = expected + " (" + expected + ")";
         ASSERT_EQ(to_string(stream), expected) << i;
     }
 }

@@ -154,6 +154,13 @@ void TokenStream::close_group(std::size_t group) {
 }
 
 void TokenStream::push_group(Delimiter delimiter, Span span, TokenRange contents) {
+    // `contents` may lie in this stream's own array, which `open_group` may
+    // move.
+    if (contents.entries() >= data_ && contents.entries() < data_ + size_) {
+        TokenStream copy(contents);
+        push_group(delimiter, span, copy);
+        return;
+    }
     std::size_t group = open_group(delimiter, span);
     append(contents);
     close_group(group);

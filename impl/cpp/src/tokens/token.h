@@ -189,8 +189,6 @@ class TokenStream {
     TokenTree* extend(std::size_t n);
     void reserve(std::size_t entries);
     void clear() { size_ = 0; }
-    // Keeps the first `entries` entries.
-    void truncate(std::size_t entries) { size_ = entries; }
 
  private:
     void grow(std::size_t needed);

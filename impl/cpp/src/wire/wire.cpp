@@ -270,7 +270,7 @@ class WireDecoder {
 
 // The identifier texts of one output by contents, each looked up once: open
 // addressing in a table at most half full, which doubles as it fills (a
-// derive's output has a few hundred distinct identifiers, which the first
+// derive's output has a few dozen distinct identifiers, which the first
 // table holds). Identifiers are short, so the hash reads them eight bytes at
 // a time; an equal address (one cached template text, or the pool's copy of
 // an input token) needs no comparison.
@@ -278,10 +278,14 @@ class IdentNumbers {
  public:
     static constexpr std::uint32_t none = 0xffffffffu;
 
-    IdentNumbers() { slots_ = allocate(initial_capacity); }
+    IdentNumbers() { std::memset(static_cast<void*>(inline_), 0, sizeof inline_); }
     IdentNumbers(const IdentNumbers&) = delete;
     IdentNumbers& operator=(const IdentNumbers&) = delete;
-    ~IdentNumbers() { std::free(slots_); }
+    ~IdentNumbers() {
+        if (slots_ != inline_) {
+            std::free(slots_);
+        }
+    }
 
     // The number of `text` if it was seen before, else `none`, and `text`
     // takes `number`.
@@ -344,23 +348,20 @@ class IdentNumbers {
         return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
 
-    static constexpr std::size_t initial_capacity = 512;
-
-    // `capacity` empty slots.
-    Slot* allocate(std::size_t capacity) {
-        auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
-        if (slots == nullptr) {
-            throw std::bad_alloc();
-        }
-        mask_ = capacity - 1;
-        return slots;
-    }
+    // The first table is part of the encoder, on the stack: a derive's output
+    // needs no allocation for it.
+    static constexpr std::size_t inline_capacity = 256;
 
     // Twice the slots, every text placed again.
     void grow() {
         Slot* old = slots_;
         const std::size_t old_capacity = mask_ + 1;
-        slots_ = allocate(2 * old_capacity);
+        auto* grown = static_cast<Slot*>(std::calloc(2 * old_capacity, sizeof(Slot)));
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        slots_ = grown;
+        mask_ = 2 * old_capacity - 1;
         for (std::size_t i = 0; i < old_capacity; ++i) {
             if (old[i].data == nullptr) {
                 continue;
@@ -371,11 +372,14 @@ class IdentNumbers {
             }
             slots_[at] = old[i];
         }
-        std::free(old);
+        if (old != inline_) {
+            std::free(old);
+        }
     }
 
-    Slot* slots_ = nullptr;
-    std::size_t mask_ = 0;
+    Slot inline_[inline_capacity];
+    Slot* slots_ = inline_;
+    std::size_t mask_ = inline_capacity - 1;
     std::size_t live_ = 0;
 };
 
