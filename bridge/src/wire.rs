@@ -88,18 +88,18 @@ impl Writer {
     pub(crate) fn group(&mut self, delimiter: Delimiter, span: u32) -> usize {
         self.records.push(Record {
             kind: RECORD_GROUP,
-            a: delimiter as u8,
-            b: 0,
+            code: delimiter as u8,
+            joint: 0,
             reserved: 0,
             span,
-            x: 0,
-            y: 0,
+            value: 0,
+            text_len: 0,
         })
     }
 
     #[inline(always)]
     pub(crate) fn set_count(&mut self, slot: usize, n: usize) {
-        self.records.get_mut(slot).x = count(n);
+        self.records.get_mut(slot).value = count(n);
     }
 
     /// Starts an identifier or literal whose text the caller appends
@@ -111,12 +111,12 @@ impl Writer {
         let start = self.text.len as u32;
         self.records.push(Record {
             kind,
-            a: 0,
-            b: 0,
+            code: 0,
+            joint: 0,
             reserved: 0,
             span,
-            x: start,
-            y: 0,
+            value: start,
+            text_len: 0,
         })
     }
 
@@ -124,7 +124,7 @@ impl Writer {
     pub(crate) fn end_text(&mut self, slot: usize) {
         let end = count(self.text.len);
         let record = self.records.get_mut(slot);
-        record.y = end - record.x;
+        record.text_len = end - record.value;
     }
 
     #[inline(always)]
@@ -134,12 +134,12 @@ impl Writer {
         }
         self.records.push(Record {
             kind: RECORD_PUNCT,
-            a: ch as u8,
-            b: joint as u8,
+            code: ch as u8,
+            joint: joint as u8,
             reserved: 0,
             span,
-            x: 0,
-            y: 0,
+            value: 0,
+            text_len: 0,
         });
     }
 }
@@ -300,12 +300,12 @@ pub(crate) fn decode<'a, T>(
         let word = |k: usize| u32::from_ne_bytes(bytes[at + k..at + k + 4].try_into().unwrap());
         Record {
             kind: bytes[at],
-            a: bytes[at + 1],
-            b: bytes[at + 2],
+            code: bytes[at + 1],
+            joint: bytes[at + 2],
             reserved: bytes[at + 3],
             span: word(4),
-            x: word(8),
-            y: word(12),
+            value: word(8),
+            text_len: word(12),
         }
     };
     let mut next = 0u32;
@@ -336,40 +336,41 @@ pub(crate) fn decode<'a, T>(
         let bad = |what: String| malformed(format!("record {i} {what}"));
         let leaf = match r.kind {
             RECORD_GROUP => {
-                if r.b != 0 || r.reserved != 0 || r.y != 0 {
+                if r.joint != 0 || r.reserved != 0 || r.text_len != 0 {
                     return Err(bad("has unused fields set".to_string()));
                 }
-                let Some(&delimiter) = Delimiter::ALL.get(usize::from(r.a)) else {
-                    return Err(bad(format!("has the unknown delimiter {}", r.a)));
+                let Some(&delimiter) = Delimiter::ALL.get(usize::from(r.code)) else {
+                    return Err(bad(format!("has the unknown delimiter {}", r.code)));
                 };
                 let left = u64::from(record_count - next);
-                if owed + u64::from(r.x) > left {
+                if owed + u64::from(r.value) > left {
                     return Err(bad(format!(
                         "claims {} trees, {left} records are left",
-                        r.x
+                        r.value
                     )));
                 }
-                owed += u64::from(r.x);
-                stack.push(Frame::new(delimiter, r.span, r.x));
+                owed += u64::from(r.value);
+                stack.push(Frame::new(delimiter, r.span, r.value));
                 continue;
             }
             RECORD_IDENT | RECORD_LITERAL => {
-                if r.a != 0 || r.b != 0 || r.reserved != 0 {
+                if r.code != 0 || r.joint != 0 || r.reserved != 0 {
                     return Err(bad("has unused fields set".to_string()));
                 }
-                if r.y == 0 {
+                if r.text_len == 0 {
                     return Err(bad("has an empty text".to_string()));
                 }
-                let end = u64::from(r.x) + u64::from(r.y);
-                if r.x != text_at || end > u64::from(text_len) {
+                let end = u64::from(r.value) + u64::from(r.text_len);
+                if r.value != text_at || end > u64::from(text_len) {
                     return Err(bad(format!(
                         "has the text {}..{end}, not from {text_at} of {text_len} bytes",
-                        r.x
+                        r.value
                     )));
                 }
-                text_at += r.y;
-                let start = text_start + r.x as usize;
-                let Ok(text) = std::str::from_utf8(&bytes[start..start + r.y as usize]) else {
+                text_at += r.text_len;
+                let start = text_start + r.value as usize;
+                let Ok(text) = std::str::from_utf8(&bytes[start..start + r.text_len as usize])
+                else {
                     return Err(bad("has a text that is not UTF-8".to_string()));
                 };
                 if r.kind == RECORD_IDENT {
@@ -379,16 +380,16 @@ pub(crate) fn decode<'a, T>(
                 }
             }
             RECORD_PUNCT => {
-                if r.reserved != 0 || r.x != 0 || r.y != 0 {
+                if r.reserved != 0 || r.value != 0 || r.text_len != 0 {
                     return Err(bad("has unused fields set".to_string()));
                 }
-                if r.a == 0 || r.a >= 0x80 {
-                    return Err(bad(format!("is punctuation {}, not ASCII", r.a)));
+                if r.code == 0 || r.code >= 0x80 {
+                    return Err(bad(format!("is punctuation {}, not ASCII", r.code)));
                 }
-                if r.b > 1 {
-                    return Err(bad(format!("has the joint flag {}", r.b)));
+                if r.joint > 1 {
+                    return Err(bad(format!("has the joint flag {}", r.joint)));
                 }
-                Tree::Punct(r.span, char::from(r.a), r.b == 1)
+                Tree::Punct(r.span, char::from(r.code), r.joint == 1)
             }
             kind => return Err(bad(format!("has the unknown kind {kind}"))),
         };
@@ -447,20 +448,22 @@ pub(crate) const MAX_OUTPUT_DEPTH: usize = 512;
 /// resolving names at the call site (`Span::resolved_at`).
 pub(crate) const RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
 
-/// One tree (`BrevaneRecord`), input or output: a group (`a` delimiter, `x` child
-/// count), an identifier's first use (`x`, `y` offset and length of its text),
-/// a later use of the same text (`x` the number of the first), punctuation
-/// (`a` character, `b` joint) or a literal (`x`, `y` its text).
+/// One tree (`BrevaneRecord`), input or output: a group (`code` its
+/// delimiter, `value` its child count), an identifier's first use (`value`
+/// and `text_len` the offset and length of its text), a later use of the same
+/// text (`value` the number of the identifier repeated), punctuation (`code`
+/// the character, `joint` its spacing) or a literal (`value`, `text_len` its
+/// text).
 #[repr(C)]
 #[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
 pub struct Record {
     pub kind: u8,
-    pub a: u8,
-    pub b: u8,
+    pub code: u8,
+    pub joint: u8,
     pub reserved: u8,
     pub span: u32,
-    pub x: u32,
-    pub y: u32,
+    pub value: u32,
+    pub text_len: u32,
 }
 
 const HEADER_SIZE: usize = 16;
@@ -683,19 +686,25 @@ impl<B> Reading<'_, B> {
                 r.span & !RESOLVED_AT_CALL_SITE,
                 self.span_count
             ),
-            Fault::Punct => format!("record {i} is punctuation {} with joint flag {}", r.a, r.b),
-            Fault::Repeat => format!("record {i} repeats identifier {} of {}", r.x, self.idents),
+            Fault::Punct => format!(
+                "record {i} is punctuation {} with joint flag {}",
+                r.code, r.joint
+            ),
+            Fault::Repeat => format!(
+                "record {i} repeats identifier {} of {}",
+                r.value, self.idents
+            ),
             Fault::Text => format!(
                 "record {i} has the text {}..{} of {} bytes",
-                r.x,
-                u64::from(r.x) + u64::from(r.y),
+                r.value,
+                u64::from(r.value) + u64::from(r.text_len),
                 self.text_len
             ),
-            Fault::Delimiter => format!("unknown delimiter {}", r.a),
+            Fault::Delimiter => format!("unknown delimiter {}", r.code),
             Fault::Depth => format!("groups nested more than {MAX_OUTPUT_DEPTH} levels deep"),
             Fault::Claims => format!(
                 "record {i} claims {} trees, {} records are left",
-                r.x,
+                r.value,
                 self.rest.len()
             ),
             Fault::Kind => format!("record {i} has the unknown kind {}", r.kind),
@@ -708,11 +717,11 @@ impl<B> Reading<'_, B> {
 /// byte checks replace `str::get`, several calls at opt-level 0.
 #[inline(always)]
 fn text_of(area: &str, len: usize, record: Record) -> Option<&str> {
-    if record.y == 0 || u64::from(record.x) + u64::from(record.y) > len as u64 {
+    if record.text_len == 0 || u64::from(record.value) + u64::from(record.text_len) > len as u64 {
         return None;
     }
-    let start = record.x as usize;
-    let end = start + record.y as usize;
+    let start = record.value as usize;
+    let end = start + record.text_len as usize;
     let bytes = area.as_bytes();
     // A character starts at every byte but a continuation byte (0b10xx_xxxx).
     if (bytes[start] as i8) < -0x40 || (end < len && (bytes[end] as i8) < -0x40) {
@@ -762,15 +771,17 @@ macro_rules! next_tree {
             // for the one call of `$emit`, whose code is long there.
             let tree = if record.kind == RECORD_PUNCT {
                 // As `i8`, NUL and non-ASCII are one comparison.
-                if record.a as i8 <= 0 || record.b > 1 {
+                if record.code as i8 <= 0 || record.joint > 1 {
                     break 'tree reading.fail(Fault::Punct);
                 }
-                reading.builder.punct(record.a, record.b == 1, record.span)
+                reading
+                    .builder
+                    .punct(record.code, record.joint == 1, record.span)
             } else if record.kind == RECORD_IDENT_AGAIN {
-                if record.x >= reading.idents {
+                if record.value >= reading.idents {
                     break 'tree reading.fail(Fault::Repeat);
                 }
-                reading.builder.ident_again(record.x, record.span)
+                reading.builder.ident_again(record.value, record.span)
             } else if record.kind == RECORD_IDENT || record.kind == RECORD_LITERAL {
                 let Some(text) = text_of(reading.text, reading.text_len, record) else {
                     break 'tree reading.fail(Fault::Text);
@@ -782,23 +793,23 @@ macro_rules! next_tree {
                     reading.builder.literal(text, record.span)
                 }
             } else if record.kind == RECORD_GROUP {
-                if record.a > Delimiter::None as u8 {
+                if record.code > Delimiter::None as u8 {
                     break 'tree reading.fail(Fault::Delimiter);
                 }
                 if reading.depth == MAX_OUTPUT_DEPTH {
                     break 'tree reading.fail(Fault::Depth);
                 }
-                if record.x as usize > reading.rest.len() {
+                if record.value as usize > reading.rest.len() {
                     break 'tree reading.fail(Fault::Claims);
                 }
                 reading.depth += 1;
                 let trees: B::Stream = Trees {
                     reading: &mut *reading,
-                    remaining: record.x,
+                    remaining: record.value,
                 }
                 .collect();
                 reading.depth -= 1;
-                reading.builder.group(record.a, trees, record.span)
+                reading.builder.group(record.code, trees, record.span)
             } else {
                 break 'tree reading.fail(Fault::Kind);
             };
