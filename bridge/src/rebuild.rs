@@ -15,15 +15,13 @@
 //! carrying the parsed trees back across the bridge cost more than building
 //! them.)
 
-use crate::slots::Slots;
 use crate::wire::{self, RESOLVED_AT_CALL_SITE};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
-use std::mem::{self, MaybeUninit};
 
 /// Rebuilds the core's output; the message says what was malformed.
 pub(crate) fn rebuild(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
     let mut tokens = Tokens {
-        idents: Slots::with_capacity(256),
+        idents: Vec::new(),
         table: SpanTable {
             spans,
             // Room for the usual few: growing is long code at opt-level 0.
@@ -35,39 +33,10 @@ pub(crate) fn rebuild(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, Strin
     wire::build_output(bytes, spans.len(), &mut tokens)
 }
 
-/// An identifier's bytes. `Ident` is a plain handle (a symbol, a span and a
-/// flag, nothing to drop), so a copy of its bytes is the very token its
-/// `clone` gives; that derived `clone`, of a generic type, is three calls at
-/// opt-level 0. The bytes are `MaybeUninit`, so its padding is copied as is;
-/// they are read through `transmute` only.
-#[derive(Clone, Copy)]
-struct IdentBits(#[allow(dead_code)] [MaybeUninit<u8>; mem::size_of::<Ident>()]);
-
-// Were `Ident` ever to own something, a copy of its bytes would not be a
-// clone: this stops the build then.
-const _: () = assert!(!mem::needs_drop::<Ident>());
-
-impl IdentBits {
-    #[inline(always)]
-    fn of(ident: Ident) -> IdentBits {
-        // SAFETY: same size (by the array's length), and any bytes are valid
-        // `MaybeUninit<u8>`.
-        unsafe { mem::transmute::<Ident, IdentBits>(ident) }
-    }
-
-    #[inline(always)]
-    fn ident(self) -> Ident {
-        // SAFETY: the bytes are those of a valid `Ident` (see `of`), which has
-        // no drop and whose clone copies plain handles, so a second value
-        // from the same bytes is a clone.
-        unsafe { mem::transmute::<IdentBits, Ident>(self) }
-    }
-}
-
 /// The identifiers built so far, by number, each with the span id it was
 /// built with, and the spans.
 struct Tokens<'a> {
-    idents: Slots<(IdentBits, u32)>,
+    idents: Vec<(Ident, u32)>,
     table: SpanTable<'a>,
 }
 
@@ -100,19 +69,18 @@ impl wire::Build for Tokens<'_> {
             [b'r', b'#', _, ..] => Ident::new_raw(&text[2..], span),
             _ => Ident::new(text, span),
         };
-        let bits = IdentBits::of(ident);
-        self.idents.push((bits, span_id));
-        TokenTree::Ident(bits.ident())
+        self.idents.push((ident.clone(), span_id));
+        TokenTree::Ident(ident)
     }
 
     #[inline(always)]
     fn ident_again(&mut self, number: u32, span: u32) -> TokenTree {
-        let (bits, first_span) = self.idents.get(number as usize);
-        let mut ident = bits.ident();
+        let (first, first_span) = &self.idents[number as usize];
+        let mut ident = first.clone();
         // Most repeats have the span of the first use (mostly the call
         // site): the copy carries it already. A table id always names the
         // same span, so this is the very token `set_span` would give.
-        if span != first_span {
+        if span != *first_span {
             ident.set_span(self.table.span(span));
         }
         TokenTree::Ident(ident)

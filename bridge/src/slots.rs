@@ -87,19 +87,6 @@ impl<T: Copy> Slots<T> {
         at
     }
 
-    /// A value already pushed.
-    #[inline(always)]
-    pub(crate) fn get(&self, i: usize) -> T {
-        if i >= self.len {
-            not_written(i);
-        }
-        // SAFETY: `slots` is live and owned by `self`, and the slots below
-        // `len` are initialised.
-        let slots = unsafe { &*self.slots };
-        // SAFETY: as above.
-        unsafe { slots[i].assume_init() }
-    }
-
     /// A value already pushed, to change in place.
     #[inline(always)]
     pub(crate) fn get_mut(&mut self, i: usize) -> &mut T {
