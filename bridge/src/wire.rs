@@ -2,16 +2,14 @@
 //! back (see `impl/cpp/include/brevane/core.h`): a 16-byte header, fixed-size
 //! [`Record`]s in pre-order, then one text area, in the host's byte order.
 //!
-//! Proc macros are built at opt-level 0, where every std helper is a call:
-//! [`Writer`] stores whole input records into [`Slots`] by builtin indexing,
-//! and the output is read by plain field loads. [`split_output`] checks the
-//! output's sizes and text (one UTF-8 validation for all of it), and
+//! [`Writer`] appends the input's records and texts. [`split_output`] checks
+//! the output's sizes and text (one UTF-8 validation for all of it), and
 //! [`build_output`] checks each record as it builds it, in a single walk.
 //! The whole-stream codec of the input over [`Tree`] is for tests only.
 
-use crate::slots::Slots;
 #[cfg(any(test, feature = "test-codec"))]
 use std::borrow::Cow;
+use std::fmt::{self, Display, Write as _};
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
 pub enum Delimiter {
@@ -42,187 +40,105 @@ pub enum Tree<'a, T> {
     Literal(u32, Cow<'a, str>),
 }
 
-/// Appends input records and their texts. A group's count may be filled in
-/// later, so a walk never needs to know a stream's length up front. Both
-/// buffers are [`Slots`]: stored by builtin indexing, grown rarely.
+/// Appends input records and their texts. A group's count is filled in
+/// once its stream has been walked, so a walk never needs to know a stream's
+/// length up front.
 pub(crate) struct Writer {
-    records: Slots<Record>,
-    text: Slots<u8>,
+    records: Vec<Record>,
+    text: Vec<u8>,
 }
 
 /// The input header (`BrevaneInputHeader`).
 const INPUT_HEADER_SIZE: usize = 16;
 
 impl Writer {
+    /// Room for `records` records and `text` bytes of text before the
+    /// buffers grow.
     pub(crate) fn with_capacity(records: usize, text: usize) -> Writer {
         Writer {
-            records: Slots::with_capacity(records),
-            text: Slots::with_capacity(text),
+            records: Vec::with_capacity(records),
+            text: Vec::with_capacity(text),
         }
     }
 
     /// The whole buffer: header, records, text.
     pub(crate) fn finish(self, roots: usize) -> Vec<u8> {
-        let records = self.records.as_slice();
-        let text = self.text.as_slice();
-        let [r0, r1, r2, r3] = count(roots).to_ne_bytes();
-        let [n0, n1, n2, n3] = count(records.len()).to_ne_bytes();
-        let [t0, t1, t2, t3] = count(text.len()).to_ne_bytes();
-        // One array, not a loop over the fields: an array iterator is
-        // several functions at opt-level 0.
-        let header = [r0, r1, r2, r3, n0, n1, n2, n3, t0, t1, t2, t3, 0, 0, 0, 0];
+        let records = &self.records[..];
+        let text = &self.text[..];
+        let mut out =
+            Vec::with_capacity(INPUT_HEADER_SIZE + records.len() * RECORD_SIZE + text.len());
+        for word in [count(roots), count(records.len()), count(text.len()), 0] {
+            out.extend_from_slice(&word.to_ne_bytes());
+        }
         // SAFETY: `Record` is `repr(C)` plain integers with no padding, so
         // the records' storage is initialised bytes; the view borrows them.
         let record_bytes = unsafe {
             std::slice::from_raw_parts(records.as_ptr() as *const u8, records.len() * RECORD_SIZE)
         };
-        let mut out = Vec::with_capacity(INPUT_HEADER_SIZE + record_bytes.len() + text.len());
-        out.extend_from_slice(&header);
         out.extend_from_slice(record_bytes);
         out.extend_from_slice(text);
         out
     }
 
-    /// A group record; its child count goes in the returned slot.
-    #[inline(always)]
+    /// A group record; its child count goes in the returned slot, see
+    /// [`Writer::set_count`].
     pub(crate) fn group(&mut self, delimiter: Delimiter, span: u32) -> usize {
-        self.records.push(Record {
+        self.push(Record {
             kind: RECORD_GROUP,
             code: delimiter as u8,
-            joint: 0,
-            reserved: 0,
             span,
-            value: 0,
-            text_len: 0,
+            ..Record::default()
         })
     }
 
-    #[inline(always)]
     pub(crate) fn set_count(&mut self, slot: usize, n: usize) {
-        self.records.get_mut(slot).value = count(n);
+        self.records[slot].value = count(n);
     }
 
-    /// Starts an identifier or literal whose text the caller appends
-    /// (straight from `Display`, with no string in between); its length goes
-    /// in the returned slot, see [`Writer::end_text`].
-    #[inline(always)]
-    pub(crate) fn begin_text(&mut self, kind: u8, span: u32) -> usize {
-        // `text.len` fits: `end_text` checked it after the last text.
-        let start = self.text.len as u32;
-        self.records.push(Record {
+    /// An identifier or literal, its text written by `Display` straight into
+    /// the text area.
+    pub(crate) fn text(&mut self, kind: u8, span: u32, text: &dyn Display) {
+        let start = count(self.text.len());
+        write!(self, "{text}").expect("writing to a buffer");
+        let text_len = count(self.text.len()) - start;
+        self.push(Record {
             kind,
-            code: 0,
-            joint: 0,
-            reserved: 0,
             span,
             value: start,
-            text_len: 0,
-        })
-    }
-
-    #[inline(always)]
-    pub(crate) fn end_text(&mut self, slot: usize) {
-        let end = count(self.text.len);
-        let record = self.records.get_mut(slot);
-        record.text_len = end - record.value;
-    }
-
-    #[inline(always)]
-    pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
-        if !ch.is_ascii() || ch == '\0' {
-            not_on_the_wire(ch);
-        }
-        self.records.push(Record {
-            kind: RECORD_PUNCT,
-            code: ch as u8,
-            joint: joint as u8,
-            reserved: 0,
-            span,
-            value: 0,
-            text_len: 0,
+            text_len,
+            ..Record::default()
         });
     }
-}
 
-/// Copies `N` bytes as one array.
-///
-/// # Safety
-/// `N` bytes are readable at `src` and writable at `dst`.
-#[inline(always)]
-unsafe fn copy<const N: usize>(src: *const u8, dst: *mut u8) {
-    // SAFETY: as the caller vouches; byte arrays need no alignment.
-    unsafe { *(dst as *mut [u8; N]) = *(src as *const [u8; N]) }
+    pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
+        assert!(
+            ch.is_ascii() && ch != '\0',
+            "punctuation {ch:?} cannot cross the wire"
+        );
+        self.push(Record {
+            kind: RECORD_PUNCT,
+            code: ch as u8,
+            joint: u8::from(joint),
+            span,
+            ..Record::default()
+        });
+    }
+
+    fn push(&mut self, record: Record) -> usize {
+        self.records.push(record);
+        self.records.len() - 1
+    }
 }
 
 /// A count or text offset as the layout holds it.
-#[inline(always)]
 fn count(n: usize) -> u32 {
-    if n > u32::MAX as usize {
-        too_large();
-    }
-    n as u32
+    u32::try_from(n).expect("token stream too large for the wire format")
 }
 
-// The panics of the writer, out of line: inlined, each would put its
-// formatting code between the instructions that run.
-
-#[cold]
-#[inline(never)]
-fn too_large() -> ! {
-    panic!("token stream too large for the wire format")
-}
-
-#[cold]
-#[inline(never)]
-fn not_on_the_wire(ch: char) -> ! {
-    panic!("punctuation {ch:?} cannot cross the wire")
-}
-
-impl std::fmt::Write for Writer {
-    fn write_str(&mut self, s: &str) -> std::fmt::Result {
-        let bytes = s.as_bytes();
-        let n = bytes.len();
-        if self.text.cap - self.text.len < n {
-            self.text.reserve(n);
-        }
-        // Whole chunks copied by pointer casts to byte arrays (alignment
-        // 1): at opt-level 0 a copy with its precondition checks, or a turn
-        // of a byte loop, is some thirty instructions. Eight bytes a turn,
-        // then the last chunk overlaps what is written already; shorter
-        // texts are two overlapping chunks of four or of two, or one byte.
-        let src = bytes.as_ptr();
-        let at = self.text.len;
-        let dst = (self.text.slots().as_mut_ptr() as *mut u8).wrapping_add(at);
-        // SAFETY: `src` has `n` bytes; the buffer has room for `n` more at
-        // `at` (reserved above), so every chunk lies within both.
-        unsafe {
-            if n >= 8 {
-                let mut k = 0;
-                while k + 8 <= n {
-                    copy::<8>(src.wrapping_add(k), dst.wrapping_add(k));
-                    k += 8;
-                }
-                copy::<8>(src.wrapping_add(n - 8), dst.wrapping_add(n - 8));
-            } else if n >= 4 {
-                copy::<4>(src, dst);
-                copy::<4>(src.wrapping_add(n - 4), dst.wrapping_add(n - 4));
-            } else if n >= 2 {
-                copy::<2>(src, dst);
-                copy::<2>(src.wrapping_add(n - 2), dst.wrapping_add(n - 2));
-            } else if n == 1 {
-                *dst = *src;
-            }
-        }
-        let at = at + n;
-        self.text.len = at;
+impl fmt::Write for Writer {
+    fn write_str(&mut self, s: &str) -> fmt::Result {
+        self.text.extend_from_slice(s.as_bytes());
         Ok(())
-    }
-
-    /// Straight to the formatting machinery: the default method's dispatch
-    /// on constant arguments is code of its own at opt-level 0, and the
-    /// arguments here are never constant.
-    fn write_fmt(&mut self, args: std::fmt::Arguments<'_>) -> std::fmt::Result {
-        std::fmt::write(self, args)
     }
 }
 
@@ -230,7 +146,6 @@ impl std::fmt::Write for Writer {
 /// caller tree into a [`Tree`].
 #[cfg(any(test, feature = "test-codec"))]
 pub fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a, T>) -> Vec<u8> {
-    use std::fmt::Write as _;
     let mut writer = Writer::with_capacity(16, 64);
     let root_count = roots.len();
     let mut stack = vec![roots.into_iter()];
@@ -245,16 +160,8 @@ pub fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a, T>) ->
                 writer.set_count(slot, children.len());
                 stack.push(children.into_iter());
             }
-            Tree::Ident(span, text) => {
-                let slot = writer.begin_text(RECORD_IDENT, span);
-                writer.write_str(&text).expect("writing to a buffer");
-                writer.end_text(slot);
-            }
-            Tree::Literal(span, text) => {
-                let slot = writer.begin_text(RECORD_LITERAL, span);
-                writer.write_str(&text).expect("writing to a buffer");
-                writer.end_text(slot);
-            }
+            Tree::Ident(span, text) => writer.text(RECORD_IDENT, span, &text),
+            Tree::Literal(span, text) => writer.text(RECORD_LITERAL, span, &text),
             Tree::Punct(span, ch, joint) => writer.punct(span, ch, joint),
         }
     }
