@@ -297,29 +297,28 @@ struct Parts {
     text: Vec<u8>,
 }
 
-/// Bytes in memory aligned for records, as the core's malloc'd buffer is.
-struct Aligned {
-    words: Vec<Record>,
+/// Bytes `shift` bytes past an address aligned for records, as the core's
+/// malloc'd buffer is when `shift` is 0.
+struct Placed {
+    buffer: Vec<u8>,
+    start: usize,
     len: usize,
 }
 
-impl Aligned {
-    fn new(bytes: &[u8], offset: usize) -> Aligned {
-        let mut words = vec![Record::default(); (bytes.len() + offset) / 16 + 1];
-        // SAFETY: the records are plain integers, so their storage is bytes.
-        let storage = unsafe {
-            std::slice::from_raw_parts_mut(words.as_mut_ptr() as *mut u8, words.len() * 16)
-        };
-        storage[offset..offset + bytes.len()].copy_from_slice(bytes);
-        Aligned {
-            words,
-            len: bytes.len() + offset,
+impl Placed {
+    fn new(bytes: &[u8], shift: usize) -> Placed {
+        let mut buffer = vec![0; bytes.len() + shift + 16];
+        let start = buffer.as_ptr().align_offset(std::mem::align_of::<Record>()) + shift;
+        buffer[start..start + bytes.len()].copy_from_slice(bytes);
+        Placed {
+            buffer,
+            start,
+            len: bytes.len(),
         }
     }
 
     fn bytes(&self) -> &[u8] {
-        // SAFETY: as in `new`; `len` is within the storage.
-        unsafe { std::slice::from_raw_parts(self.words.as_ptr() as *const u8, self.len) }
+        &self.buffer[self.start..self.start + self.len]
     }
 }
 
@@ -345,7 +344,7 @@ impl Parts {
     }
 
     fn read(&self) -> Result<Vec<String>, String> {
-        output_dump(Aligned::new(&self.bytes(), 0).bytes(), 5)
+        output_dump(Placed::new(&self.bytes(), 0).bytes(), 5)
     }
 }
 
@@ -467,7 +466,7 @@ fn malformed_outputs_are_rejected() {
 fn output_sizes_and_alignment_are_checked() {
     let bytes = valid_output().bytes();
     for len in 0..bytes.len() {
-        let error = output_dump(Aligned::new(&bytes[..len], 0).bytes(), 5).unwrap_err();
+        let error = output_dump(Placed::new(&bytes[..len], 0).bytes(), 5).unwrap_err();
         let expected = if len < 16 {
             "truncated header"
         } else {
@@ -477,11 +476,13 @@ fn output_sizes_and_alignment_are_checked() {
     }
     let mut longer = bytes.clone();
     longer.push(b' ');
-    let error = output_dump(Aligned::new(&longer, 0).bytes(), 5).unwrap_err();
+    let error = output_dump(Placed::new(&longer, 0).bytes(), 5).unwrap_err();
     assert!(error.contains("describes 101 bytes, not 102"), "{error}");
-    let shifted = Aligned::new(&bytes, 1);
-    let error = output_dump(&shifted.bytes()[1..], 5).unwrap_err();
-    assert!(error.contains("not aligned"), "{error}");
+    // The records are read in place, so they must be aligned.
+    for shift in 1..4 {
+        let error = output_dump(Placed::new(&bytes, shift).bytes(), 5).unwrap_err();
+        assert!(error.contains("not aligned"), "shifted by {shift}: {error}");
+    }
 }
 
 #[test]
