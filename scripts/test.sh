@@ -48,6 +48,11 @@ if [ "$(uname -s)" = Linux ]; then
     fi
 fi
 
+if command -v ccache >/dev/null; then
+    step "Compiler caches hit on the core in a new target directory"
+    bash scripts/check_compiler_cache.sh
+fi
+
 step "no_std crates (brevane without its std feature; a workspace of their own)"
 cargo test --manifest-path tests/no_std/Cargo.toml --target-dir target/no_std
 
