@@ -99,18 +99,22 @@ pub fn compile(plan: &Plan, probe: Option<Command>, budget: &Budget) -> Result<C
 /// The message of a compiler that exited with `status`.
 fn failure(plan: &Plan, unit: &Unit, status: ExitStatus, output: &str) -> String {
     let cxx = &plan.tools.cxx.program;
-    let said = if output.is_empty() {
-        "(no output)".to_owned()
-    } else {
-        output.to_owned()
-    };
     if crashed(status) {
+        let printed = if output.is_empty() {
+            ", printing nothing".to_owned()
+        } else {
+            format!(", after printing:\n{output}")
+        };
         return format!(
-            "the C++ compiler `{cxx}` crashed ({status}) on {} of the core; \
-             what it printed:\n{said}",
+            "the C++ compiler `{cxx}` crashed ({status}) on {} of the core{printed}",
             unit.name
         );
     }
+    let said = if output.is_empty() {
+        "(no output)"
+    } else {
+        output
+    };
     format!(
         "the C++ core failed to compile ({}, with `{cxx}`, {status}):\n{said}{}",
         unit.name,
