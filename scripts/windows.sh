@@ -12,9 +12,12 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 toolchain="$PWD/impl/cpp/cmake/mingw-w64-x86_64.cmake"
 export WINEDEBUG=-all WINEPREFIX="$PWD/build/mingw-wine"
-# One Wine server for every run below, stopped on the way out.
+# One Wine server for every run below, stopped on the way out; a new
+# prefix is set up quietly first.
+mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
+wineboot --init >/dev/null 2>&1
 
 if [ ! -f build/mingw-gtest/install/lib/libgtest.a ]; then
     cmake -S /usr/src/googletest -B build/mingw-gtest -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
