@@ -36,7 +36,10 @@ pub(crate) fn flatten(input: TokenStream) -> (Vec<u8>, Vec<Span>) {
             continue;
         };
         level.count += 1;
-        let id = u32::try_from(spans.len()).expect("more spans than the wire format can name");
+        if spans.len() > u32::MAX as usize {
+            panic!("more spans than the wire format can name");
+        }
+        let id = spans.len() as u32;
         spans.push(tree.span());
         match tree {
             TokenTree::Group(group) => {

@@ -9,7 +9,7 @@
 
 #[cfg(any(test, feature = "test-codec"))]
 use std::borrow::Cow;
-use std::fmt::{self, Display, Write as _};
+use std::fmt::{self, Display};
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
 pub enum Delimiter {
@@ -94,7 +94,9 @@ impl Writer {
     /// the text area.
     pub(crate) fn text(&mut self, kind: u8, span: u32, text: &dyn Display) {
         let start = count(self.text.len());
-        write!(self, "{text}").expect("writing to a buffer");
+        if fmt::write(self, format_args!("{text}")).is_err() {
+            unreachable!("writing to a buffer");
+        }
         let text_len = count(self.text.len()) - start;
         self.push(Record {
             kind,
@@ -127,7 +129,10 @@ impl Writer {
 
 /// A count or text offset as the layout holds it.
 fn count(n: usize) -> u32 {
-    u32::try_from(n).expect("token stream too large for the wire format")
+    if n > u32::MAX as usize {
+        panic!("token stream too large for the wire format");
+    }
+    n as u32
 }
 
 impl fmt::Write for Writer {
