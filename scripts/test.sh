@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of the project: the C++ unit tests (plain and under
-# AddressSanitizer + UndefinedBehaviorSanitizer), the Rust end-to-end tests
+# AddressSanitizer + UndefinedBehaviorSanitizer, and cross-built with
+# MinGW-w64 and run under Wine), the Rust end-to-end tests
 # compiled by rustc (run-pass programs and compile-fail cases), the backtrace
 # tests on the compiler's generic member access, the documentation, the
 # published packages built from their tarballs, and the lint checks. Also the
@@ -12,6 +13,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # The core's warnings fail this command (CMake and impl/build.rs); users'
 # builds never get -Werror.
 export BREVANE_WERROR=1
+# The build script's MinGW-w64 test must run here, not skip.
+export BREVANE_REQUIRE_MINGW=1
 
 step() { printf '\n==> %s\n' "$*"; }
 
@@ -30,6 +33,9 @@ cmake -S impl/cpp -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANE_TSAN
 cmake --build build/tsan -j"$jobs" --target brevane_concurrency_test
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/hardening/brevane_concurrency_test
 
+step "The core on Windows: MinGW-w64 build, unit tests and brevane-expand under Wine"
+bash scripts/windows.sh
+
 fuzz_seconds="${BREVANE_FUZZ_SECONDS:-30}"
 if [ "$fuzz_seconds" -gt 0 ]; then
     step "Fuzz targets, ${fuzz_seconds} s each"
@@ -46,6 +52,11 @@ if [ "$(uname -s)" = Linux ]; then
         echo "$derive_so loads libstdc++.so"
         exit 1
     fi
+fi
+
+if command -v ccache >/dev/null; then
+    step "Compiler caches hit on the core in a new target directory"
+    bash scripts/check_compiler_cache.sh
 fi
 
 step "no_std crates (brevane without its std feature; a workspace of their own)"

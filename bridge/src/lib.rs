@@ -16,14 +16,13 @@ extern crate proc_macro;
 
 mod flatten;
 mod rebuild;
-mod slots;
 mod wire;
 
 use proc_macro::{Span, TokenStream};
 
 /// The spans of a derive's input, by the span ids of its records: index 0
 /// is the call site, then every tree's span in pre-order.
-pub struct Spans(slots::Slots<Span>);
+pub struct Spans(Vec<Span>);
 
 /// Writes the derive input as wire records, and the table of the spans
 /// their ids name.
@@ -35,7 +34,7 @@ pub fn flatten(input: TokenStream) -> (Vec<u8>, Spans) {
 /// Rebuilds the core's output records into tokens, with spans looked up in
 /// the table `flatten` filled; the message says what was malformed.
 pub fn rebuild(bytes: &[u8], spans: &Spans) -> Result<TokenStream, String> {
-    rebuild::rebuild(bytes, spans.0.as_slice())
+    rebuild::rebuild(bytes, &spans.0)
 }
 
 /// A fault of the derive itself, never of the user's code: a panic, which

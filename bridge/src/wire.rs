@@ -2,16 +2,14 @@
 //! back (see `impl/cpp/include/brevane/core.h`): a 16-byte header, fixed-size
 //! [`Record`]s in pre-order, then one text area, in the host's byte order.
 //!
-//! Proc macros are built at opt-level 0, where every std helper is a call:
-//! [`Writer`] stores whole input records into [`Slots`] by builtin indexing,
-//! and the output is read by plain field loads. [`split_output`] checks the
-//! output's sizes and text (one UTF-8 validation for all of it), and
+//! [`Writer`] appends the input's records and texts. [`split_output`] checks
+//! the output's sizes and text (one UTF-8 validation for all of it), and
 //! [`build_output`] checks each record as it builds it, in a single walk.
 //! The whole-stream codec of the input over [`Tree`] is for tests only.
 
-use crate::slots::Slots;
 #[cfg(any(test, feature = "test-codec"))]
 use std::borrow::Cow;
+use std::fmt::{self, Display};
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
 pub enum Delimiter {
@@ -42,187 +40,105 @@ pub enum Tree<'a, T> {
     Literal(u32, Cow<'a, str>),
 }
 
-/// Appends input records and their texts. A group's count may be filled in
-/// later, so a walk never needs to know a stream's length up front. Both
-/// buffers are [`Slots`]: stored by builtin indexing, grown rarely.
+/// Appends input records and their texts. A group's count is filled in
+/// once its stream has been walked, so a walk never needs to know a stream's
+/// length up front.
 pub(crate) struct Writer {
-    records: Slots<Record>,
-    text: Slots<u8>,
+    records: Vec<[u8; RECORD_SIZE]>,
+    text: Vec<u8>,
 }
 
 /// The input header (`BrevaneInputHeader`).
 const INPUT_HEADER_SIZE: usize = 16;
 
 impl Writer {
+    /// Room for `records` records and `text` bytes of text before the
+    /// buffers grow.
     pub(crate) fn with_capacity(records: usize, text: usize) -> Writer {
         Writer {
-            records: Slots::with_capacity(records),
-            text: Slots::with_capacity(text),
+            records: Vec::with_capacity(records),
+            text: Vec::with_capacity(text),
         }
     }
 
     /// The whole buffer: header, records, text.
     pub(crate) fn finish(self, roots: usize) -> Vec<u8> {
-        let records = self.records.as_slice();
-        let text = self.text.as_slice();
-        let [r0, r1, r2, r3] = count(roots).to_ne_bytes();
-        let [n0, n1, n2, n3] = count(records.len()).to_ne_bytes();
-        let [t0, t1, t2, t3] = count(text.len()).to_ne_bytes();
-        // One array, not a loop over the fields: an array iterator is
-        // several functions at opt-level 0.
-        let header = [r0, r1, r2, r3, n0, n1, n2, n3, t0, t1, t2, t3, 0, 0, 0, 0];
-        // SAFETY: `Record` is `repr(C)` plain integers with no padding, so
-        // the records' storage is initialised bytes; the view borrows them.
-        let record_bytes = unsafe {
-            std::slice::from_raw_parts(records.as_ptr() as *const u8, records.len() * RECORD_SIZE)
-        };
-        let mut out = Vec::with_capacity(INPUT_HEADER_SIZE + record_bytes.len() + text.len());
-        out.extend_from_slice(&header);
-        out.extend_from_slice(record_bytes);
+        let records = &self.records[..];
+        let text = &self.text[..];
+        let mut out =
+            Vec::with_capacity(INPUT_HEADER_SIZE + records.len() * RECORD_SIZE + text.len());
+        for word in [count(roots), count(records.len()), count(text.len()), 0] {
+            out.extend_from_slice(&word.to_ne_bytes());
+        }
+        out.extend_from_slice(records.as_flattened());
         out.extend_from_slice(text);
         out
     }
 
-    /// A group record; its child count goes in the returned slot.
-    #[inline(always)]
+    /// A group record; its child count goes in the returned slot, see
+    /// [`Writer::set_count`].
     pub(crate) fn group(&mut self, delimiter: Delimiter, span: u32) -> usize {
-        self.records.push(Record {
+        self.push(Record {
             kind: RECORD_GROUP,
-            a: delimiter as u8,
-            b: 0,
-            reserved: 0,
+            code: delimiter as u8,
             span,
-            x: 0,
-            y: 0,
+            ..Record::default()
         })
     }
 
-    #[inline(always)]
     pub(crate) fn set_count(&mut self, slot: usize, n: usize) {
-        self.records.get_mut(slot).x = count(n);
+        self.records[slot][8..12].copy_from_slice(&count(n).to_ne_bytes());
     }
 
-    /// Starts an identifier or literal whose text the caller appends
-    /// (straight from `Display`, with no string in between); its length goes
-    /// in the returned slot, see [`Writer::end_text`].
-    #[inline(always)]
-    pub(crate) fn begin_text(&mut self, kind: u8, span: u32) -> usize {
-        // `text.len` fits: `end_text` checked it after the last text.
-        let start = self.text.len as u32;
-        self.records.push(Record {
-            kind,
-            a: 0,
-            b: 0,
-            reserved: 0,
-            span,
-            x: start,
-            y: 0,
-        })
-    }
-
-    #[inline(always)]
-    pub(crate) fn end_text(&mut self, slot: usize) {
-        let end = count(self.text.len);
-        let record = self.records.get_mut(slot);
-        record.y = end - record.x;
-    }
-
-    #[inline(always)]
-    pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
-        if !ch.is_ascii() || ch == '\0' {
-            not_on_the_wire(ch);
+    /// An identifier or literal, its text written by `Display` straight into
+    /// the text area.
+    pub(crate) fn text(&mut self, kind: u8, span: u32, text: &dyn Display) {
+        let start = count(self.text.len());
+        if fmt::write(self, format_args!("{text}")).is_err() {
+            unreachable!("writing to a buffer");
         }
-        self.records.push(Record {
-            kind: RECORD_PUNCT,
-            a: ch as u8,
-            b: joint as u8,
-            reserved: 0,
+        let text_len = count(self.text.len()) - start;
+        self.push(Record {
+            kind,
             span,
-            x: 0,
-            y: 0,
+            value: start,
+            text_len,
+            ..Record::default()
         });
     }
-}
 
-/// Copies `N` bytes as one array.
-///
-/// # Safety
-/// `N` bytes are readable at `src` and writable at `dst`.
-#[inline(always)]
-unsafe fn copy<const N: usize>(src: *const u8, dst: *mut u8) {
-    // SAFETY: as the caller vouches; byte arrays need no alignment.
-    unsafe { *(dst as *mut [u8; N]) = *(src as *const [u8; N]) }
+    pub(crate) fn punct(&mut self, span: u32, ch: char, joint: bool) {
+        assert!(
+            ch.is_ascii() && ch != '\0',
+            "punctuation {ch:?} cannot cross the wire"
+        );
+        self.push(Record {
+            kind: RECORD_PUNCT,
+            code: ch as u8,
+            joint: u8::from(joint),
+            span,
+            ..Record::default()
+        });
+    }
+
+    fn push(&mut self, record: Record) -> usize {
+        self.records.push(record.to_bytes());
+        self.records.len() - 1
+    }
 }
 
 /// A count or text offset as the layout holds it.
-#[inline(always)]
 fn count(n: usize) -> u32 {
     if n > u32::MAX as usize {
-        too_large();
+        panic!("token stream too large for the wire format");
     }
     n as u32
 }
 
-// The panics of the writer, out of line: inlined, each would put its
-// formatting code between the instructions that run.
-
-#[cold]
-#[inline(never)]
-fn too_large() -> ! {
-    panic!("token stream too large for the wire format")
-}
-
-#[cold]
-#[inline(never)]
-fn not_on_the_wire(ch: char) -> ! {
-    panic!("punctuation {ch:?} cannot cross the wire")
-}
-
-impl std::fmt::Write for Writer {
-    fn write_str(&mut self, s: &str) -> std::fmt::Result {
-        let bytes = s.as_bytes();
-        let n = bytes.len();
-        if self.text.cap - self.text.len < n {
-            self.text.reserve(n);
-        }
-        // Whole chunks copied by pointer casts to byte arrays (alignment
-        // 1): at opt-level 0 a copy with its precondition checks, or a turn
-        // of a byte loop, is some thirty instructions. Eight bytes a turn,
-        // then the last chunk overlaps what is written already; shorter
-        // texts are two overlapping chunks of four or of two, or one byte.
-        let src = bytes.as_ptr();
-        let at = self.text.len;
-        let dst = (self.text.slots().as_mut_ptr() as *mut u8).wrapping_add(at);
-        // SAFETY: `src` has `n` bytes; the buffer has room for `n` more at
-        // `at` (reserved above), so every chunk lies within both.
-        unsafe {
-            if n >= 8 {
-                let mut k = 0;
-                while k + 8 <= n {
-                    copy::<8>(src.wrapping_add(k), dst.wrapping_add(k));
-                    k += 8;
-                }
-                copy::<8>(src.wrapping_add(n - 8), dst.wrapping_add(n - 8));
-            } else if n >= 4 {
-                copy::<4>(src, dst);
-                copy::<4>(src.wrapping_add(n - 4), dst.wrapping_add(n - 4));
-            } else if n >= 2 {
-                copy::<2>(src, dst);
-                copy::<2>(src.wrapping_add(n - 2), dst.wrapping_add(n - 2));
-            } else if n == 1 {
-                *dst = *src;
-            }
-        }
-        let at = at + n;
-        self.text.len = at;
+impl fmt::Write for Writer {
+    fn write_str(&mut self, s: &str) -> fmt::Result {
+        self.text.extend_from_slice(s.as_bytes());
         Ok(())
-    }
-
-    /// Straight to the formatting machinery: the default method's dispatch
-    /// on constant arguments is code of its own at opt-level 0, and the
-    /// arguments here are never constant.
-    fn write_fmt(&mut self, args: std::fmt::Arguments<'_>) -> std::fmt::Result {
-        std::fmt::write(self, args)
     }
 }
 
@@ -230,7 +146,6 @@ impl std::fmt::Write for Writer {
 /// caller tree into a [`Tree`].
 #[cfg(any(test, feature = "test-codec"))]
 pub fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a, T>) -> Vec<u8> {
-    use std::fmt::Write as _;
     let mut writer = Writer::with_capacity(16, 64);
     let root_count = roots.len();
     let mut stack = vec![roots.into_iter()];
@@ -245,16 +160,8 @@ pub fn encode<'a, T>(roots: Vec<T>, mut expand: impl FnMut(T) -> Tree<'a, T>) ->
                 writer.set_count(slot, children.len());
                 stack.push(children.into_iter());
             }
-            Tree::Ident(span, text) => {
-                let slot = writer.begin_text(RECORD_IDENT, span);
-                writer.write_str(&text).expect("writing to a buffer");
-                writer.end_text(slot);
-            }
-            Tree::Literal(span, text) => {
-                let slot = writer.begin_text(RECORD_LITERAL, span);
-                writer.write_str(&text).expect("writing to a buffer");
-                writer.end_text(slot);
-            }
+            Tree::Ident(span, text) => writer.text(RECORD_IDENT, span, &text),
+            Tree::Literal(span, text) => writer.text(RECORD_LITERAL, span, &text),
             Tree::Punct(span, ch, joint) => writer.punct(span, ch, joint),
         }
     }
@@ -297,16 +204,7 @@ pub(crate) fn decode<'a, T>(
     let text_start = INPUT_HEADER_SIZE + record_count as usize * RECORD_SIZE;
     let record_at = |i: u32| {
         let at = INPUT_HEADER_SIZE + i as usize * RECORD_SIZE;
-        let word = |k: usize| u32::from_ne_bytes(bytes[at + k..at + k + 4].try_into().unwrap());
-        Record {
-            kind: bytes[at],
-            a: bytes[at + 1],
-            b: bytes[at + 2],
-            reserved: bytes[at + 3],
-            span: word(4),
-            x: word(8),
-            y: word(12),
-        }
+        Record::from_bytes(&bytes[at..at + RECORD_SIZE])
     };
     let mut next = 0u32;
     let mut text_at = 0u32;
@@ -336,40 +234,41 @@ pub(crate) fn decode<'a, T>(
         let bad = |what: String| malformed(format!("record {i} {what}"));
         let leaf = match r.kind {
             RECORD_GROUP => {
-                if r.b != 0 || r.reserved != 0 || r.y != 0 {
+                if r.joint != 0 || r.reserved != 0 || r.text_len != 0 {
                     return Err(bad("has unused fields set".to_string()));
                 }
-                let Some(&delimiter) = Delimiter::ALL.get(usize::from(r.a)) else {
-                    return Err(bad(format!("has the unknown delimiter {}", r.a)));
+                let Some(&delimiter) = Delimiter::ALL.get(usize::from(r.code)) else {
+                    return Err(bad(format!("has the unknown delimiter {}", r.code)));
                 };
                 let left = u64::from(record_count - next);
-                if owed + u64::from(r.x) > left {
+                if owed + u64::from(r.value) > left {
                     return Err(bad(format!(
                         "claims {} trees, {left} records are left",
-                        r.x
+                        r.value
                     )));
                 }
-                owed += u64::from(r.x);
-                stack.push(Frame::new(delimiter, r.span, r.x));
+                owed += u64::from(r.value);
+                stack.push(Frame::new(delimiter, r.span, r.value));
                 continue;
             }
             RECORD_IDENT | RECORD_LITERAL => {
-                if r.a != 0 || r.b != 0 || r.reserved != 0 {
+                if r.code != 0 || r.joint != 0 || r.reserved != 0 {
                     return Err(bad("has unused fields set".to_string()));
                 }
-                if r.y == 0 {
+                if r.text_len == 0 {
                     return Err(bad("has an empty text".to_string()));
                 }
-                let end = u64::from(r.x) + u64::from(r.y);
-                if r.x != text_at || end > u64::from(text_len) {
+                let end = u64::from(r.value) + u64::from(r.text_len);
+                if r.value != text_at || end > u64::from(text_len) {
                     return Err(bad(format!(
                         "has the text {}..{end}, not from {text_at} of {text_len} bytes",
-                        r.x
+                        r.value
                     )));
                 }
-                text_at += r.y;
-                let start = text_start + r.x as usize;
-                let Ok(text) = std::str::from_utf8(&bytes[start..start + r.y as usize]) else {
+                text_at += r.text_len;
+                let start = text_start + r.value as usize;
+                let Ok(text) = std::str::from_utf8(&bytes[start..start + r.text_len as usize])
+                else {
                     return Err(bad("has a text that is not UTF-8".to_string()));
                 };
                 if r.kind == RECORD_IDENT {
@@ -379,16 +278,16 @@ pub(crate) fn decode<'a, T>(
                 }
             }
             RECORD_PUNCT => {
-                if r.reserved != 0 || r.x != 0 || r.y != 0 {
+                if r.reserved != 0 || r.value != 0 || r.text_len != 0 {
                     return Err(bad("has unused fields set".to_string()));
                 }
-                if r.a == 0 || r.a >= 0x80 {
-                    return Err(bad(format!("is punctuation {}, not ASCII", r.a)));
+                if r.code == 0 || r.code >= 0x80 {
+                    return Err(bad(format!("is punctuation {}, not ASCII", r.code)));
                 }
-                if r.b > 1 {
-                    return Err(bad(format!("has the joint flag {}", r.b)));
+                if r.joint > 1 {
+                    return Err(bad(format!("has the joint flag {}", r.joint)));
                 }
-                Tree::Punct(r.span, char::from(r.a), r.b == 1)
+                Tree::Punct(r.span, char::from(r.code), r.joint == 1)
             }
             kind => return Err(bad(format!("has the unknown kind {kind}"))),
         };
@@ -447,24 +346,71 @@ pub(crate) const MAX_OUTPUT_DEPTH: usize = 512;
 /// resolving names at the call site (`Span::resolved_at`).
 pub(crate) const RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
 
-/// One tree (`BrevaneRecord`), input or output: a group (`a` delimiter, `x` child
-/// count), an identifier's first use (`x`, `y` offset and length of its text),
-/// a later use of the same text (`x` the number of the first), punctuation
-/// (`a` character, `b` joint) or a literal (`x`, `y` its text).
+/// One tree (`BrevaneRecord`), input or output: a group (`code` its
+/// delimiter, `value` its child count), an identifier's first use (`value`
+/// and `text_len` the offset and length of its text), a later use of the same
+/// text (`value` the number of the identifier repeated), punctuation (`code`
+/// the character, `joint` its spacing) or a literal (`value`, `text_len` its
+/// text).
 #[repr(C)]
 #[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
 pub struct Record {
     pub kind: u8,
-    pub a: u8,
-    pub b: u8,
+    pub code: u8,
+    pub joint: u8,
     pub reserved: u8,
     pub span: u32,
-    pub x: u32,
-    pub y: u32,
+    pub value: u32,
+    pub text_len: u32,
 }
 
 const HEADER_SIZE: usize = 16;
-const RECORD_SIZE: usize = std::mem::size_of::<Record>();
+pub(crate) const RECORD_SIZE: usize = 16;
+
+impl Record {
+    /// The record as `BrevaneRecord` lays it out: four bytes, then three
+    /// words in the host's byte order.
+    pub fn to_bytes(self) -> [u8; RECORD_SIZE] {
+        let [s0, s1, s2, s3] = self.span.to_ne_bytes();
+        let [v0, v1, v2, v3] = self.value.to_ne_bytes();
+        let [t0, t1, t2, t3] = self.text_len.to_ne_bytes();
+        [
+            self.kind,
+            self.code,
+            self.joint,
+            self.reserved,
+            s0,
+            s1,
+            s2,
+            s3,
+            v0,
+            v1,
+            v2,
+            v3,
+            t0,
+            t1,
+            t2,
+            t3,
+        ]
+    }
+
+    #[cfg(test)]
+    pub(crate) fn from_bytes(bytes: &[u8]) -> Record {
+        let word = |at: usize| u32::from_ne_bytes(bytes[at..at + 4].try_into().unwrap());
+        Record {
+            kind: bytes[0],
+            code: bytes[1],
+            joint: bytes[2],
+            reserved: bytes[3],
+            span: word(4),
+            value: word(8),
+            text_len: word(12),
+        }
+    }
+}
+
+/// The output's records are read in place, as `Record`s: see `split_output`.
+const _: () = assert!(std::mem::size_of::<Record>() == RECORD_SIZE);
 
 /// The core's output with its header, sizes, alignment and text checked;
 /// the records themselves are checked as [`build_output`] builds them.
@@ -479,64 +425,40 @@ fn malformed(what: String) -> String {
     format!("malformed output: {what}")
 }
 
-/// What is wrong with the output as a whole.
-enum OutputFault {
-    Truncated,
-    Size(u64, usize),
-    Unaligned,
-    NotUtf8,
-    Roots(u32, usize),
-    Trailing(usize),
-    Idents(u32, u32),
-}
-
-/// The message of an output fault. Out of line: the checks run once per
-/// derive, and their code, cold each time, is shorter without the
-/// formatting between them.
-#[cold]
-#[inline(never)]
-fn output_fault(fault: OutputFault) -> String {
-    malformed(match fault {
-        OutputFault::Truncated => "truncated header".to_string(),
-        OutputFault::Size(expected, len) => {
-            format!("the header describes {expected} bytes, not {len}")
-        }
-        OutputFault::Unaligned => "the buffer is not aligned".to_string(),
-        OutputFault::NotUtf8 => "the text is not UTF-8".to_string(),
-        OutputFault::Roots(roots, records) => format!("{roots} roots in {records} records"),
-        OutputFault::Trailing(i) => format!("record {i} is after the last tree"),
-        OutputFault::Idents(header, records) => {
-            format!("the header counts {header} identifiers, the records {records}")
-        }
-    })
-}
-
 /// Splits the output into its records and its text: sizes, alignment and
 /// one UTF-8 validation of the whole text area.
 pub fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
-    let [r0, r1, r2, r3, n0, n1, n2, n3, i0, i1, i2, i3, t0, t1, t2, t3, ..] = *bytes else {
-        return Err(output_fault(OutputFault::Truncated));
+    let Some((header, rest)) = bytes.split_first_chunk::<HEADER_SIZE>() else {
+        return Err(malformed("truncated header".to_string()));
     };
-    let roots = u32::from_ne_bytes([r0, r1, r2, r3]);
-    let count = u32::from_ne_bytes([n0, n1, n2, n3]) as usize;
-    let idents = u32::from_ne_bytes([i0, i1, i2, i3]);
-    let text_len = u32::from_ne_bytes([t0, t1, t2, t3]) as usize;
-    let expected = HEADER_SIZE as u64 + count as u64 * RECORD_SIZE as u64 + text_len as u64;
+    let word = |i: usize| u32::from_ne_bytes(header[4 * i..4 * i + 4].try_into().unwrap());
+    let (roots, count, idents, text_len) = (word(0), word(1), word(2), word(3));
+    let expected = HEADER_SIZE as u64 + u64::from(count) * RECORD_SIZE as u64 + u64::from(text_len);
     if expected != bytes.len() as u64 {
-        return Err(output_fault(OutputFault::Size(expected, bytes.len())));
+        return Err(malformed(format!(
+            "the header describes {expected} bytes, not {}",
+            bytes.len()
+        )));
     }
-    if bytes.as_ptr() as usize % std::mem::align_of::<Record>() != 0 {
-        return Err(output_fault(OutputFault::Unaligned));
+    let (record_bytes, text) = rest.split_at(count as usize * RECORD_SIZE);
+    if record_bytes
+        .as_ptr()
+        .align_offset(std::mem::align_of::<Record>())
+        != 0
+    {
+        return Err(malformed("the buffer is not aligned".to_string()));
     }
-    // SAFETY: the length check above puts `count` records after the header,
-    // the alignment check makes them aligned, and any bytes are a valid
-    // `Record` (plain integers). They live as long as `bytes`.
+    // SAFETY: `record_bytes` holds `count` whole records (the size check
+    // above) at an address aligned for `Record` (the check just made), and
+    // any 16 bytes are a valid `Record`: it is `repr(C)` plain integers, 16
+    // bytes with no padding (asserted at compile time). The view borrows
+    // `bytes`. Reading the records in place rather than decoding each one
+    // saves 4 % of the instructions of a derive's expansion.
     let records = unsafe {
-        std::slice::from_raw_parts(bytes.as_ptr().add(HEADER_SIZE) as *const Record, count)
+        std::slice::from_raw_parts(record_bytes.as_ptr().cast::<Record>(), count as usize)
     };
-    let text = match std::str::from_utf8(&bytes[HEADER_SIZE + count * RECORD_SIZE..]) {
-        Ok(text) => text,
-        Err(_) => return Err(output_fault(OutputFault::NotUtf8)),
+    let Ok(text) = std::str::from_utf8(text) else {
+        return Err(malformed("the text is not UTF-8".to_string()));
     };
     Ok(Output {
         roots,
@@ -549,6 +471,11 @@ pub fn split_output(bytes: &[u8]) -> Result<Output<'_>, String> {
 /// What [`build_output`] makes of each checked record. Span ids are within
 /// the table (the [`RESOLVED_AT_CALL_SITE`] bit aside), texts are non-empty,
 /// and a repeated identifier's number is one already built.
+///
+/// The walk's steps per tree (`Trees::next`, `Reading::tree` and the
+/// builder's methods) are `#[inline(always)]`, so that each stream is one
+/// loop: proc macros are compiled without optimisation, and on 200 derives
+/// those calls cost 6 % of the instructions of the macro expansion.
 pub(crate) trait Build {
     type Tree;
     type Stream: FromIterator<Self::Tree>;
@@ -570,42 +497,38 @@ pub(crate) fn build_output<B: Build>(
     builder: &mut B,
 ) -> Result<B::Stream, String> {
     let output = split_output(bytes)?;
-    if output.roots as usize > output.records.len() {
-        return Err(output_fault(OutputFault::Roots(
-            output.roots,
-            output.records.len(),
+    let record_count = output.records.len();
+    if output.roots as usize > record_count {
+        return Err(malformed(format!(
+            "{} roots in {record_count} records",
+            output.roots
         )));
     }
     let mut reading = Reading {
-        records: output.records,
         rest: output.records,
+        record_count,
         text: output.text,
-        text_len: output.text.len(),
         // Ids are `u32`: a larger table names every id there is.
         span_count: u32::try_from(span_count).unwrap_or(u32::MAX),
         idents: 0,
         depth: 0,
-        failed: false,
-        error: String::new(),
+        error: None,
         builder,
     };
-    let stream: B::Stream = Trees {
-        reading: &mut reading,
-        remaining: output.roots,
-    }
-    .collect();
-    if reading.failed {
-        return Err(reading.error);
+    let stream = reading.stream(output.roots);
+    if let Some(error) = reading.error {
+        return Err(malformed(error));
     }
     if !reading.rest.is_empty() {
-        return Err(output_fault(OutputFault::Trailing(
-            reading.records.len() - reading.rest.len(),
+        return Err(malformed(format!(
+            "record {} is after the last tree",
+            record_count - reading.records_left()
         )));
     }
     if reading.idents != output.idents {
-        return Err(output_fault(OutputFault::Idents(
-            output.idents,
-            reading.idents,
+        return Err(malformed(format!(
+            "the header counts {} identifiers, the records {}",
+            output.idents, reading.idents
         )));
     }
     Ok(stream)
@@ -614,26 +537,130 @@ pub(crate) fn build_output<B: Build>(
 /// The walk shared by every level: the records not read yet, the
 /// identifiers built so far, the depth, and the first error.
 struct Reading<'r, B> {
-    /// Taken from the front by a slice pattern: a length check and no call,
-    /// where indexing by a counter is a comparison, a bounds check and an
-    /// overflow check.
     rest: &'r [Record],
     /// All of them, for the messages.
-    records: &'r [Record],
+    record_count: usize,
     text: &'r str,
-    /// `text.len()`, kept as a field: the method is a call.
-    text_len: usize,
     span_count: u32,
     idents: u32,
     depth: usize,
-    failed: bool,
-    error: String,
+    error: Option<String>,
     builder: &'r mut B,
 }
 
-/// What was wrong with the record just read. Fieldless, so that a check
-/// in the walk is one call with a constant: the message is written from
-/// the record, found again by its position.
+impl<B: Build> Reading<'_, B> {
+    /// The next `count` trees, as one stream.
+    fn stream(&mut self, count: u32) -> B::Stream {
+        Trees {
+            reading: self,
+            remaining: count,
+        }
+        .collect()
+    }
+
+    fn records_left(&self) -> usize {
+        self.rest.len()
+    }
+
+    /// Checks and builds the tree of `record`, the last one read; `None`
+    /// once a fault is recorded.
+    #[inline(always)]
+    fn tree(&mut self, record: Record) -> Option<B::Tree> {
+        let span = record.span;
+        if span & !RESOLVED_AT_CALL_SITE >= self.span_count {
+            return self.fail(record, Fault::Span);
+        }
+        let tree = match record.kind {
+            RECORD_PUNCT => {
+                if record.code == 0 || record.code >= 0x80 || record.joint > 1 {
+                    return self.fail(record, Fault::Punct);
+                }
+                self.builder.punct(record.code, record.joint == 1, span)
+            }
+            RECORD_IDENT_AGAIN => {
+                if record.value >= self.idents {
+                    return self.fail(record, Fault::Repeat);
+                }
+                self.builder.ident_again(record.value, span)
+            }
+            RECORD_IDENT | RECORD_LITERAL => {
+                let Some(text) = text_of(self.text, record) else {
+                    return self.fail(record, Fault::Text);
+                };
+                if record.kind == RECORD_IDENT {
+                    self.idents += 1;
+                    self.builder.ident(text, span)
+                } else {
+                    self.builder.literal(text, span)
+                }
+            }
+            RECORD_GROUP => {
+                if record.code > Delimiter::None as u8 {
+                    return self.fail(record, Fault::Delimiter);
+                }
+                if self.depth == MAX_OUTPUT_DEPTH {
+                    return self.fail(record, Fault::Depth);
+                }
+                if record.value as usize > self.records_left() {
+                    return self.fail(record, Fault::Claims);
+                }
+                self.depth += 1;
+                let trees = self.stream(record.value);
+                self.depth -= 1;
+                self.builder.group(record.code, trees, span)
+            }
+            _ => return self.fail(record, Fault::Kind),
+        };
+        Some(tree)
+    }
+
+    /// Records the first fault, with a message written from the record, and
+    /// leaves no records, so that every level ends at its next tree. Out of
+    /// line: the walk runs per tree, the messages once.
+    #[cold]
+    #[inline(never)]
+    fn fail(&mut self, r: Record, fault: Fault) -> Option<B::Tree> {
+        let i = self.record_count - self.records_left() - 1;
+        let message = match fault {
+            Fault::Span => format!(
+                "record {i} names span {}, but the input has {} spans",
+                r.span & !RESOLVED_AT_CALL_SITE,
+                self.span_count
+            ),
+            Fault::Punct => format!(
+                "record {i} is punctuation {} with joint flag {}",
+                r.code, r.joint
+            ),
+            Fault::Repeat => format!(
+                "record {i} repeats identifier {} of {}",
+                r.value, self.idents
+            ),
+            Fault::Text => format!(
+                "record {i} has the text {}..{} of {} bytes",
+                r.value,
+                u64::from(r.value) + u64::from(r.text_len),
+                self.text.len()
+            ),
+            Fault::Delimiter => format!("unknown delimiter {}", r.code),
+            Fault::Depth => format!("groups nested more than {MAX_OUTPUT_DEPTH} levels deep"),
+            Fault::Claims => format!(
+                "record {i} claims {} trees, {} records are left",
+                r.value,
+                self.records_left()
+            ),
+            Fault::Kind => format!("record {i} has the unknown kind {}", r.kind),
+        };
+        self.stop(message);
+        None
+    }
+
+    fn stop(&mut self, message: String) {
+        self.error.get_or_insert(message);
+        self.rest = &[];
+    }
+}
+
+/// What is wrong with a record.
 #[derive(Clone, Copy)]
 enum Fault {
     Span,
@@ -646,185 +673,58 @@ enum Fault {
     Kind,
 }
 
-impl<B> Reading<'_, B> {
-    /// Records the first error and leaves no records, so every level stops
-    /// at its next tree; `false`, for the walk to stop. Out of line, so the
-    /// walk keeps only a call per check.
-    #[cold]
-    #[inline(never)]
-    fn fail(&mut self, fault: Fault) -> bool {
-        // The record at fault is the last one read.
-        let i = self.records.len() - self.rest.len() - 1;
-        let message = self.describe(fault, i, self.records[i]);
-        self.stop(message)
-    }
-
-    /// A stream owes `owed` more trees, but the records have ended (or an
-    /// earlier fault has left none).
-    #[cold]
-    #[inline(never)]
-    fn fail_owed(&mut self, owed: u32) -> bool {
-        self.stop(format!("the records end with {owed} trees owed"))
-    }
-
-    fn stop(&mut self, message: String) -> bool {
-        if !self.failed {
-            self.failed = true;
-            self.error = malformed(message);
-        }
-        self.rest = &[];
-        false
-    }
-
-    fn describe(&self, fault: Fault, i: usize, r: Record) -> String {
-        match fault {
-            Fault::Span => format!(
-                "record {i} names span {}, but the input has {} spans",
-                r.span & !RESOLVED_AT_CALL_SITE,
-                self.span_count
-            ),
-            Fault::Punct => format!("record {i} is punctuation {} with joint flag {}", r.a, r.b),
-            Fault::Repeat => format!("record {i} repeats identifier {} of {}", r.x, self.idents),
-            Fault::Text => format!(
-                "record {i} has the text {}..{} of {} bytes",
-                r.x,
-                u64::from(r.x) + u64::from(r.y),
-                self.text_len
-            ),
-            Fault::Delimiter => format!("unknown delimiter {}", r.a),
-            Fault::Depth => format!("groups nested more than {MAX_OUTPUT_DEPTH} levels deep"),
-            Fault::Claims => format!(
-                "record {i} claims {} trees, {} records are left",
-                r.x,
-                self.rest.len()
-            ),
-            Fault::Kind => format!("record {i} has the unknown kind {}", r.kind),
-        }
-    }
-}
-
-/// A record's text, or `None` if it is empty, out of the area (`len`
-/// bytes) or not on character boundaries. The area is valid UTF-8, so two
-/// byte checks replace `str::get`, several calls at opt-level 0.
-#[inline(always)]
-fn text_of(area: &str, len: usize, record: Record) -> Option<&str> {
-    if record.y == 0 || u64::from(record.x) + u64::from(record.y) > len as u64 {
+/// A record's text, or `None` if it is empty, out of the area or not on
+/// character boundaries.
+fn text_of(area: &str, record: Record) -> Option<&str> {
+    if record.text_len == 0 {
         return None;
     }
-    let start = record.x as usize;
-    let end = start + record.y as usize;
-    let bytes = area.as_bytes();
-    // A character starts at every byte but a continuation byte (0b10xx_xxxx).
-    if (bytes[start] as i8) < -0x40 || (end < len && (bytes[end] as i8) < -0x40) {
-        return None;
-    }
-    // A pointer cast rather than `get_unchecked`, whose precondition checks
-    // are three calls at opt-level 0.
-    let text = std::ptr::slice_from_raw_parts(bytes.as_ptr().wrapping_add(start), end - start);
-    // SAFETY: `start..end` lies within `area` and both ends are on character
-    // boundaries, checked above, so the bytes are UTF-8 borrowed from `area`.
-    Some(unsafe { &*(text as *const str) })
+    let start = record.value as usize;
+    area.get(start..start.checked_add(record.text_len as usize)?)
 }
 
 /// The trees of one stream, checked and built as the stream collects them.
+/// After the first fault it ends, and so does every stream around it.
 struct Trees<'w, 'r, B> {
     reading: &'w mut Reading<'r, B>,
     remaining: u32,
 }
 
-/// Checks and builds the next tree of `$trees`, a [`Trees`], and hands it to
-/// `$emit`: `true`, or `false` at the end of the stream or on the first
-/// malformed record. A macro, so that `for_each` (what collecting into a
-/// `TokenStream` calls) runs it in its own loop and passes each tree straight
-/// on: at opt-level 0 a call of `next` per tree, the default `for_each`'s
-/// closures around it and each move of an `Option` cost more than the checks.
-/// Every fault is one out-of-line call, which keeps the loop's code short.
-macro_rules! next_tree {
-    ($trees:expr, $emit:expr) => {
-        'tree: {
-            let trees = $trees;
-            if trees.remaining == 0 {
-                break 'tree false;
-            }
-            let reading = &mut *trees.reading;
-            // After a fault no records are left, so every level stops here.
-            let [record, ref rest @ ..] = *reading.rest else {
-                break 'tree reading.fail_owed(trees.remaining);
-            };
-            reading.rest = rest;
-            trees.remaining -= 1;
-            if record.span & !RESOLVED_AT_CALL_SITE >= reading.span_count {
-                break 'tree reading.fail(Fault::Span);
-            }
-            // Tests by frequency (half the trees are punctuation, a quarter
-            // repeated identifiers): a `match` is a jump table, several
-            // instructions more at opt-level 0. Each branch yields its tree
-            // for the one call of `$emit`, whose code is long there.
-            let tree = if record.kind == RECORD_PUNCT {
-                // As `i8`, NUL and non-ASCII are one comparison.
-                if record.a as i8 <= 0 || record.b > 1 {
-                    break 'tree reading.fail(Fault::Punct);
-                }
-                reading.builder.punct(record.a, record.b == 1, record.span)
-            } else if record.kind == RECORD_IDENT_AGAIN {
-                if record.x >= reading.idents {
-                    break 'tree reading.fail(Fault::Repeat);
-                }
-                reading.builder.ident_again(record.x, record.span)
-            } else if record.kind == RECORD_IDENT || record.kind == RECORD_LITERAL {
-                let Some(text) = text_of(reading.text, reading.text_len, record) else {
-                    break 'tree reading.fail(Fault::Text);
-                };
-                if record.kind == RECORD_IDENT {
-                    reading.idents += 1;
-                    reading.builder.ident(text, record.span)
-                } else {
-                    reading.builder.literal(text, record.span)
-                }
-            } else if record.kind == RECORD_GROUP {
-                if record.a > Delimiter::None as u8 {
-                    break 'tree reading.fail(Fault::Delimiter);
-                }
-                if reading.depth == MAX_OUTPUT_DEPTH {
-                    break 'tree reading.fail(Fault::Depth);
-                }
-                if record.x as usize > reading.rest.len() {
-                    break 'tree reading.fail(Fault::Claims);
-                }
-                reading.depth += 1;
-                let trees: B::Stream = Trees {
-                    reading: &mut *reading,
-                    remaining: record.x,
-                }
-                .collect();
-                reading.depth -= 1;
-                reading.builder.group(record.a, trees, record.span)
-            } else {
-                break 'tree reading.fail(Fault::Kind);
-            };
-            $emit(tree);
-            true
-        }
-    };
-}
-
 impl<B: Build> Iterator for Trees<'_, '_, B> {
     type Item = B::Tree;
 
+    /// Exact unless a record turns out malformed. Every count has been
+    /// checked against the records left, so what a stream reserves for its
+    /// trees is bounded by the output's size.
     fn size_hint(&self) -> (usize, Option<usize>) {
-        // Exact unless a record turns out malformed: every count has been
-        // checked against the records left, so no hint reserves more.
         (self.remaining as usize, Some(self.remaining as usize))
     }
 
-    fn next(&mut self) -> Option<B::Tree> {
-        let mut next = None;
-        next_tree!(self, |tree| next = Some(tree));
-        next
+    /// What collecting into a `TokenStream` calls: one loop, rather than the
+    /// default's closures around `next`.
+    fn for_each<F: FnMut(B::Tree)>(self, mut f: F) {
+        for tree in self {
+            f(tree);
+        }
     }
 
-    fn for_each<F: FnMut(B::Tree)>(mut self, mut f: F) {
-        while next_tree!(&mut self, f) {}
+    #[inline(always)]
+    fn next(&mut self) -> Option<B::Tree> {
+        if self.remaining == 0 {
+            return None;
+        }
+        let reading = &mut *self.reading;
+        // After a fault no records are left, so every level stops here.
+        let [record, ref rest @ ..] = *reading.rest else {
+            reading.stop(format!(
+                "the records end with {} trees owed",
+                self.remaining
+            ));
+            return None;
+        };
+        reading.rest = rest;
+        self.remaining -= 1;
+        reading.tree(record)
     }
 }
 

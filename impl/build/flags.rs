@@ -1,6 +1,6 @@
-use super::text;
+//! The core's compiler flags, `cpp/flags.txt`, which CMake reads too.
 
-/// The shared flag file `cpp/flags.txt`: `key: value` lines, `#` comments.
+/// The flag file: `key: value` lines, `#` comments.
 pub struct CoreFlags {
     pub standard: String,
     pub optimize: String,
@@ -20,24 +20,30 @@ impl CoreFlags {
             werror: Vec::new(),
             msvc_werror: Vec::new(),
         };
-        let mut rest = file;
-        while let Some(line) = text::next_piece(&mut rest, b'\n') {
-            let line = line.trim_ascii();
-            if line.is_empty() || line.as_bytes()[0] == b'#' {
+        for line in file.lines() {
+            let line = line.trim();
+            if line.is_empty() || line.starts_with('#') {
                 continue;
             }
-            let Some((key, value)) = text::split_once(line, b':') else {
-                return Err(text::cat(&["not a `key: value` line: ", line]));
+            let Some((key, value)) = line.split_once(':') else {
+                return Err(format!("not a `key: value` line: {line}"));
             };
-            let value = value.trim_ascii();
-            match key.trim_ascii() {
+            let value = value.trim();
+            let words = || {
+                let mut words = Vec::new();
+                for word in value.split_whitespace() {
+                    words.push(word.to_owned());
+                }
+                words
+            };
+            match key.trim() {
                 "standard" => flags.standard = value.to_owned(),
                 "optimize" => flags.optimize = value.to_owned(),
-                "warnings" => flags.warnings = text::words(value),
-                "msvc-warnings" => flags.msvc_warnings = text::words(value),
-                "werror" => flags.werror = text::words(value),
-                "msvc-werror" => flags.msvc_werror = text::words(value),
-                other => return Err(text::cat(&["unknown key `", other, "`"])),
+                "warnings" => flags.warnings = words(),
+                "msvc-warnings" => flags.msvc_warnings = words(),
+                "werror" => flags.werror = words(),
+                "msvc-werror" => flags.msvc_werror = words(),
+                other => return Err(format!("unknown key `{other}`")),
             }
         }
         if flags.standard.is_empty() || flags.optimize.is_empty() {

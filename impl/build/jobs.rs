@@ -1,22 +1,20 @@
-//! Parallel work within cargo's job budget. Cargo hands its build scripts a
-//! jobserver (`CARGO_MAKEFLAGS`): the script holds one implicit token, and
-//! every further process it runs at once needs a token read from the
-//! jobserver and written back afterwards. Without one, `NUM_JOBS` processes.
+//! Runs processes in parallel within cargo's job budget. Cargo hands its
+//! build scripts a jobserver (`CARGO_MAKEFLAGS`): the script holds one
+//! implicit token, and every further process it runs at once needs a token
+//! read from the jobserver and written back afterwards. Without a jobserver,
+//! `NUM_JOBS` processes run at once.
 //!
-//! The work is child processes, so no threads are needed: the pool starts
-//! processes while it has tokens and polls them until they exit. (Threads
-//! would cost the build script more compile time than it runs.)
+//! The pool starts processes while it has tokens and polls them until they
+//! exit; the processes do the work, so no threads are needed.
 
 use std::fs::File;
 use std::io::{self, Read, Write};
-use std::process::{Child, ExitStatus};
+use std::process::{Child, Command, ExitStatus};
 use std::thread;
 use std::time::Duration;
 
-use super::text;
-
 /// Where the jobserver's tokens are, as `CARGO_MAKEFLAGS` says.
-#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
+#[derive(Debug, PartialEq, Eq)]
 pub enum Auth {
     Fifo(String),
     Fds(usize, usize),
@@ -24,90 +22,83 @@ pub enum Auth {
 
 /// The last `--jobserver-auth=` / `--jobserver-fds=` argument wins, as in make.
 pub fn parse_makeflags(makeflags: &str) -> Option<Auth> {
-    let mut auth = None;
-    let words = text::words(makeflags);
-    let words: &[String] = &words;
-    let mut at = 0;
-    while at < words.len() {
-        let word = &words[at];
-        at += 1;
-        let value = match text::strip_prefix(word, "--jobserver-auth=") {
-            Some(value) => value,
-            None => match text::strip_prefix(word, "--jobserver-fds=") {
-                Some(value) => value,
-                None => continue,
-            },
-        };
-        auth = match text::strip_prefix(value, "fifo:") {
-            Some(path) => Some(Auth::Fifo(path.to_owned())),
-            None => parse_fds(value),
-        };
-    }
-    auth
-}
-
-/// `6,7`: the read and write descriptors.
-fn parse_fds(value: &str) -> Option<Auth> {
-    let (read, write) = text::split_once(value, b',')?;
-    Some(Auth::Fds(parse_count(read)?, parse_count(write)?))
-}
-
-/// A decimal number of digits only (descriptors, `NUM_JOBS`). By hand, as
-/// `str::parse` brings the whole radix machinery into the build script.
-pub fn parse_count(text: &str) -> Option<usize> {
-    if text.is_empty() {
-        return None;
-    }
-    let bytes = text.as_bytes();
-    let mut value: usize = 0;
-    let mut at = 0;
-    while at < bytes.len() {
-        let byte = bytes[at];
-        at += 1;
-        if !byte.is_ascii_digit() {
-            return None;
-        }
-        value = value
-            .checked_mul(10)?
-            .checked_add(usize::from(byte - b'0'))?;
-    }
-    Some(value)
-}
-
-/// A jobserver whose read end does not block, so that the pool can poll it
-/// for a token while its processes run.
-pub struct Jobserver {
-    read: File,
-    write: File,
-}
-
-/// One token, written back when dropped: on success, failure and unwinding.
-pub struct Token<'a> {
-    server: &'a Jobserver,
-    byte: u8,
-}
-
-impl Drop for Token<'_> {
-    fn drop(&mut self) {
-        // One byte to a pipe goes whole or not at all; only a signal can
-        // interrupt it. (`write_all` and `ErrorKind` would do the same with
-        // more code compiled into the script.)
-        loop {
-            match (&self.server.write).write(&[self.byte]) {
-                // A pattern rather than `==`, whose `Option` and `i32`
-                // impls would be compiled into the script.
-                Err(error) => match error.raw_os_error() {
-                    Some(EINTR) => {}
-                    _ => return,
-                },
-                _ => return,
+    let mut value = None;
+    for word in makeflags.split_ascii_whitespace() {
+        for prefix in &["--jobserver-auth=", "--jobserver-fds="] {
+            if let Some(rest) = word.strip_prefix(prefix) {
+                value = Some(rest);
             }
         }
     }
+    let value = value?;
+    if let Some(path) = value.strip_prefix("fifo:") {
+        return Some(Auth::Fifo(path.to_owned()));
+    }
+    let (read, write) = value.split_once(',')?;
+    Some(Auth::Fds(parse_count(read)?, parse_count(write)?))
 }
 
-/// The same on every Unix; a jobserver is only opened there.
-const EINTR: i32 = 4;
+/// A number of decimal digits only (descriptors, `NUM_JOBS`).
+pub fn parse_count(text: &str) -> Option<usize> {
+    if text.starts_with('+') {
+        return None;
+    }
+    text.parse().ok()
+}
+
+/// How many processes may run at once.
+pub enum Budget {
+    /// Cargo's jobserver, opened so that its read end does not block.
+    Server { read: File, write: File },
+    /// A fixed number of processes, the implicit token's included.
+    Processes(usize),
+}
+
+impl Budget {
+    /// Cargo's jobserver if there is a usable one, else `num_jobs`
+    /// processes.
+    pub fn from_cargo(makeflags: Option<&str>, num_jobs: usize) -> Budget {
+        match makeflags.and_then(parse_makeflags) {
+            Some(auth) => Budget::open(&auth).unwrap_or(Budget::Processes(1)),
+            None => Budget::Processes(num_jobs.max(1)),
+        }
+    }
+
+    /// Opens a jobserver; `None` where it cannot be read without blocking,
+    /// in which case only the implicit token can be used.
+    #[cfg(unix)]
+    pub fn open(auth: &Auth) -> Option<Budget> {
+        use std::fs::OpenOptions;
+        use std::os::unix::fs::{FileTypeExt, OpenOptionsExt};
+        let (read_path, write_path) = match auth {
+            Auth::Fifo(path) => (path.clone(), path.clone()),
+            // Reopening the inherited pipe through /proc gives a file
+            // description of our own, so it can be non-blocking without
+            // changing cargo's.
+            Auth::Fds(r, w) if cfg!(target_os = "linux") => {
+                (format!("/proc/self/fd/{r}"), format!("/proc/self/fd/{w}"))
+            }
+            Auth::Fds(..) => return None,
+        };
+        let is_pipe =
+            |path: &str| std::fs::metadata(path).is_ok_and(|meta| meta.file_type().is_fifo());
+        if !is_pipe(&read_path) || !is_pipe(&write_path) {
+            return None;
+        }
+        let read = OpenOptions::new()
+            .read(true)
+            .custom_flags(O_NONBLOCK)
+            .open(&read_path)
+            .ok()?;
+        let write = OpenOptions::new().write(true).open(&write_path).ok()?;
+        Some(Budget::Server { read, write })
+    }
+
+    #[cfg(not(unix))]
+    pub fn open(_auth: &Auth) -> Option<Budget> {
+        None
+    }
+}
 
 #[cfg(target_os = "linux")]
 const O_NONBLOCK: i32 = if cfg!(any(target_arch = "mips", target_arch = "mips64")) {
@@ -120,78 +111,60 @@ const O_NONBLOCK: i32 = if cfg!(any(target_arch = "mips", target_arch = "mips64"
 #[cfg(all(unix, not(target_os = "linux")))]
 const O_NONBLOCK: i32 = 0x4;
 
-impl Jobserver {
-    /// Opens the jobserver; `None` where it cannot be used without blocking.
-    #[cfg(unix)]
-    pub fn open(auth: &Auth) -> Option<Jobserver> {
-        use std::fs::OpenOptions;
-        use std::os::unix::fs::OpenOptionsExt;
-        let (read_path, write_path) = match auth {
-            Auth::Fifo(path) => (path.clone(), path.clone()),
-            // Reopening the inherited pipe through /proc gives a file
-            // description of our own, so it can be non-blocking without
-            // changing cargo's.
-            Auth::Fds(r, w) if cfg!(target_os = "linux") => (
-                text::cat(&["/proc/self/fd/", &text::decimal(*r)]),
-                text::cat(&["/proc/self/fd/", &text::decimal(*w)]),
-            ),
-            Auth::Fds(..) => return None,
-        };
-        if !is_pipe(&read_path) || !is_pipe(&write_path) {
-            return None;
-        }
-        let read = OpenOptions::new()
-            .read(true)
-            .custom_flags(O_NONBLOCK)
-            .open(&read_path)
-            .ok()?;
-        let write = OpenOptions::new().write(true).open(&write_path).ok()?;
-        Some(Jobserver { read, write })
-    }
+/// A jobserver token, written back when dropped: on success, failure and
+/// unwinding alike.
+struct Token<'a> {
+    write: &'a File,
+    byte: u8,
+}
 
-    #[cfg(not(unix))]
-    pub fn open(_auth: &Auth) -> Option<Jobserver> {
-        None
-    }
-
-    /// A token if one is free now. A jobserver that fails to read is treated
-    /// as one with no token free: the implicit token still does the work.
-    pub fn try_acquire(&self) -> Option<Token<'_>> {
-        let mut byte = [0u8];
-        match (&self.read).read(&mut byte) {
-            Ok(1) => Some(Token {
-                server: self,
-                byte: byte[0],
-            }),
-            _ => None,
+impl Drop for Token<'_> {
+    fn drop(&mut self) {
+        // A byte to a pipe goes whole or not at all; only a signal can
+        // interrupt it.
+        while let Err(error) = self.write.write(&[self.byte]) {
+            if error.kind() != io::ErrorKind::Interrupted {
+                return;
+            }
         }
     }
 }
 
-#[cfg(unix)]
-fn is_pipe(path: &str) -> bool {
-    use std::os::unix::fs::FileTypeExt;
-    match std::fs::metadata(path) {
-        Ok(meta) => meta.file_type().is_fifo(),
-        Err(_) => false,
+/// A token if one is free now. A jobserver that fails to read is treated as
+/// one with no token free: the implicit token still does the work.
+fn try_acquire<'a>(read: &File, write: &'a File) -> Option<Token<'a>> {
+    let mut byte = [0u8];
+    match (&*read).read(&mut byte) {
+        Ok(1) => Some(Token {
+            write,
+            byte: byte[0],
+        }),
+        _ => None,
     }
 }
 
-pub enum Jobs {
-    Server(Jobserver),
-    /// A fixed number of processes, the implicit token's included.
-    Processes(usize),
+/// One process for the pool.
+pub struct Job {
+    pub command: Command,
+    /// Whether its failure stops the pool from starting the jobs after it
+    /// (those running are still waited for).
+    pub required: bool,
 }
 
-/// The processes the pool runs, one per index.
-pub trait Work {
-    /// Starts the process of `index`; `None` when it cannot start, which
-    /// stops the pool (the work keeps its own error).
-    fn start(&mut self, index: usize) -> Option<Child>;
-    /// The process of `index` exited (or could not be waited for); `false`
-    /// stops the pool from starting more (those running are still waited
-    /// for and finished).
-    fn finish(&mut self, index: usize, status: io::Result<ExitStatus>) -> bool;
+/// How a job ended.
+#[derive(Debug)]
+pub enum Outcome {
+    /// Not started, because a required job failed first.
+    Skipped,
+    /// It could not be started or waited for.
+    Lost(io::Error),
+    Exited(ExitStatus),
+}
+
+impl Outcome {
+    fn failed(&self) -> bool {
+        !matches!(self, Outcome::Exited(status) if status.success())
+    }
 }
 
 /// How often the pool looks for exited processes and free tokens. Compiles
@@ -205,67 +178,69 @@ struct Running<'a> {
     token: Option<Token<'a>>,
 }
 
-/// Runs the processes of `0..count`, at most one at a time per token.
-pub fn run(count: usize, jobs: &Jobs, work: &mut dyn Work) {
-    let mut running: Vec<Running> = Vec::new();
+/// Runs the jobs in order, at most one at a time per token; how each ended.
+pub fn run(jobs: Vec<Job>, budget: &Budget) -> Vec<Outcome> {
+    let mut required = Vec::new();
+    let mut outcomes = Vec::new();
+    for job in &jobs {
+        required.push(job.required);
+        outcomes.push(Outcome::Skipped);
+    }
+    let mut jobs = jobs;
     let mut next = 0;
-    let mut stop = false;
+    let mut running: Vec<Running> = Vec::new();
+    let mut stopped = false;
     loop {
-        while !stop && next < count {
+        while !stopped && next < jobs.len() {
             // The implicit token is free when no running process holds it.
             let mut implicit_free = true;
-            let mut at = 0;
-            while at < running.len() {
-                if running[at].token.is_none() {
-                    implicit_free = false;
-                }
-                at += 1;
+            for job in &running {
+                implicit_free &= job.token.is_some();
             }
             let token = if implicit_free {
                 None
             } else {
-                match jobs {
-                    Jobs::Processes(limit) if running.len() < *limit => None,
-                    Jobs::Processes(_) => break,
-                    Jobs::Server(server) => match server.try_acquire() {
+                match budget {
+                    Budget::Processes(limit) if running.len() < *limit => None,
+                    Budget::Processes(_) => break,
+                    Budget::Server { read, write } => match try_acquire(read, write) {
                         Some(token) => Some(token),
                         None => break,
                     },
                 }
             };
-            match work.start(next) {
-                Some(child) => running.push(Running {
-                    index: next,
+            let index = next;
+            next += 1;
+            match jobs[index].command.spawn() {
+                Ok(child) => running.push(Running {
+                    index,
                     child,
                     token,
                 }),
-                None => stop = true,
+                Err(error) => {
+                    outcomes[index] = Outcome::Lost(error);
+                    stopped |= required[index];
+                }
             }
-            next += 1;
         }
         if running.is_empty() {
-            return;
+            return outcomes;
         }
         thread::sleep(POLL);
         let mut at = 0;
         while at < running.len() {
-            let status = match running[at].child.try_wait() {
-                Ok(Some(status)) => Ok(status),
+            let outcome = match running[at].child.try_wait() {
                 Ok(None) => {
                     at += 1;
                     continue;
                 }
-                Err(error) => Err(error),
+                Ok(Some(status)) => Outcome::Exited(status),
+                Err(error) => Outcome::Lost(error),
             };
-            // The token goes back before `finish`, which may take a while.
+            // Dropping it writes its token back.
             let done = running.swap_remove(at);
-            let index = done.index;
-            {
-                let _returned = done.token;
-            }
-            if !work.finish(index, status) {
-                stop = true;
-            }
+            stopped |= required[done.index] && outcome.failed();
+            outcomes[done.index] = outcome;
         }
     }
 }

@@ -6,15 +6,12 @@
 //! trait. (`RUSTC_BOOTSTRAP` makes the probe pass on a stable compiler, for
 //! both crates alike.)
 //!
-//! The probe runs while the core compiles: `start` spawns rustc, `finish`
-//! waits for it and prints the cfg.
+//! The probe runs while the core compiles, as one more job of the pool.
 
 use std::env;
-use std::ffi::OsStr;
 use std::fs;
-use std::process::{Child, Stdio};
-
-use super::text;
+use std::path::Path;
+use std::process::{Command, Stdio};
 
 const PROBE: &str = r#"
 #![feature(error_generic_member_access)]
@@ -41,64 +38,45 @@ pub fn request(error: &dyn Error) -> Option<&String> {
 }
 "#;
 
-pub(crate) fn start(out_dir: &str) -> Option<Child> {
-    let source = super::join(out_dir, "probe_member_access.rs");
-    if fs::write(source.as_str(), PROBE).is_err() {
-        return None;
-    }
-    let rustc = env::var_os("RUSTC").unwrap_or_default();
-    let mut command = super::new_command(if rustc.is_empty() {
-        OsStr::new("rustc")
-    } else {
-        &rustc
-    });
-    let metadata = super::join(out_dir, "libprobe_member_access.rmeta");
-    let args = [
-        "--edition=2021",
-        "--crate-type=lib",
-        "--crate-name=probe_member_access",
-        "--emit=metadata",
-        "-o",
-        &metadata,
-        &source,
-    ];
-    let mut at = 0;
-    while at < args.len() {
-        command.arg(args[at]);
-        at += 1;
-    }
+/// The probe's command: rustc checks the probe crate for the target, with
+/// the flags cargo gives rustc. `None` if the probe cannot be written.
+pub fn command(out_dir: &Path) -> Option<Command> {
+    let source = out_dir.join("probe_member_access.rs");
+    fs::write(&source, PROBE).ok()?;
+    let rustc = env::var_os("RUSTC").filter(|rustc| !rustc.is_empty());
+    let mut command = Command::new(rustc.as_deref().unwrap_or("rustc".as_ref()));
+    command
+        .arg("--edition=2021")
+        .arg("--crate-type=lib")
+        .arg("--crate-name=probe_member_access")
+        .arg("--emit=metadata")
+        .arg("-o")
+        .arg(out_dir.join("libprobe_member_access.rmeta"))
+        .arg(&source);
     if let Ok(target) = env::var("TARGET") {
-        command.arg(text::cat(&["--target=", &target]).as_str());
+        command.arg(format!("--target={target}"));
     }
     // The flags cargo gives rustc, separated by 0x1f.
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
-        let mut rest = flags.as_str();
-        while let Some(flag) = text::next_piece(&mut rest, 0x1f) {
+        for flag in flags.split('\x1f') {
             if !flag.is_empty() {
                 command.arg(flag);
             }
         }
     }
     command.stdout(Stdio::null()).stderr(Stdio::null());
-    command.spawn().ok()
+    Some(command)
 }
 
-/// Waits for the probe and appends its cargo lines to `out`.
-pub(crate) fn finish(probe: Option<Child>, out: &mut String) {
-    out.push_str(
-        "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
-         cargo:rerun-if-env-changed=RUSTFLAGS\n\
-         cargo:rerun-if-env-changed=CARGO_ENCODED_RUSTFLAGS\n\
-         cargo:rustc-check-cfg=cfg(brevane_provide)\n",
-    );
-    let passed = match probe {
-        Some(mut child) => match child.wait() {
-            Ok(status) => status.success(),
-            Err(_) => false,
-        },
-        None => false,
-    };
+/// The cargo lines for the probe's answer.
+pub fn cargo_lines(passed: bool) -> String {
+    let mut lines = "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
+                     cargo:rerun-if-env-changed=RUSTFLAGS\n\
+                     cargo:rerun-if-env-changed=CARGO_ENCODED_RUSTFLAGS\n\
+                     cargo:rustc-check-cfg=cfg(brevane_provide)\n"
+        .to_owned();
     if passed {
-        out.push_str("cargo:rustc-cfg=brevane_provide\n");
+        lines.push_str("cargo:rustc-cfg=brevane_provide\n");
     }
+    lines
 }

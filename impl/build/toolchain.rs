@@ -5,7 +5,6 @@
 //! can be tested on any machine.
 
 use super::flags::CoreFlags;
-use super::text::{self, cat, contains, push_copies, words};
 
 /// What the build script reads from its environment.
 pub struct BuildEnv<'a> {
@@ -14,9 +13,7 @@ pub struct BuildEnv<'a> {
     pub var: &'a dyn Fn(&str) -> Option<String>,
 }
 
-// The derives are for the tests only: each one is more code for rustc to
-// check in the build script, which is compiled before every clean build.
-#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
+#[derive(Debug, PartialEq, Eq)]
 pub enum Style {
     /// gcc, clang, MinGW: `-c x.cpp -o x.o`, `ar crs`.
     Gnu,
@@ -26,14 +23,24 @@ pub enum Style {
 
 /// A program and its leading arguments, and the variable it came from
 /// (`None` for the platform default), for error messages.
-#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
+#[derive(Debug, PartialEq, Eq)]
 pub struct Tool {
     pub program: String,
     pub args: Vec<String>,
     pub from: Option<String>,
 }
 
-#[cfg_attr(test, derive(Debug))]
+impl Tool {
+    /// Where the tool came from, for error messages.
+    pub fn origin(&self) -> String {
+        match &self.from {
+            Some(name) => format!("from {name}"),
+            None => "the platform default".to_owned(),
+        }
+    }
+}
+
+#[derive(Debug)]
 pub struct Toolchain {
     pub cxx: Tool,
     pub style: Style,
@@ -49,6 +56,8 @@ pub struct Toolchain {
     pub static_stdlib: bool,
     pub library_file: String,
     pub object_extension: &'static str,
+    /// Whether `HOST_CXX` is set, for the message of a compiler that fails.
+    pub host_cxx_set: bool,
 }
 
 /// Launchers that may stand before the compiler in `CXX`.
@@ -58,53 +67,67 @@ pub const LIBRARY: &str = "brevane_core";
 
 /// The variables tried for `base` (`CXX`, `CXXFLAGS`, `AR`, `CXXSTDLIB`), in
 /// order of precedence.
-// Pushes rather than `vec![]`, whose boxed-array code rustc would compile
-// into the script.
-#[allow(clippy::vec_init_then_push)]
 pub fn candidates(base: &str, env: &BuildEnv) -> Vec<String> {
-    let kind = if text::equal(env.target, env.host) {
+    let kind = if env.target == env.host {
         "HOST"
     } else {
         "TARGET"
     };
-    let mut names = Vec::with_capacity(4);
-    names.push(cat(&[base, "_", env.target]));
-    names.push(cat(&[
-        base,
-        "_",
-        &text::replace_byte(env.target, b'-', "_"),
-    ]));
-    names.push(cat(&[kind, "_", base]));
-    names.push(base.to_owned());
+    vec![
+        format!("{base}_{}", env.target),
+        format!("{base}_{}", env.target.replace('-', "_")),
+        format!("{kind}_{base}"),
+        base.to_owned(),
+    ]
+}
+
+/// Every variable `toolchain` reads, for `cargo:rerun-if-env-changed`.
+pub fn watched_vars(env: &BuildEnv) -> Vec<String> {
+    let mut names = Vec::new();
+    for base in &["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"] {
+        names.extend_from_slice(&candidates(base, env));
+    }
     names
 }
 
 /// The first candidate that is set, with its name. `CXXSTDLIB` may be set to
 /// the empty string on purpose, the others count only when not blank.
 fn lookup(base: &str, env: &BuildEnv, allow_empty: bool) -> Option<(String, String)> {
-    let names = candidates(base, env);
-    let names: &[String] = &names;
-    let mut at = 0;
-    while at < names.len() {
-        if let Some(value) = (env.var)(&names[at]) {
-            if allow_empty || !text::is_blank(&value) {
-                return Some((names[at].clone(), value));
+    for name in &candidates(base, env) {
+        if let Some(value) = (env.var)(name) {
+            if allow_empty || !value.trim().is_empty() {
+                return Some((name.clone(), value));
             }
         }
-        at += 1;
     }
     None
+}
+
+/// The whitespace-separated words of `text`.
+fn words(text: &str) -> Vec<String> {
+    let mut words = Vec::new();
+    for word in text.split_whitespace() {
+        words.push(word.to_owned());
+    }
+    words
+}
+
+/// Whether the target triple has `part` as one of its components.
+fn has_part(target: &str, part: &str) -> bool {
+    for component in target.split('-') {
+        if component == part {
+            return true;
+        }
+    }
+    false
 }
 
 fn tool(base: &str, env: &BuildEnv, default: &str) -> Tool {
     match lookup(base, env, false) {
         Some((name, value)) => {
-            let all = words(&value);
-            let program = all[0].clone();
-            let mut args = Vec::new();
-            push_copies(&mut args, &all[1..]);
+            let mut args = words(&value);
             Tool {
-                program,
+                program: args.remove(0),
                 args,
                 from: Some(name),
             }
@@ -117,52 +140,35 @@ fn tool(base: &str, env: &BuildEnv, default: &str) -> Tool {
     }
 }
 
-/// The compiler's own name, past any launcher: `ccache g++` is `g++`.
-fn compiler_name(cxx: &Tool) -> String {
-    let mut stem = file_stem(&cxx.program);
-    let mut next = 0;
-    while is_launcher(&stem) {
-        let Some(word) = cxx.args.get(next) else {
-            return String::new();
-        };
-        stem = file_stem(word);
-        next += 1;
-    }
-    stem
-}
-
-fn is_launcher(stem: &str) -> bool {
-    let mut at = 0;
-    while at < LAUNCHERS.len() {
-        if text::equal(LAUNCHERS[at], stem) {
-            return true;
-        }
-        at += 1;
-    }
-    false
-}
-
 /// `cl` for `C:\LLVM\bin\CL.exe`: the last path component, lower case,
 /// without `.exe`.
 fn file_stem(path: &str) -> String {
-    let bytes = path.as_bytes();
-    let mut start = bytes.len();
-    while start > 0 && bytes[start - 1] != b'/' && bytes[start - 1] != b'\\' {
-        start -= 1;
-    }
+    let start = path.rfind(['/', '\\']).map_or(0, |at| at + 1);
     let name = path[start..].to_ascii_lowercase();
-    if text::ends_with(&name, ".exe") {
-        name[..name.len() - 4].to_owned()
-    } else {
-        name
+    match name.strip_suffix(".exe") {
+        Some(stem) => stem.to_owned(),
+        None => name,
     }
+}
+
+/// The compiler's own name, past any launcher: `ccache g++` is `g++`.
+fn compiler_name(cxx: &Tool) -> String {
+    let mut stem = file_stem(&cxx.program);
+    let mut args = cxx.args.iter();
+    while LAUNCHERS.contains(&stem.as_str()) {
+        match args.next() {
+            Some(word) => stem = file_stem(word),
+            None => return String::new(),
+        }
+    }
+    stem
 }
 
 /// Everything needed to compile and archive the core for `env`; `werror`
 /// turns warnings into errors (the project's CI, never a user's build).
 pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
-    let msvc_target = text::ends_with(env.target, "-msvc");
-    let windows = contains(env.target, "-windows");
+    let msvc_target = env.target.ends_with("-msvc");
+    let windows = has_part(env.target, "windows");
     let default_cxx = if msvc_target {
         "cl.exe"
     } else if windows {
@@ -171,84 +177,71 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
         "c++"
     };
     let cxx = tool("CXX", env, default_cxx);
-    let name = compiler_name(&cxx);
-    let style = if text::equal(&name, "cl") || text::equal(&name, "clang-cl") {
-        Style::Msvc
-    } else {
-        Style::Gnu
+    let style = match compiler_name(&cxx).as_str() {
+        "cl" | "clang-cl" => Style::Msvc,
+        _ => Style::Gnu,
     };
-    let ar = tool(
-        "AR",
-        env,
-        if matches!(style, Style::Msvc) {
-            "lib.exe"
-        } else {
-            "ar"
-        },
-    );
+    let default_ar = match style {
+        Style::Msvc => "lib.exe",
+        Style::Gnu => "ar",
+    };
+    let ar = tool("AR", env, default_ar);
 
-    let mut flags = Vec::new();
-    push_copies(&mut flags, &cxx.args);
+    let mut flags = cxx.args.clone();
     match style {
         Style::Gnu => {
-            flags.push(cat(&["-std=", &core.standard]));
-            flags.push(cat(&["-O", &core.optimize]));
+            flags.push(format!("-std={}", core.standard));
+            flags.push(format!("-O{}", core.optimize));
             // Nobody steps through the derive in a debugger; debug info only
             // makes the objects and the link bigger.
             flags.push("-g0".to_owned());
             if !windows {
                 flags.push("-fPIC".to_owned());
             }
-            push_copies(&mut flags, &core.warnings);
+            flags.extend_from_slice(&core.warnings);
             if werror {
-                push_copies(&mut flags, &core.werror);
+                flags.extend_from_slice(&core.werror);
             }
         }
         Style::Msvc => {
             flags.push("/nologo".to_owned());
-            flags.push(cat(&["/std:", &core.standard]));
+            flags.push(format!("/std:{}", core.standard));
             flags.push("/EHsc".to_owned());
             // Rust links the dynamic C runtime; cl's default is the static one.
             flags.push("/MD".to_owned());
-            flags.push(
-                if text::equal(&core.optimize, "0") {
-                    "/Od"
-                } else {
-                    "/O2"
-                }
-                .to_owned(),
-            );
-            push_copies(&mut flags, &core.msvc_warnings);
+            let optimize = if core.optimize == "0" { "/Od" } else { "/O2" };
+            flags.push(optimize.to_owned());
+            flags.extend_from_slice(&core.msvc_warnings);
             if werror {
-                push_copies(&mut flags, &core.msvc_werror);
+                flags.extend_from_slice(&core.msvc_werror);
             }
         }
     }
     // Last, so that a user's flags win over ours.
     if let Some((_, value)) = lookup("CXXFLAGS", env, false) {
-        push_copies(&mut flags, &words(&value));
+        flags.extend_from_slice(&words(&value));
     }
 
     let mut static_stdlib = false;
     let stdlib = match lookup("CXXSTDLIB", env, true) {
-        Some((_, value)) if text::is_blank(&value) => None,
-        Some((_, value)) => Some(value.trim_ascii().to_owned()),
+        Some((_, value)) if value.trim().is_empty() => None,
+        Some((_, value)) => Some(value.trim().to_owned()),
         None if msvc_target => None,
-        None if contains(env.target, "apple")
-            || contains(env.target, "freebsd")
-            || contains(env.target, "openbsd") =>
+        None if has_part(env.target, "apple")
+            || has_part(env.target, "freebsd")
+            || has_part(env.target, "openbsd") =>
         {
             Some("c++".to_owned())
         }
         None => {
-            static_stdlib = contains(env.target, "-linux-") && matches!(style, Style::Gnu);
+            static_stdlib = has_part(env.target, "linux") && style == Style::Gnu;
             Some("stdc++".to_owned())
         }
     };
 
     let (library_file, object_extension) = match style {
-        Style::Gnu => (cat(&["lib", LIBRARY, ".a"]), "o"),
-        Style::Msvc => (cat(&[LIBRARY, ".lib"]), "obj"),
+        Style::Gnu => (format!("lib{LIBRARY}.a"), "o"),
+        Style::Msvc => (format!("{LIBRARY}.lib"), "obj"),
     };
     Toolchain {
         cxx,
@@ -259,22 +252,20 @@ pub fn toolchain(env: &BuildEnv, core: &CoreFlags, werror: bool) -> Toolchain {
         static_stdlib,
         library_file,
         object_extension,
+        host_cxx_set: (env.var)("HOST_CXX").is_some_and(|value| !value.trim().is_empty()),
     }
 }
 
 impl Toolchain {
     /// Arguments after the compiler program for one translation unit.
     pub fn compile_args(&self, includes: &[String], source: &str, object: &str) -> Vec<String> {
-        let mut args = Vec::new();
-        push_copies(&mut args, &self.flags);
+        let mut args = self.flags.clone();
         let include = match self.style {
             Style::Gnu => "-I",
             Style::Msvc => "/I",
         };
-        let mut at = 0;
-        while at < includes.len() {
-            args.push(cat(&[include, &includes[at]]));
-            at += 1;
+        for dir in includes {
+            args.push(format!("{include}{dir}"));
         }
         match self.style {
             Style::Gnu => {
@@ -286,7 +277,7 @@ impl Toolchain {
             Style::Msvc => {
                 args.push("/c".to_owned());
                 args.push(source.to_owned());
-                args.push(cat(&["/Fo", object]));
+                args.push(format!("/Fo{object}"));
             }
         }
         args
@@ -294,8 +285,7 @@ impl Toolchain {
 
     /// Arguments after the archiver program.
     pub fn archive_args(&self, library: &str, objects: &[String]) -> Vec<String> {
-        let mut args = Vec::new();
-        push_copies(&mut args, &self.ar.args);
+        let mut args = self.ar.args.clone();
         match self.style {
             Style::Gnu => {
                 args.push("crs".to_owned());
@@ -303,10 +293,10 @@ impl Toolchain {
             }
             Style::Msvc => {
                 args.push("/nologo".to_owned());
-                args.push(cat(&["/OUT:", library]));
+                args.push(format!("/OUT:{library}"));
             }
         }
-        push_copies(&mut args, objects);
+        args.extend_from_slice(objects);
         args
     }
 
@@ -314,16 +304,23 @@ impl Toolchain {
     pub fn cxx_hint(&self) -> &'static str {
         "Set CXX (or CXX_<target>, HOST_CXX) to a C++17 compiler"
     }
-}
 
-/// Every variable `toolchain` reads, for `cargo:rerun-if-env-changed`.
-pub fn watched_vars(env: &BuildEnv) -> Vec<String> {
-    let bases = ["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"];
-    let mut names = Vec::new();
-    let mut at = 0;
-    while at < bases.len() {
-        push_copies(&mut names, &candidates(bases[at], env));
-        at += 1;
+    /// The note for a compiler that cannot run or fails, when it came from a
+    /// variable that also names the user's target compiler and `HOST_CXX`
+    /// is not set. The derive runs inside rustc, so its core is built for
+    /// the host: a plain `CXX` that names a cross compiler is the usual
+    /// cause, and `HOST_CXX` the way out.
+    pub fn host_note(&self, host: &str) -> Option<String> {
+        let shared = matches!(self.cxx.from.as_deref(), Some("CXX" | "TARGET_CXX"));
+        if !shared || self.host_cxx_set {
+            return None;
+        }
+        Some(format!(
+            "note: the derive runs on the host ({host}), inside rustc, so its C++ core is \
+                 built for the host, here with `{}` from {}. If that is a cross compiler \
+                 for your target, set HOST_CXX: it chooses the derive's C++ compiler.",
+            self.cxx.program,
+            self.cxx.from.as_deref().unwrap_or("CXX")
+        ))
     }
-    names
 }

@@ -83,9 +83,8 @@ fn the_core_writes_each_identifier_text_once() {
     let mut repeats = 0;
     for record in read.records {
         match record.kind {
-            wire::RECORD_IDENT => {
-                first_uses.push(&read.text[record.x as usize..(record.x + record.y) as usize])
-            }
+            wire::RECORD_IDENT => first_uses
+                .push(&read.text[record.value as usize..(record.value + record.text_len) as usize]),
             wire::RECORD_IDENT_AGAIN => repeats += 1,
             _ => {}
         }

@@ -1,13 +1,16 @@
 //! The build script's pure parts (toolchain commands, flag file, jobserver
-//! flags, unity plan, the job pool against a real FIFO jobserver), and two
-//! real `cargo build`s of this crate whose compiler is missing or failing.
+//! flags, unity plan, the job pool against a real jobserver), and the script
+//! itself, compiled and run as cargo runs it, with compilers that are
+//! missing, fail or crash, and with MinGW-w64 building the real core.
+
+// The script's modules, of which these tests use the pure parts; the rest
+// runs in the tests of the script as a whole.
+#![allow(dead_code)]
 
 #[path = "../build/flags.rs"]
 mod flags;
 #[path = "../build/jobs.rs"]
 mod jobs;
-#[path = "../build/text.rs"]
-mod text;
 #[path = "../build/toolchain.rs"]
 mod toolchain;
 #[path = "../build/unity.rs"]
@@ -436,85 +439,9 @@ fn unity_plan_balances_and_keeps_every_file_once() {
     assert_eq!(unity::weight(b"f(a) + g_2(b(c)) * (d) + h (e)"), 3);
     assert_eq!(unity::weight(b""), 0);
     assert_eq!(
-        unity::chunk_source(&["C:\\src\\a.cpp".into()]),
+        unity::chunk_source(&[Path::new("C:\\src\\a.cpp")]),
         "#include \"C:\\\\src\\\\a.cpp\"\n"
     );
-}
-
-/// The byte-level helpers against the `str` methods they stand in for, on
-/// ASCII text (all the build script feeds them).
-#[test]
-fn text_helpers_agree_with_the_str_methods() {
-    let inputs = [
-        "",
-        " ",
-        "a",
-        "  -O2\t-g  -march=native\r\n",
-        "key: value: more",
-        "a\x1f\x1fb\x1f",
-        "C:\\LLVM\\bin\\clang-cl.exe",
-        "x86_64-pc-windows-msvc",
-        "--jobserver-auth=fifo:/tmp/x",
-    ];
-    for input in inputs {
-        let expected: Vec<String> = input.split_whitespace().map(String::from).collect();
-        assert_eq!(text::words(input), expected, "{input:?}");
-        assert_eq!(text::is_blank(input), input.trim().is_empty(), "{input:?}");
-        for byte in [b':', b'\x1f', b'\\', b'-'] {
-            let sep = byte as char;
-            assert_eq!(
-                text::split_once(input, byte),
-                input.split_once(sep),
-                "{input:?}"
-            );
-            let mut pieces = Vec::new();
-            let mut rest = input;
-            while let Some(piece) = text::next_piece(&mut rest, byte) {
-                pieces.push(piece);
-            }
-            // `split` without the empty piece after a trailing separator.
-            let mut expected: Vec<&str> = input.split(sep).collect();
-            if expected.last() == Some(&"") {
-                expected.pop();
-            }
-            assert_eq!(pieces, expected, "{input:?} split at {sep:?}");
-            assert_eq!(
-                text::replace_byte(input, byte, "<>"),
-                input.replace(sep, "<>"),
-                "{input:?}"
-            );
-        }
-        for affix in [
-            "",
-            "--jobserver-auth=",
-            "-msvc",
-            ".exe",
-            "windows",
-            "x86_64-pc-windows-msvc!",
-        ] {
-            assert_eq!(
-                text::strip_prefix(input, affix),
-                input.strip_prefix(affix),
-                "{input:?} {affix:?}"
-            );
-            assert_eq!(
-                text::ends_with(input, affix),
-                input.ends_with(affix),
-                "{input:?} {affix:?}"
-            );
-            assert_eq!(
-                text::contains(input, affix),
-                input.contains(affix),
-                "{input:?} {affix:?}"
-            );
-        }
-    }
-    // Numbers as the formatter writes them, the widest included.
-    for n in [0, 7, 10, 99, 100, 4096, 1_000_000_007, usize::MAX] {
-        assert_eq!(text::decimal(n), n.to_string());
-    }
-    assert_eq!(text::cat(&[]), "");
-    assert_eq!(text::cat(&["-I", "", "src/a b"]), "-Isrc/a b");
 }
 
 /// A FIFO jobserver holding `tokens` tokens, as make 4.4 creates one.
@@ -551,52 +478,60 @@ fn tokens_left(dir: &tempdir::Dir) -> usize {
     reader.read(&mut buffer).unwrap_or(0)
 }
 
-/// Work for the pool: `sleep` processes (index 0 fails when `fail_first`),
-/// counting how many the pool has running at once.
+/// `count` jobs of `sh`, each logging its start and end around a sleep of
+/// `seconds` into `log`; the job at `failing`, if any, exits with 1.
 #[cfg(unix)]
-struct Sleepers {
-    seconds: &'static str,
-    fail_first: bool,
-    running: usize,
-    peak: usize,
-    started: Vec<usize>,
-    finished: usize,
+fn sleepers(count: usize, seconds: &str, failing: Option<usize>, log: &Path) -> Vec<jobs::Job> {
+    (0..count)
+        .map(|index| {
+            let status = if failing == Some(index) { 1 } else { 0 };
+            let mut command = Command::new("sh");
+            command.arg("-c").arg(format!(
+                "echo \"$(date +%s%N) 1 {index}\" >> '{log}'; sleep {seconds}; \
+                 echo \"$(date +%s%N) -1 {index}\" >> '{log}'; exit {status}",
+                log = log.display()
+            ));
+            jobs::Job {
+                command,
+                required: true,
+            }
+        })
+        .collect()
 }
 
+/// The most jobs of the log that ran at once, and the indices started.
 #[cfg(unix)]
-impl Sleepers {
-    fn new(seconds: &'static str, fail_first: bool) -> Sleepers {
-        Sleepers {
-            seconds,
-            fail_first,
-            running: 0,
-            peak: 0,
-            started: Vec::new(),
-            finished: 0,
+fn peak_and_started(log: &Path) -> (usize, Vec<usize>) {
+    let text = std::fs::read_to_string(log).unwrap_or_default();
+    let mut events: Vec<(u128, i32, usize)> = text
+        .lines()
+        .map(|line| {
+            let mut words = line.split(' ');
+            let mut next = || words.next().expect("a whole log line");
+            (
+                next().parse().unwrap(),
+                next().parse().unwrap(),
+                next().parse().unwrap(),
+            )
+        })
+        .collect();
+    // Ends before starts at the same instant: those did not overlap.
+    events.sort();
+    let (mut running, mut peak) = (0i32, 0i32);
+    let mut started = Vec::new();
+    for (_, change, index) in events {
+        running += change;
+        peak = peak.max(running);
+        if change > 0 {
+            started.push(index);
         }
     }
+    started.sort_unstable();
+    (peak as usize, started)
 }
 
-#[cfg(unix)]
-impl jobs::Work for Sleepers {
-    fn start(&mut self, index: usize) -> Option<std::process::Child> {
-        let script = if self.fail_first && index == 0 {
-            format!("sleep {}; exit 1", self.seconds)
-        } else {
-            format!("sleep {}", self.seconds)
-        };
-        let child = Command::new("sh").args(["-c", &script]).spawn().ok()?;
-        self.running += 1;
-        self.peak = self.peak.max(self.running);
-        self.started.push(index);
-        Some(child)
-    }
-
-    fn finish(&mut self, _index: usize, status: std::io::Result<std::process::ExitStatus>) -> bool {
-        self.running -= 1;
-        self.finished += 1;
-        status.expect("waited for").success()
-    }
+fn exited_ok(outcome: &jobs::Outcome) -> bool {
+    matches!(outcome, jobs::Outcome::Exited(status) if status.success())
 }
 
 #[cfg(target_os = "linux")]
@@ -605,18 +540,15 @@ fn pool_never_exceeds_the_tokens_and_returns_them() {
     for tokens in [0, 1, 3] {
         let (dir, _fifo) = fifo_jobserver("jobserver-peak", tokens);
         let path = dir.path().join("fifo").to_string_lossy().into_owned();
-        let server =
-            jobs::Jobserver::open(&jobs::Auth::Fifo(path)).expect("a FIFO jobserver opens");
-        let pool = jobs::Jobs::Server(server);
-        let mut work = Sleepers::new("0.04", false);
-        jobs::run(8, &pool, &mut work);
-        assert_eq!(work.finished, 8);
-        let mut started = work.started.clone();
-        started.sort_unstable();
-        assert_eq!(started, (0..8).collect::<Vec<_>>(), "each index once");
+        let budget = jobs::Budget::open(&jobs::Auth::Fifo(path)).expect("a FIFO jobserver opens");
+        let log = dir.path().join("log");
+        let outcomes = jobs::run(sleepers(8, "0.1", None, &log), &budget);
+        assert!(outcomes.iter().all(exited_ok), "{outcomes:?}");
+        let (peak, started) = peak_and_started(&log);
+        assert_eq!(started, (0..8).collect::<Vec<_>>(), "each job once");
         // The implicit token plus every jobserver token, and no more.
-        assert_eq!(work.peak, tokens + 1, "with {tokens} tokens");
-        drop(pool);
+        assert_eq!(peak, tokens + 1, "with {tokens} tokens");
+        drop(budget);
         assert_eq!(tokens_left(&dir), tokens, "every token is written back");
     }
 }
@@ -644,12 +576,13 @@ fn pool_shares_an_inherited_pipe_jobserver() {
         write_end.as_raw_fd()
     ))
     .expect("flags parse");
-    let pool = jobs::Jobs::Server(jobs::Jobserver::open(&auth).expect("inherited pipes open"));
-    let mut work = Sleepers::new("0.04", false);
-    jobs::run(9, &pool, &mut work);
-    assert_eq!(work.peak, 3);
-    assert_eq!(work.finished, 9);
-    drop(pool);
+    let budget = jobs::Budget::open(&auth).expect("inherited pipes open");
+    let dir = tempdir::Dir::new("jobserver-pipe");
+    let log = dir.path().join("log");
+    let outcomes = jobs::run(sleepers(9, "0.1", None, &log), &budget);
+    assert!(outcomes.iter().all(exited_ok), "{outcomes:?}");
+    assert_eq!(peak_and_started(&log).0, 3);
+    drop(budget);
     drop(write_end);
     let mut left = Vec::new();
     read_end.read_to_end(&mut left).unwrap();
@@ -662,126 +595,383 @@ fn pool_shares_an_inherited_pipe_jobserver() {
 fn pool_stops_on_failure_and_still_returns_tokens() {
     let (dir, _fifo) = fifo_jobserver("jobserver-stop", 2);
     let path = dir.path().join("fifo").to_string_lossy().into_owned();
-    let pool = jobs::Jobs::Server(jobs::Jobserver::open(&jobs::Auth::Fifo(path)).expect("opens"));
-    let mut work = Sleepers::new("0.02", true);
-    jobs::run(50, &pool, &mut work);
-    assert!(work.started.len() < 10, "work stops soon after a failure");
-    assert_eq!(
-        work.finished,
-        work.started.len(),
-        "every started one is waited for"
+    let budget = jobs::Budget::open(&jobs::Auth::Fifo(path)).expect("opens");
+    let log = dir.path().join("log");
+    let mut work = sleepers(50, "0.05", Some(0), &log);
+    // A job that may fail does not stop the others.
+    work[1].required = false;
+    let outcomes = jobs::run(work, &budget);
+    let started = peak_and_started(&log).1;
+    assert!(
+        started.len() < 10,
+        "work stops soon after a failure: {started:?}"
     );
-    drop(pool);
+    let skipped = outcomes
+        .iter()
+        .filter(|outcome| matches!(outcome, jobs::Outcome::Skipped))
+        .count();
+    assert_eq!(
+        skipped + started.len(),
+        50,
+        "every started job is waited for"
+    );
+    assert!(!exited_ok(&outcomes[0]));
+    drop(budget);
     assert_eq!(tokens_left(&dir), 2);
 }
 
-/// A process that cannot start stops the pool at once.
+/// A job that cannot start is reported, and stops the pool when required.
 #[cfg(unix)]
 #[test]
-fn pool_stops_when_a_process_cannot_start() {
-    struct NoStart(usize);
-    impl jobs::Work for NoStart {
-        fn start(&mut self, _index: usize) -> Option<std::process::Child> {
-            self.0 += 1;
-            None
-        }
-        fn finish(&mut self, _: usize, _: std::io::Result<std::process::ExitStatus>) -> bool {
-            unreachable!("nothing was started")
-        }
-    }
-    let mut work = NoStart(0);
-    jobs::run(5, &jobs::Jobs::Processes(3), &mut work);
-    assert_eq!(work.0, 1);
+fn pool_reports_a_job_that_cannot_start() {
+    let missing = || jobs::Job {
+        command: Command::new("/nonexistent/program"),
+        required: true,
+    };
+    let outcomes = jobs::run(
+        vec![missing(), missing(), missing()],
+        &jobs::Budget::Processes(3),
+    );
+    assert!(
+        matches!(outcomes[0], jobs::Outcome::Lost(_)),
+        "{outcomes:?}"
+    );
+    assert!(
+        matches!(outcomes[1], jobs::Outcome::Skipped),
+        "{outcomes:?}"
+    );
 }
 
 #[cfg(unix)]
 #[test]
 fn pool_without_jobserver_uses_the_process_count() {
     for limit in [1, 2, 4] {
-        let mut work = Sleepers::new("0.03", false);
-        jobs::run(6, &jobs::Jobs::Processes(limit), &mut work);
-        assert_eq!(work.peak, limit, "at most {limit} at once");
-        assert_eq!(work.finished, 6);
+        let dir = tempdir::Dir::new("jobs-processes");
+        let log = dir.path().join("log");
+        let outcomes = jobs::run(
+            sleepers(6, "0.1", None, &log),
+            &jobs::Budget::Processes(limit),
+        );
+        assert!(outcomes.iter().all(exited_ok), "{outcomes:?}");
+        assert_eq!(peak_and_started(&log).0, limit, "at most {limit} at once");
     }
 }
 
-/// `cargo build -p brevane-impl` with the given compiler; its stderr.
-fn build_with_cxx(cxx: &str) -> String {
-    let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".into());
-    let target_dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("cxx-errors");
-    let output = Command::new(cargo)
-        .args(["build", "--quiet", "-p", "brevane-impl", "--manifest-path"])
-        .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("Cargo.toml"))
-        .arg("--target-dir")
-        .arg(target_dir)
-        .env("CXX", cxx)
-        .env_remove("CARGO_MAKEFLAGS")
-        .output()
-        .expect("cargo runs");
-    assert!(
-        !output.status.success(),
-        "the build must fail with CXX={cxx}"
-    );
-    String::from_utf8_lossy(&output.stderr).into_owned()
+/// The build script, compiled once for all the tests that run it.
+fn build_script() -> &'static Path {
+    static SCRIPT: std::sync::OnceLock<std::path::PathBuf> = std::sync::OnceLock::new();
+    SCRIPT.get_or_init(|| {
+        let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("build-script");
+        std::fs::create_dir_all(&dir).unwrap();
+        let rustc = std::env::var("RUSTC").unwrap_or_else(|_| "rustc".into());
+        let status = Command::new(rustc)
+            .args([
+                "--edition=2021",
+                "--crate-type=bin",
+                "--crate-name=build_script_build",
+            ])
+            .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("build.rs"))
+            .arg("--out-dir")
+            .arg(&dir)
+            .status()
+            .expect("rustc runs");
+        assert!(status.success(), "the build script compiles");
+        dir.join(format!(
+            "build_script_build{}",
+            std::env::consts::EXE_SUFFIX
+        ))
+    })
 }
 
-/// The build script's own stderr within cargo's report.
-fn script_stderr(cargo_stderr: &str) -> &str {
-    let start = cargo_stderr
-        .find("--- stderr\n")
-        .expect("cargo shows the script's stderr")
-        + "--- stderr\n".len();
-    cargo_stderr[start..].trim_start()
+/// What a run of the build script printed.
+struct Run {
+    success: bool,
+    stdout: String,
+    stderr: String,
+    out_dir: std::path::PathBuf,
 }
 
-#[test]
-fn missing_compiler_is_one_clear_first_error() {
-    let stderr = build_with_cxx("/nonexistent/c++");
-    assert!(
-        !stderr.contains("--- stdout"),
-        "nothing printed before the error:\n{stderr}"
-    );
-    let script = script_stderr(&stderr);
-    let first = script.lines().next().unwrap_or_default();
-    assert!(
-        first.starts_with(
-            "error: brevane-impl: cannot run the C++ compiler `/nonexistent/c++` (from CXX): "
-        ),
-        "{script}"
-    );
-    assert!(
-        first.ends_with("Set CXX (or CXX_<target>, HOST_CXX) to a C++17 compiler"),
-        "{first}"
-    );
-    assert!(first.ends_with(on(LINUX, &[]).cxx_hint()));
-    assert_eq!(
-        stderr.matches("cannot run the C++ compiler").count(),
-        1,
-        "{stderr}"
-    );
+/// Runs the build script as cargo does for `target` on this host, with two
+/// jobs and no jobserver, the variables given and no other compiler
+/// variable; `out_dir` is cleared first.
+fn run_build_script(target: &str, vars: &[(&str, &str)], out_dir: &Path) -> Run {
+    let _ = std::fs::remove_dir_all(out_dir);
+    std::fs::create_dir_all(out_dir).unwrap();
+    let mut command = Command::new(build_script());
+    for (name, _) in std::env::vars() {
+        let compiler_var = ["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"].iter().any(|base| {
+            name == *base
+                || name.starts_with(&format!("{base}_"))
+                || name.ends_with(&format!("_{base}"))
+        });
+        if compiler_var || name.starts_with("CARGO_") {
+            command.env_remove(&name);
+        }
+    }
+    command
+        .env("CARGO_MANIFEST_DIR", env!("CARGO_MANIFEST_DIR"))
+        .env("OUT_DIR", out_dir)
+        .env("TARGET", target)
+        .env("HOST", LINUX)
+        .env("NUM_JOBS", "2")
+        .envs(vars.iter().copied());
+    let output = command.output().expect("the build script runs");
+    Run {
+        success: output.status.success(),
+        stdout: String::from_utf8_lossy(&output.stdout).into_owned(),
+        stderr: String::from_utf8_lossy(&output.stderr).into_owned(),
+        out_dir: out_dir.to_owned(),
+    }
 }
 
+/// A compiler script in `dir`: `body` is shell run with the compiler's
+/// arguments, `$src` set to the source it was given.
+#[cfg(unix)]
+fn fake_compiler(dir: &Path, name: &str, body: &str) -> String {
+    use std::os::unix::fs::PermissionsExt;
+    let path = dir.join(name);
+    let script =
+        format!("#!/bin/sh\nfor a; do case \"$a\" in *.cpp) src=\"$a\";; esac; done\n{body}\n");
+    std::fs::write(&path, script).unwrap();
+    std::fs::set_permissions(&path, std::fs::Permissions::from_mode(0o755)).unwrap();
+    path.to_string_lossy().into_owned()
+}
+
+/// Every way the core's compiler can fail, as the user reads it: one
+/// message, first, naming what happened; nothing on stdout (cargo prints a
+/// failed script's stdout first).
 #[cfg(unix)]
 #[test]
-fn failing_compiler_shows_one_unit_s_errors() {
-    use std::os::unix::fs::PermissionsExt;
+fn a_failing_compiler_is_one_message_that_says_what_happened() {
     let dir = tempdir::Dir::new("failing-cxx");
-    let script = dir.path().join("bad-c++");
-    // Fails on every file but reports which one it saw.
-    std::fs::write(&script, "#!/bin/sh\nfor a; do last_c=\"$a\"; case \"$a\" in *.cpp) src=\"$a\";; esac; done\necho \"bad-c++: rejected $src\" >&2\nexit 1\n")
-        .unwrap();
-    std::fs::set_permissions(&script, std::fs::Permissions::from_mode(0o755)).unwrap();
-    let stderr = build_with_cxx(&script.to_string_lossy());
-    let script_err = script_stderr(&stderr);
+    let d = dir.path();
+    let rejecting = fake_compiler(d, "rejecting-c++", "echo \"rejected $src\" >&2; exit 1");
+    let silent = fake_compiler(d, "silent-c++", "exit 1");
+    // Compiles the first chunk, and dies on the second as a compiler that
+    // crashes does.
+    let crashing = fake_compiler(
+        d,
+        "crashing-c++",
+        "case \"$src\" in unity1.cpp) kill -SEGV $$;; esac; exec c++ \"$@\"",
+    );
+    let host_note = "note: the derive runs on the host (x86_64-unknown-linux-gnu), inside rustc";
+    struct Case<'a> {
+        name: &'a str,
+        vars: Vec<(&'a str, &'a str)>,
+        first_line: &'a str,
+        contains: &'a [&'a str],
+        lacks: &'a [&'a str],
+    }
+    let cases = [
+        Case {
+            name: "missing",
+            vars: vec![("CXX", "/nonexistent/c++")],
+            first_line: "error: brevane-impl: cannot run the C++ compiler `/nonexistent/c++` \
+                         (from CXX) on unity chunk 0: ",
+            contains: &[
+                "Set CXX (or CXX_<target>, HOST_CXX) to a C++17 compiler",
+                host_note,
+            ],
+            lacks: &[],
+        },
+        Case {
+            name: "rejecting",
+            vars: vec![("CXX", &rejecting)],
+            first_line: "error: brevane-impl: the C++ core failed to compile (unity chunk ",
+            contains: &[
+                "exit status: 1",
+                "rejected unity",
+                host_note,
+                "set HOST_CXX",
+            ],
+            lacks: &[],
+        },
+        Case {
+            name: "rejecting, chosen by HOST_CXX",
+            vars: vec![("HOST_CXX", &rejecting)],
+            first_line: "error: brevane-impl: the C++ core failed to compile (unity chunk ",
+            contains: &["rejected unity"],
+            lacks: &[host_note],
+        },
+        Case {
+            name: "rejecting, HOST_CXX blank",
+            vars: vec![("CXX", &rejecting), ("HOST_CXX", "  ")],
+            first_line: "error: brevane-impl: the C++ core failed to compile (unity chunk ",
+            contains: &[host_note],
+            lacks: &[],
+        },
+        Case {
+            name: "silent",
+            vars: vec![("CXX", &silent)],
+            first_line: "error: brevane-impl: the C++ core failed to compile (unity chunk ",
+            contains: &["exit status: 1):\n(no output)"],
+            lacks: &[],
+        },
+        Case {
+            name: "crashing",
+            vars: vec![("CXX", &crashing)],
+            first_line: "error: brevane-impl: the C++ compiler ",
+            contains: &[
+                "crashed (signal: 11 (SIGSEGV)",
+                "on unity chunk 1 of the core",
+            ],
+            lacks: &["failed to compile", "warning"],
+        },
+    ];
+    for case in &cases {
+        let run = run_build_script(LINUX, &case.vars, &d.join("out"));
+        let what = format!("{}:\n{}", case.name, run.stderr);
+        assert!(!run.success, "{what}");
+        assert_eq!(run.stdout, "", "{what}");
+        assert!(run.stderr.starts_with(case.first_line), "{what}");
+        assert_eq!(run.stderr.matches("error: ").count(), 1, "{what}");
+        for text in case.contains {
+            assert!(run.stderr.contains(text), "{what}\nlacks: {text}");
+        }
+        for text in case.lacks {
+            assert!(!run.stderr.contains(text), "{what}\nshould not say: {text}");
+        }
+    }
+}
+
+/// The unity chunks and their commands are the same in every output
+/// directory, so that a compiler cache hits in a new target directory.
+#[cfg(unix)]
+#[test]
+fn chunks_and_compiler_commands_do_not_depend_on_the_output_directory() {
+    let dir = tempdir::Dir::new("same-commands");
+    let log = dir.path().join("commands");
+    let logging = fake_compiler(
+        dir.path(),
+        "logging-c++",
+        &format!("echo \"$*\" >> '{}'; exec c++ \"$@\"", log.display()),
+    );
+    let mut seen = Vec::new();
+    for out in ["first", "second/deeper"] {
+        let _ = std::fs::remove_file(&log);
+        let run = run_build_script(LINUX, &[("CXX", &logging)], &dir.path().join(out));
+        assert!(run.success, "{}", run.stderr);
+        let mut commands: Vec<String> = std::fs::read_to_string(&log)
+            .unwrap()
+            .lines()
+            .filter(|line| !line.starts_with("-print-file-name"))
+            .map(String::from)
+            .collect();
+        commands.sort();
+        let obj = run.out_dir.join("obj");
+        let mut chunks = Vec::new();
+        for entry in std::fs::read_dir(&obj).unwrap() {
+            let path = entry.unwrap().path();
+            if path.extension().is_some_and(|ext| ext == "cpp") {
+                chunks.push((
+                    path.file_name().unwrap().to_owned(),
+                    std::fs::read(&path).unwrap(),
+                ));
+            }
+        }
+        chunks.sort();
+        assert_eq!(chunks.len(), 2, "two jobs, two chunks");
+        seen.push((commands, chunks));
+    }
+    assert_eq!(seen[0], seen[1]);
+}
+
+/// The MinGW-w64 path of the build script, with the real cross compiler:
+/// it compiles and archives the core into a library of x86-64 COFF objects
+/// that a Windows program links. Where Wine (`wine`, Debian's wine64) is there, that program (the
+/// core's brevane-expand) runs and prints the checked-in expansion of the
+/// worked examples. Skipped without MinGW-w64 unless BREVANE_REQUIRE_MINGW=1.
+#[test]
+fn the_mingw_path_builds_a_core_that_windows_programs_link() {
+    let cxx = "x86_64-w64-mingw32-g++-posix";
+    let ar = "x86_64-w64-mingw32-ar";
+    let required = std::env::var("BREVANE_REQUIRE_MINGW").is_ok_and(|v| v == "1");
+    if Command::new(cxx).arg("--version").output().is_err() {
+        assert!(!required, "{cxx} is not installed");
+        eprintln!("skipped: {cxx} is not installed");
+        return;
+    }
+    let dir = tempdir::Dir::new("mingw");
+    let run = run_build_script(
+        "x86_64-pc-windows-gnu",
+        &[("CXX", cxx), ("AR", ar), ("BREVANE_WERROR", "1")],
+        &dir.path().join("out"),
+    );
+    assert!(run.success, "{}", run.stderr);
+    assert!(run
+        .stdout
+        .contains("cargo:rustc-link-lib=static=brevane_core\n"));
     assert!(
-        script_err.starts_with("error: brevane-impl: the C++ core failed to compile ("),
-        "{script_err}"
+        run.stdout.contains("cargo:rustc-link-lib=stdc++\n"),
+        "{}",
+        run.stdout
     );
+    let library = run.out_dir.join("libbrevane_core.a");
+    let listing = Command::new("x86_64-w64-mingw32-objdump")
+        .arg("-f")
+        .arg(&library)
+        .output()
+        .unwrap();
+    let listing = String::from_utf8_lossy(&listing.stdout);
     assert_eq!(
-        stderr.matches("bad-c++: rejected").count(),
-        1,
-        "one unit's errors only:\n{stderr}"
+        listing.matches("file format pe-x86-64").count(),
+        2,
+        "{listing}"
     );
+    let nm = Command::new("x86_64-w64-mingw32-nm")
+        .arg("-g")
+        .arg(&library)
+        .output()
+        .unwrap();
+    assert!(String::from_utf8_lossy(&nm.stdout).contains(" T brevane_derive_error_with_flags"));
+
+    let cpp = Path::new(env!("CARGO_MANIFEST_DIR")).join("cpp");
+    let exe = dir.path().join("brevane-expand.exe");
+    let link = Command::new(cxx)
+        .args(["-std=c++17", "-O1", "-static"])
+        .arg(format!("-I{}", cpp.join("src").display()))
+        .arg(format!("-I{}", cpp.join("include").display()))
+        .arg(format!("-I{}", cpp.join("testing").display()))
+        .arg(cpp.join("tools/brevane_expand.cpp"))
+        .arg(cpp.join("testing/wire_codec.cpp"))
+        .arg(&library)
+        .arg("-o")
+        .arg(&exe)
+        .output()
+        .unwrap();
+    assert!(
+        link.status.success(),
+        "{}",
+        String::from_utf8_lossy(&link.stderr)
+    );
+    if Command::new("wine").arg("--version").output().is_err() {
+        assert!(!required, "wine is not installed");
+        eprintln!("linked {}; not run: wine is not installed", exe.display());
+        return;
+    }
+    let expand_dir = cpp.join("tests/expand");
+    let output = Command::new("wine")
+        .arg(&exe)
+        .arg("worked_examples.rs")
+        .current_dir(&expand_dir)
+        .env("WINEDEBUG", "-all")
+        // Kept between runs: a new prefix takes Wine seconds to set up.
+        .env(
+            "WINEPREFIX",
+            Path::new(env!("CARGO_TARGET_TMPDIR")).join("wine"),
+        )
+        .output()
+        .unwrap();
+    // 1: some worked examples are compile errors, as they should be.
+    assert!(
+        matches!(output.status.code(), Some(0 | 1)),
+        "{:?}: {}",
+        output.status,
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let printed = String::from_utf8_lossy(&output.stdout).replace("\r\n", "\n");
+    let expected = std::fs::read_to_string(expand_dir.join("worked_examples.expanded")).unwrap();
+    assert_eq!(printed.trim_end(), expected.trim_end());
 }
 
 mod tempdir {
@@ -835,7 +1025,7 @@ fn runtime_and_derive_probe_the_same_way() {
         "\"--crate-type=lib\"",
         "\"--crate-name=probe_member_access\"",
         "\"--emit=metadata\"",
-        "\"--target=\"",
+        "--target=",
         "CARGO_ENCODED_RUSTFLAGS",
         "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP",
         "cargo:rustc-cfg=brevane_provide",

@@ -276,15 +276,15 @@ fn deep_nesting_crosses_both_ways_without_recursion() {
     assert_eq!(depths.unwrap(), vec![10_000]);
 }
 
-fn record(kind: u8, a: u8, b: u8, span: u32, x: u32, y: u32) -> Record {
+fn record(kind: u8, code: u8, joint: u8, span: u32, value: u32, text_len: u32) -> Record {
     Record {
         kind,
-        a,
-        b,
+        code,
+        joint,
         reserved: 0,
         span,
-        x,
-        y,
+        value,
+        text_len,
     }
 }
 
@@ -297,29 +297,28 @@ struct Parts {
     text: Vec<u8>,
 }
 
-/// Bytes in memory aligned for records, as the core's malloc'd buffer is.
-struct Aligned {
-    words: Vec<Record>,
+/// Bytes `shift` bytes past an address aligned for records, as the core's
+/// malloc'd buffer is when `shift` is 0.
+struct Placed {
+    buffer: Vec<u8>,
+    start: usize,
     len: usize,
 }
 
-impl Aligned {
-    fn new(bytes: &[u8], offset: usize) -> Aligned {
-        let mut words = vec![Record::default(); (bytes.len() + offset) / 16 + 1];
-        // SAFETY: the records are plain integers, so their storage is bytes.
-        let storage = unsafe {
-            std::slice::from_raw_parts_mut(words.as_mut_ptr() as *mut u8, words.len() * 16)
-        };
-        storage[offset..offset + bytes.len()].copy_from_slice(bytes);
-        Aligned {
-            words,
-            len: bytes.len() + offset,
+impl Placed {
+    fn new(bytes: &[u8], shift: usize) -> Placed {
+        let mut buffer = vec![0; bytes.len() + shift + 16];
+        let start = buffer.as_ptr().align_offset(std::mem::align_of::<Record>()) + shift;
+        buffer[start..start + bytes.len()].copy_from_slice(bytes);
+        Placed {
+            buffer,
+            start,
+            len: bytes.len(),
         }
     }
 
     fn bytes(&self) -> &[u8] {
-        // SAFETY: as in `new`; `len` is within the storage.
-        unsafe { std::slice::from_raw_parts(self.words.as_ptr() as *const u8, self.len) }
+        &self.buffer[self.start..self.start + self.len]
     }
 }
 
@@ -335,8 +334,8 @@ impl Parts {
             out.extend_from_slice(&word.to_ne_bytes());
         }
         for r in &self.records {
-            out.extend_from_slice(&[r.kind, r.a, r.b, r.reserved]);
-            for word in [r.span, r.x, r.y] {
+            out.extend_from_slice(&[r.kind, r.code, r.joint, r.reserved]);
+            for word in [r.span, r.value, r.text_len] {
                 out.extend_from_slice(&word.to_ne_bytes());
             }
         }
@@ -345,7 +344,7 @@ impl Parts {
     }
 
     fn read(&self) -> Result<Vec<String>, String> {
-        output_dump(Aligned::new(&self.bytes(), 0).bytes(), 5)
+        output_dump(Placed::new(&self.bytes(), 0).bytes(), 5)
     }
 }
 
@@ -381,7 +380,7 @@ fn malformed_outputs_are_rejected() {
         ("unknown kind", |p| p.records[4].kind = 9, "unknown kind 9"),
         (
             "bad delimiter",
-            |p| p.records[0].a = 4,
+            |p| p.records[0].code = 4,
             "unknown delimiter 4",
         ),
         (
@@ -396,12 +395,12 @@ fn malformed_outputs_are_rejected() {
         ),
         (
             "children beyond the records",
-            |p| p.records[0].x = 4,
+            |p| p.records[0].value = 4,
             "1 trees owed",
         ),
         (
             "more children than records left",
-            |p| p.records[0].x = 5,
+            |p| p.records[0].value = 5,
             "record 0 claims 5 trees, 4 records are left",
         ),
         ("roots beyond the records", |p| p.roots = 3, "1 trees owed"),
@@ -417,33 +416,37 @@ fn malformed_outputs_are_rejected() {
         ),
         (
             "text beyond the area",
-            |p| p.records[4].y = 4,
+            |p| p.records[4].text_len = 4,
             "the text 2..6 of 5",
         ),
-        ("empty text", |p| p.records[4].y = 0, "the text 2..2"),
+        ("empty text", |p| p.records[4].text_len = 0, "the text 2..2"),
         (
             "text ending inside a character",
-            |p| p.records[1].y = 1,
+            |p| p.records[1].text_len = 1,
             "the text 0..1",
         ),
         (
             "text starting inside a character",
-            |p| p.records[4].x = 1,
+            |p| p.records[4].value = 1,
             "the text 1..4",
         ),
         (
             "unknown identifier repeated",
-            |p| p.records[2].x = 1,
+            |p| p.records[2].value = 1,
             "repeats identifier 1 of 1",
         ),
         ("identifier count", |p| p.idents = 2, "counts 2 identifiers"),
-        ("NUL punctuation", |p| p.records[3].a = 0, "punctuation 0"),
+        (
+            "NUL punctuation",
+            |p| p.records[3].code = 0,
+            "punctuation 0",
+        ),
         (
             "non-ASCII punctuation",
-            |p| p.records[3].a = 0xc3,
+            |p| p.records[3].code = 0xc3,
             "punctuation 195",
         ),
-        ("joint flag", |p| p.records[3].b = 2, "joint flag 2"),
+        ("joint flag", |p| p.records[3].joint = 2, "joint flag 2"),
         ("text not UTF-8", |p| p.text[0] = 0xff, "not UTF-8"),
     ];
     for &(name, mutate, message) in cases {
@@ -463,7 +466,7 @@ fn malformed_outputs_are_rejected() {
 fn output_sizes_and_alignment_are_checked() {
     let bytes = valid_output().bytes();
     for len in 0..bytes.len() {
-        let error = output_dump(Aligned::new(&bytes[..len], 0).bytes(), 5).unwrap_err();
+        let error = output_dump(Placed::new(&bytes[..len], 0).bytes(), 5).unwrap_err();
         let expected = if len < 16 {
             "truncated header"
         } else {
@@ -473,18 +476,20 @@ fn output_sizes_and_alignment_are_checked() {
     }
     let mut longer = bytes.clone();
     longer.push(b' ');
-    let error = output_dump(Aligned::new(&longer, 0).bytes(), 5).unwrap_err();
+    let error = output_dump(Placed::new(&longer, 0).bytes(), 5).unwrap_err();
     assert!(error.contains("describes 101 bytes, not 102"), "{error}");
-    let shifted = Aligned::new(&bytes, 1);
-    let error = output_dump(&shifted.bytes()[1..], 5).unwrap_err();
-    assert!(error.contains("not aligned"), "{error}");
+    // The records are read in place, so they must be aligned.
+    for shift in 1..4 {
+        let error = output_dump(Placed::new(&bytes, shift).bytes(), 5).unwrap_err();
+        assert!(error.contains("not aligned"), "shifted by {shift}: {error}");
+    }
 }
 
 #[test]
 fn output_nesting_is_bounded() {
     for (depth, accepted) in [(MAX_OUTPUT_DEPTH, true), (MAX_OUTPUT_DEPTH + 1, false)] {
         let mut records = vec![record(RECORD_GROUP, 0, 0, 0, 1, 0); depth];
-        records[depth - 1].x = 0;
+        records[depth - 1].value = 0;
         let parts = Parts {
             roots: 1,
             idents: 0,
