@@ -30,22 +30,7 @@ cmake -S impl/cpp -B build/mingw -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUI
     -DBREVANE_WERROR=ON -DGTest_DIR="$PWD/build/mingw-gtest/install/lib/cmake/GTest" >/dev/null
 cmake --build build/mingw -j"$jobs" --target brevane_tests brevane-expand
 
-# Quote.ConcurrentCallsAgree crashes in this build in most runs (a page
-# fault in TokenPool's destructor, run by winpthreads as its threads exit):
-# a fault of the core's thread-local state on MinGW, left to the core. It
-# runs apart, ten times, so that the rest is checked and the day it passes
-# is seen.
-known_crash=Quote.ConcurrentCallsAgree
-wine build/mingw/brevane_tests.exe --gtest_brief=1 --gtest_filter="-$known_crash"
-crashes=0
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-    wine build/mingw/brevane_tests.exe --gtest_filter="$known_crash" >/dev/null 2>&1 || crashes=$((crashes + 1))
-done
-if [ "$crashes" -eq 0 ]; then
-    echo "$known_crash passed 10 of 10 runs on Windows: run it with the others in scripts/windows.sh"
-else
-    echo "$known_crash failed $crashes of 10 runs on Windows (known; see scripts/windows.sh)"
-fi
+wine build/mingw/brevane_tests.exe --gtest_brief=1
 
 bash scripts/expand_snapshot.sh build/mingw/tokens-linux.txt
 BREVANE_EXPAND="wine build/mingw/brevane-expand.exe" \

@@ -227,5 +227,13 @@ TEST(Quote, ConcurrentCallsAgree) {
     }
 }
 
+TEST(Quote, OutputOutlivesTheThreadThatMadeIt) {
+    // The tokens point at the text of the compiled template and of the pool
+    // they were made in: neither may die with the thread.
+    TokenStream made;
+    std::thread([&] { made = quote("impl #name { fn kept() {} }", {{"name", lex_or_die("Kept")}}); }).join();
+    EXPECT_EQ(to_string(made), canon("impl Kept { fn kept() {} }"));
+}
+
 }  // namespace
 }  // namespace brevane

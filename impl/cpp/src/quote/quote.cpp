@@ -1,8 +1,11 @@
 #include "quote/quote.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -16,58 +19,70 @@ namespace brevane {
 
 namespace {
 
-// The compiled templates of one thread, kept until the thread ends: with a
-// cache per thread no lookup takes a lock, and each thread reads the few
-// dozen templates of the generated code once.
+// The compiled templates of the process. The core's templates are the
+// string literals of its sources, so the cache stays small however many
+// threads call it; it is never freed (a thread may be expanding while the
+// process exits). Nothing of it is per thread: a thread-local object with a
+// destructor is unsound where TLS is emulated (MinGW frees the variable's
+// storage before running its destructor), and a per-thread cache would be
+// kept, or leaked, by every thread of a long-lived proc-macro server.
+//
+// An entry is immutable once published and chained in front of its bucket,
+// so a hit reads with no lock; a miss compiles under the one lock, which
+// also keeps two threads from adding the same template.
 class TemplateCache {
  public:
-    TemplateCache() = default;
-    TemplateCache(const TemplateCache&) = delete;
-    TemplateCache& operator=(const TemplateCache&) = delete;
-    ~TemplateCache() {
-        for (CompiledTemplate* compiled : owned_) {
-            delete compiled;
-        }
-    }
-
-    // Found by their text, whose stored copy is the key.
     const CompiledTemplate& get(std::string_view text) {
-        std::uint32_t index = by_text_.find(text);
-        if (index != TextTable::none) {
-            return *owned_[index];
+        const std::uint32_t hash = TextTable::hash(text);
+        std::atomic<const Entry*>& bucket = buckets_[hash & (bucket_count - 1)];
+        if (const Entry* found = find(bucket.load(std::memory_order_acquire), text, hash)) {
+            return found->compiled;
         }
-        // Owned before it is read, so that a template that fails to read is
-        // still freed.
-        owned_.push_back(nullptr);
-        owned_.back() = new CompiledTemplate();
-        CompiledTemplate& compiled = *owned_.back();
-        read_template(text, compiled);
-        by_text_.find_or_add(compiled.text, static_cast<std::uint32_t>(owned_.size() - 1));
-        return compiled;
+        std::lock_guard<std::mutex> lock(miss_mutex());
+        const Entry* head = bucket.load(std::memory_order_relaxed);
+        if (const Entry* found = find(head, text, hash)) {
+            return found->compiled;
+        }
+        // A template that fails to read throws here and is freed.
+        std::unique_ptr<Entry> entry(new Entry());
+        read_template(text, entry->compiled);
+        entry->hash = hash;
+        entry->next = head;
+        bucket.store(entry.get(), std::memory_order_release);
+        return entry.release()->compiled;
     }
 
  private:
-    TextTable by_text_;
-    std::vector<CompiledTemplate*> owned_;
-};
+    struct Entry {
+        CompiledTemplate compiled;
+        const Entry* next = nullptr;
+        std::uint32_t hash = 0;
+    };
 
-struct QuoteThreadState {
-    TemplateCache cache;
-};
+    // A power of two, a few times the number of the core's templates.
+    static constexpr std::size_t bucket_count = 512;
 
-// A plain pointer in front of the state: reading it is one thread-local
-// access, where the state itself (constructed on first use) also checks
-// its guard on every call.
-thread_local QuoteThreadState* quote_state = nullptr;
-
-QuoteThreadState& thread_state() {
-    if (quote_state != nullptr) {
-        return *quote_state;
+    static const Entry* find(const Entry* entry, std::string_view text, std::uint32_t hash) {
+        for (; entry != nullptr; entry = entry->next) {
+            if (entry->hash == hash && entry->compiled.text == text) {
+                return entry;
+            }
+        }
+        return nullptr;
     }
-    thread_local QuoteThreadState state;
-    quote_state = &state;
-    return state;
-}
+
+    // Made on the first miss and never destroyed, like the entries.
+    static std::mutex& miss_mutex() {
+        static std::mutex& mutex = *new std::mutex();
+        return mutex;
+    }
+
+    std::atomic<const Entry*> buckets_[bucket_count] = {};
+};
+
+// Constant-initialised (every bucket empty) and without a destructor, so it
+// needs no guard on the hit path and nothing runs at exit.
+TemplateCache template_cache;
 
 // The binding of one name of the template, found once per call.
 // Plain data, cleared per call for the template's names only.
@@ -311,8 +326,7 @@ TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_li
 }
 
 TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
-    QuoteThreadState& state = thread_state();
-    return Instantiation(state.cache.get(templ), span, args).run();
+    return Instantiation(template_cache.get(templ), span, args).run();
 }
 
 }  // namespace brevane

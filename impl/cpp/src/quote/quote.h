@@ -8,8 +8,8 @@
 // repeat their body once per element of the list bindings it names, which are
 // walked in lock-step; single bindings inside the body repeat unchanged.
 //
-// Each template text is read once per thread and cached (the core may run on
-// several threads; each keeps its own cache, so none takes a lock). The
+// Each template text is read once per process and cached (the core may run
+// on several threads; a cached template is found without a lock). The
 // template language is what the core's templates use (quote/template.h). A
 // template outside it, one that names an unbound placeholder, is given a
 // binding it never uses, or repeats over lists of unequal length is a broken

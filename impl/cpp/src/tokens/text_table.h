@@ -1,14 +1,14 @@
 // The core's one hash table: text keys to 32-bit values, for every lookup
 // that must not grow with the size of a declaration (fields, types, format
-// arguments), the templates cached per thread and the reserved words. One
-// plain class, compiled once: the standard hash containers would be parsed
-// and instantiated again by every chunk of the core for these few uses.
+// arguments) and the reserved words. One plain class, compiled once: the
+// standard hash containers would be parsed and instantiated again by every
+// chunk of the core for these few uses.
 //
 // Open addressing with linear probing in a power-of-two array kept at most
 // half full. Keys are not copied: a key's text must stay where it is while
 // the table holds it (`TextIndex` copies keys for callers whose text does
 // not). `clear` forgets every key at once without touching the slots, so a
-// table kept per thread serves call after call.
+// kept table serves call after call.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -14,12 +15,19 @@ constexpr std::size_t block_size = 4096;
 
 thread_local TokenPool* current_pool = nullptr;
 
-TokenPool& current() {
-    if (current_pool != nullptr) {
-        return *current_pool;
-    }
-    thread_local TokenPool thread_pool;
-    return thread_pool;
+// Text made with no pool current (tests and tools) lives as long as the
+// process, in one pool behind a lock. Not a pool per thread: a thread-local
+// object with a destructor is unsound where TLS is emulated (MinGW frees the
+// variable's storage before running its destructor). Made on first use and
+// never destroyed, so a thread still running at exit can use it.
+struct FallbackPool {
+    std::mutex mutex;
+    TokenPool pool;
+};
+
+FallbackPool& fallback() {
+    static FallbackPool& fallback = *new FallbackPool();
+    return fallback;
 }
 
 }  // namespace
@@ -111,11 +119,21 @@ TokenPool::Scope::~Scope() {
 }
 
 Text make_text(std::string_view text) {
-    return current().store(text);
+    if (current_pool != nullptr) {
+        return current_pool->store(text);
+    }
+    FallbackPool& pool = fallback();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    return pool.pool.store(text);
 }
 
 void* pool_allocate(std::size_t size, std::size_t align) {
-    return current().allocate(size, align);
+    if (current_pool != nullptr) {
+        return current_pool->allocate(size, align);
+    }
+    FallbackPool& pool = fallback();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    return pool.pool.allocate(size, align);
 }
 
 }  // namespace brevane

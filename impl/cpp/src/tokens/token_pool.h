@@ -15,8 +15,8 @@ namespace brevane {
 // they are made. The C entry makes one pool current for the whole call (its
 // tokens die before it returns); a compiled quote template and the table of
 // trait bounds, which outlive the call that makes them, own a pool each.
-// Without a current pool, text goes to a pool that lives as long as the
-// thread (tests and tools).
+// Without a current pool, text goes to one pool that lives as long as the
+// process (tests and tools; the C entry always has a pool of its own).
 class TokenPool {
  public:
     TokenPool() = default;
