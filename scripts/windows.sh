@@ -30,10 +30,12 @@ cmake -S impl/cpp -B build/mingw -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUI
     -DBREVANE_WERROR=ON -DGTest_DIR="$PWD/build/mingw-gtest/install/lib/cmake/GTest" >/dev/null
 cmake --build build/mingw -j"$jobs" --target brevane_tests brevane-expand
 
-wine build/mingw/brevane_tests.exe --gtest_brief=1
+# A bound on the run: a core that hangs on Windows fails this step instead
+# of the whole test command's time.
+timeout 600 wine build/mingw/brevane_tests.exe --gtest_brief=1
 
 bash scripts/expand_snapshot.sh build/mingw/tokens-linux.txt
-BREVANE_EXPAND="wine build/mingw/brevane-expand.exe" \
+BREVANE_EXPAND="timeout 60 wine build/mingw/brevane-expand.exe" \
     bash scripts/expand_snapshot.sh build/mingw/tokens-windows.txt
 tr -d '\r' <build/mingw/tokens-windows.txt >build/mingw/tokens-windows-lf.txt
 if ! diff -u build/mingw/tokens-linux.txt build/mingw/tokens-windows-lf.txt; then
