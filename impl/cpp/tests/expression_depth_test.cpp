@@ -1,9 +1,10 @@
 // Format arguments may nest at most `max_nesting_depth` levels, and a flat
 // chain may be at most 2048 links long (eight to a level): deeper expressions
 // crash the compiler, so the derive answers them with one compile error at
-// the token beyond the limit and never passes them on. On rustc 1.95 each
-// shape here crashes the compiler written directly in a `format!` call at a
-// depth between 717 (blocks) and 5,500 (prefix minus); flat chains at 5,343.
+// the token beyond the limit and never passes them on. Written directly in a
+// `format!` call, rustc 1.95 crashes on the nesting shapes from 990 levels
+// (move closures) to 5,468 (prefix minus), and on sums, method chains,
+// casts, calls and indices at 5,343 links.
 #include <gtest/gtest.h>
 
 #include <functional>
