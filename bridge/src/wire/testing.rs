@@ -30,6 +30,9 @@ pub const MALFORMED_CASES: &[(&str, &str, &str)] = &[
     ("joint flag", "01000000010000000000000000000000032c0200010000000000000000000000", "record 0 has the joint flag 2"),
     ("trailing records", "00000000010000000000000000000000033b0000000000000000000000000000", "record 0 is after the last tree"),
     ("trailing text", "0000000000000000010000000000000061", "1 text bytes after the last text"),
+    ("identifier not UTF-8", "0100000001000000010000000000000001000000010000000000000001000000ff", "record 0 has a text that is not UTF-8"),
+    ("literal not UTF-8", "0100000001000000030000000000000004000000010000000000000003000000228022", "record 0 has a text that is not UTF-8"),
+    ("sequence split across texts", "020000000200000002000000000000000100000001000000000000000100000001000000020000000100000001000000c3a9", "record 0 has a text that is not UTF-8"),
 ];
 
 pub fn malformed_cases() -> impl Iterator<Item = (&'static str, Vec<u8>, &'static str)> {

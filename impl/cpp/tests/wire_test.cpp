@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "brevane/core.h"
 #include "support.h"
 #include "tokens/result.h"
 #include "wire_codec.h"
@@ -181,6 +182,14 @@ const MalformedCase malformed_cases[] = {
     {"trailing records", "00000000010000000000000000000000033b0000000000000000000000000000",
      "record 0 is after the last tree"},
     {"trailing text", "0000000000000000010000000000000061", "1 text bytes after the last text"},
+    {"identifier not UTF-8", "0100000001000000010000000000000001000000010000000000000001000000ff",
+     "record 0 has a text that is not UTF-8"},
+    {"literal not UTF-8", "0100000001000000030000000000000004000000010000000000000003000000228022",
+     "record 0 has a text that is not UTF-8"},
+    {"sequence split across texts",
+     "0200000002000000020000000000000001000000010000000000000001000000"
+     "01000000020000000100000001000000c3a9",
+     "record 0 has a text that is not UTF-8"},
 };
 
 TEST(Wire, MalformedVectorsAreRejected) {
@@ -262,6 +271,52 @@ Bytes nested_groups(std::size_t depth) {
     put_record(out, BREVANE_RECORD_IDENT, 0, 0, 0, 1);
     out.push_back('x');
     return out;
+}
+
+// One identifier record holding `text`.
+Bytes identifier(const std::string& text) {
+    Bytes out;
+    for (std::uint32_t field : {1u, 1u, static_cast<std::uint32_t>(text.size()), 0u}) {
+        put_u32(out, field);
+    }
+    put_record(out, BREVANE_RECORD_IDENT, 0, 1, 0, static_cast<std::uint32_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+// What the compiler's `Ident::new` and `Ident::new_raw` take, and nothing
+// else, both from the decoder and through the C entry.
+TEST(Wire, IdentifierRecordsHoldIdentifiers) {
+    struct Case {
+        const char* text;
+        bool identifier;
+    };
+    const Case cases[] = {
+        {"x", true},          {"_", true},       {"__x9", true},    {"self", true},
+        {"match", true},      {"r#type", true},  {"r#match", true}, {"\xc3\xa9t\xc3\xa9", true},
+        {"r#\xc3\xa9", true}, {"rust", true},    {"r", true},       {"9x", false},
+        {"x-y", false},       {"x y", false},    {"'a", false},     {"\"s\"", false},
+        {"r#", false},        {"r#self", false}, {"r#_", false},    {"r#crate", false},
+        {"r#r#x", false},     {"r#9", false},    {"#x", false},     {"x\xe2\x80\xa8y", false},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = identifier(c.text);
+        Decoded decoded = decode_bytes(bytes);
+        BrevaneOutput output{};
+        const int status = brevane_derive_error(bytes.data(), bytes.size(), &output);
+        const std::string message(reinterpret_cast<const char*>(output.data), output.len);
+        brevane_free_output(&output);
+        if (c.identifier) {
+            EXPECT_EQ(decoded.kind, Decoded::Kind::Tokens) << c.text << ": " << decoded.message;
+            EXPECT_EQ(status, BREVANE_OK) << c.text << ": " << message;
+        } else {
+            const std::string expected = std::string("record 0 is not an identifier: `") + c.text + "`";
+            EXPECT_EQ(decoded.kind, Decoded::Kind::Malformed) << c.text;
+            EXPECT_NE(decoded.message.find(expected), std::string::npos) << decoded.message;
+            EXPECT_EQ(status, BREVANE_BAD_INPUT) << c.text;
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
+        }
+    }
 }
 
 TEST(Wire, NestingUpToTheLimitRoundTrips) {

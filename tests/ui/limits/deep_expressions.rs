@@ -1,7 +1,8 @@
-// Format arguments nested beyond 256 levels: the compiler's own parser
-// overflows its stack a few thousand levels down, so each shape is rejected
-// at the operator beyond the limit, with nothing else reported (the use of
-// `Display` below finds the fallback implementation).
+// Format arguments nested beyond 256 levels, and flat chains beyond 2048
+// links: the compiler overflows its stack a few thousand levels or links
+// down, so each shape is rejected at the token beyond the limit, with nothing
+// else reported (the use of `Display` below finds the fallback
+// implementation).
 
 // unary minus
 #[derive(Debug, brevane::Error)]
@@ -138,6 +139,79 @@ pub struct Deref {
     .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
     .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
     .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
+    .clone().clone().clone().clone().clone().clone().clone().clone().clone().clone()
 )]
 pub struct Chain {
     x: u32,
@@ -148,6 +222,182 @@ pub struct Chain {
 #[error(
     "{}",
     x
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
+     as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
      as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
      as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
      as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32 as i32
@@ -203,6 +453,94 @@ pub struct Cast {
      + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
      + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
      + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+     + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
 )]
 pub struct Sum {
     x: u32,
@@ -237,7 +575,12 @@ pub struct Try {
     || || || || || || || || || || || || || || || || || || || || 
     || || || || || || || || || || || || || || || || || || || || 
     || || || || || || || || || || || || || || || || || || || || 
-    || || || || || || || || || || 
+    || || || || || || || || || || || || || || || || || || || || 
+    || || || || || || || || || || || || || || || || || || || || 
+    || || || || || || || || || || || || || || || || || || || || 
+    || || || || || || || || || || || || || || || || || || || || 
+    || || || || || || || || || || || || || || || || || || || || 
+    || || || || || || || || || || || || || || || || || || || || 
     x
 )]
 pub struct Closure {
@@ -255,7 +598,12 @@ pub struct Closure {
     .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. 
     .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. 
     .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. 
-    .. .. .. .. .. .. .. .. .. .. 
+    .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. 
+    .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. 
+    .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. 
+    .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. 
+    .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. 
+    .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. 
     x
 )]
 pub struct Range {
@@ -274,11 +622,103 @@ pub struct Range {
     ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
     ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
     ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
-    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
+    ::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f::<f
     >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
     >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
     >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
-    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+    >>>>>>>>>>>>>>>>>>>>
 )]
 pub struct Turbofish {
     x: u32,

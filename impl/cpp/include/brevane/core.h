@@ -13,8 +13,10 @@
  *
  * Input (BrevaneInputHeader): GROUP, IDENT, PUNCT and LITERAL records, every
  * field unused by a record's kind 0. Each text follows the one before in the
- * text area, which they fill exactly; an identifier keeps a raw "r#" prefix, a
- * literal is as the compiler prints it. The buffer need not be aligned.
+ * text area, which they fill exactly; each is UTF-8 and not empty. An
+ * identifier is one as `Ident::new` takes it, or "r#" and a name that
+ * `Ident::new_raw` takes; a literal is as the compiler prints it. Anything
+ * else is BREVANE_BAD_INPUT. The buffer need not be aligned.
  * Span ids index the bridge's span table (0 = call site); output tokens only
  * name ids that the input table holds.
  *

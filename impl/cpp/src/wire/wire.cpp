@@ -8,12 +8,71 @@
 #include <vector>
 
 #include "tokens/always_inline.h"
+#include "tokens/chars.h"
 #include "tokens/result.h"
 #include "tokens/token_pool.h"
 
 namespace brevane {
 
 namespace {
+
+// Whether `text` is what the compiler's `Ident::new` takes, or
+// `Ident::new_raw` after `r#`.
+bool is_identifier_text(std::string_view text) {
+    std::string_view name = text;
+    if (text.size() >= 2 && text[0] == 'r' && text[1] == '#') {
+        name = text.substr(2);
+        if (!can_be_raw_identifier(name)) {
+            return false;
+        }
+    }
+    return !name.empty() && identifier_length(name) == name.size();
+}
+
+// The ASCII identifier characters, by byte: 1 starts or continues one, 2
+// only continues one.
+struct IdentifierBytes {
+    unsigned char of[256] = {};
+    constexpr IdentifierBytes() {
+        for (int c = 0; c < 128; ++c) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
+                of[c] = 1;
+            } else if (c >= '0' && c <= '9') {
+                of[c] = 2;
+            }
+        }
+    }
+};
+constexpr IdentifierBytes identifier_bytes;
+
+// Nearly every identifier is short and ASCII: decided here without the
+// general check, which is several calls per character.
+BREVANE_ALWAYS_INLINE bool is_plain_ascii_identifier(const char* text, std::size_t size) {
+    if (identifier_bytes.of[static_cast<unsigned char>(text[0])] != 1) {
+        return false;
+    }
+    for (std::size_t i = 1; i < size; ++i) {
+        if (identifier_bytes.of[static_cast<unsigned char>(text[i])] == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Eight bytes at a time, the rest one by one.
+bool is_ascii(const char* text, std::size_t size) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        seen |= word;
+    }
+    for (; i < size; ++i) {
+        seen |= static_cast<unsigned char>(text[i]);
+    }
+    return (seen & 0x8080808080808080ull) == 0;
+}
 
 struct WireFrame {
     // The entry of the group in the output, when its parent is kept.
@@ -47,6 +106,7 @@ class WireDecoder {
         // Copied once (the caller's buffer need not outlive the tokens); each
         // identifier and literal is then a slice of the copy.
         text_copy_ = make_text(std::string_view(text_, header_.text_len));
+        text_is_ascii_ = is_ascii(text_, header_.text_len);
         // At most one entry per record, which the buffer holds.
         tokens_.reserve(header_.record_count);
         stack_.reserve(16);
@@ -213,6 +273,9 @@ class WireDecoder {
             return fail_text(index, record);
         }
         text_at_ += record.text_len;
+        if (!check_text(index, record)) {
+            return false;
+        }
         // Built where it is kept: a token moved into place costs more than
         // one written there.
         if (TokenTree* tree = emplace()) {
@@ -243,6 +306,28 @@ class WireDecoder {
         return true;
     }
 
+    // Each text on its own, as the tokens hold them: a sequence split
+    // across two texts is two broken ones. An all-ASCII text area, checked
+    // once, leaves only the identifiers' form to check.
+    BREVANE_ALWAYS_INLINE bool check_text(std::uint32_t index, const BrevaneRecord& record) {
+        const char* text = text_ + record.value;
+        const bool fine = record.kind == BREVANE_RECORD_IDENT
+                              ? is_plain_ascii_identifier(text, record.text_len)
+                              : is_ascii(text, record.text_len);
+        return fine || check_text_slowly(index, record);
+    }
+
+    bool check_text_slowly(std::uint32_t index, const BrevaneRecord& record) {
+        const std::string_view text(text_ + record.value, record.text_len);
+        if (valid_utf8_length(text) != text.size()) {
+            return fail(index, "has a text that is not UTF-8");
+        }
+        if (record.kind == BREVANE_RECORD_IDENT && !is_identifier_text(text)) {
+            return fail(index, ("is not an identifier: `" + std::string(text) + "`").c_str());
+        }
+        return true;
+    }
+
     static Decoded malformed(const std::string& what) {
         return malformed_result("malformed token buffer: " + what);
     }
@@ -253,6 +338,7 @@ class WireDecoder {
     const std::uint8_t* records_ = nullptr;
     const char* text_ = nullptr;
     Text text_copy_{};
+    bool text_is_ascii_ = false;
     TokenStream tokens_;
     std::uint32_t next_ = 0;
     std::uint32_t text_at_ = 0;

@@ -9,8 +9,9 @@
 // user error, not a malformed buffer: groups beyond the limit are kept empty,
 // the rest is still validated, and the span of the first group beyond the
 // limit is returned with the shallow tree (for the declaration's header).
-// Identifier and literal bytes pass through as they are (only empty text is
-// rejected): the bridge wrote what the compiler printed.
+// Every text must be UTF-8 on its own and not empty, and an identifier's
+// must be one (`r#` and a name that can be raw, or a plain name; keywords and
+// `_` are identifiers), so that nothing behind the entry meets other bytes.
 //
 // `encode_output` writes the output records into a malloc'd `BrevaneOutput`
 // (throwing `InternalError` on what it cannot carry, groups
