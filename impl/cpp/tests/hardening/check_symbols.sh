@@ -5,8 +5,8 @@
 # library calls from outside itself (`nm -u`), demangled:
 #   check_symbols.sh LIBRARY.a            fails on a forbidden or unknown call
 #   check_symbols.sh --self-test CXX      proves the check rejects such calls
-# Allowed: memory allocation, the pure mem*/str* functions, the C++ runtime's
-# exception, guard and unwinding support, and the standard library's own
+# Allowed: memory allocation, the pure mem*/str* functions, a mutex, the C++
+# runtime's exception, guard and unwinding support, and the standard library's own
 # code, except its streams on files, clocks and random devices.
 set -euo pipefail
 
@@ -22,8 +22,9 @@ forbidden=(
     "random|^(rand|srand|rand_r|random|srandom|drand48|lrand48|getrandom|getentropy|arc4random)$"
     "random|random_device"
 )
-# No locks: each thread keeps its own cache of read quote templates.
-allowed="^(malloc|free|calloc|realloc|aligned_alloc|posix_memalign|memcpy|memmove|memset|memcmp|memchr|strlen|strcmp|strncmp|strchr|strrchr|__cxa_[a-z_]+|_Unwind_[A-Za-z_]+|__gxx_personality_v0|__dso_handle|_GLOBAL_OFFSET_TABLE_|__libc_single_threaded|__stack_chk_fail|__tls_get_addr|operator (new|delete)(\\[\\])?\\(.*|(std|__gnu_cxx)::.*|(typeinfo|typeinfo name|vtable|VTT) for (std|__cxxabiv1|__gnu_cxx)::.*)$"
+# Locks only as a mutex: the template cache, shared by the process's threads,
+# takes one when a template is read for the first time.
+allowed="^(malloc|free|calloc|realloc|aligned_alloc|posix_memalign|memcpy|memmove|memset|memcmp|memchr|strlen|strcmp|strncmp|strchr|strrchr|pthread_mutex_lock|pthread_mutex_unlock|__cxa_[a-z_]+|_Unwind_[A-Za-z_]+|__gxx_personality_v0|__dso_handle|_GLOBAL_OFFSET_TABLE_|__libc_single_threaded|__stack_chk_fail|__tls_get_addr|operator (new|delete)(\\[\\])?\\(.*|(std|__gnu_cxx)::.*|(typeinfo|typeinfo name|vtable|VTT) for (std|__cxxabiv1|__gnu_cxx)::.*)$"
 
 # Prints "name<TAB>object" for every symbol the archive's objects need and
 # none of them defines.
