@@ -516,6 +516,39 @@ TEST(WireOutput, GroupsNestUpToTheOutputLimit) {
     }
 }
 
+TEST(WireOutput, TextThatIsNotUtf8DoesNotDecode) {
+    // The bridge checks the whole text area once, then that each text starts
+    // and ends on a character boundary: `\xc3` and `\xa9` side by side
+    // make a valid area of two invalid texts.
+    struct Case {
+        const char* name;
+        TokenStream stream;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a character of two texts",
+         {TokenTree::make_literal("\xc3", 1), TokenTree::make_ident("\xa9", 2)},
+         "malformed output: text of record 0 splits a character"},
+        {"a byte that is no character",
+         {TokenTree::make_ident("a\xff", 1)},
+         "malformed output: the text is not UTF-8"},
+        {"a truncated character",
+         {TokenTree::make_ident("x", 1), TokenTree::make_literal("\"\xe2\x82", 2)},
+         "malformed output: the text is not UTF-8"},
+        {"a surrogate",
+         {TokenTree::make_literal("\xed\xa0\x80", 1)},
+         "malformed output: the text is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        Encoded encoded = encode_out(c.stream);
+        Decoded decoded = decode_output(encoded.bytes.data(), encoded.bytes.size());
+        EXPECT_EQ(decoded.kind, Decoded::Kind::Malformed) << c.name;
+        EXPECT_EQ(decoded.message, c.message) << c.name;
+    }
+    TokenStream valid{TokenTree::make_literal("\"\xc3\xa9\"", 1), TokenTree::make_ident("\xe2\x82\xac", 2)};
+    EXPECT_EQ(dump(round_trip(valid)), dump(valid));
+}
+
 TEST(WireOutput, EmptyTextsAreRejectedWhereverTheyAre) {
     for (TokenTree::Kind kind : {TokenTree::Kind::Ident, TokenTree::Kind::Literal}) {
         TokenTree empty{};

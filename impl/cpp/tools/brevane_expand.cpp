@@ -3,19 +3,22 @@
 //   brevane-expand [--tokens] FILE.rs
 //
 // Lexes the file, finds every struct, enum or union that derives `Error` (also
-// written `brevane::Error`), at the top level or inside inline modules, runs the
-// derive on it exactly as the compiler would (the declaration with its `derive`
-// attributes removed) and prints the generated code as Rust text. A compile
-// error is printed as `error: <message>` with the `file:line:col` of its span;
-// the exit status is 1 when any expansion reported one. `--tokens` prints the
+// written `brevane::Error`): after any item, inside inline modules and
+// function bodies (testing/find_derives.h). Runs the derive on each exactly as
+// the compiler would (the declaration with its `derive` attributes removed)
+// and prints the generated code as Rust text. A compile error is printed as
+// `error: <message>` with the `file:line:col` of its span, and so is an item
+// the tool cannot read; a derive in a macro's body, which the compiler
+// expands only where the macro is used, is a `note:`. `--tokens` prints the
 // raw output instead, one token a line with its span id and spacing, so that
 // two builds of the core can be compared token for token, spans included.
 //
 // Exit status: 0 when every expansion succeeded (an empty file has no items:
 // nothing is printed and the status is 0), 1 when one reported a compile
-// error or the file does not lex (not UTF-8, unbalanced delimiters), 2 when
-// the file cannot be read (missing, a directory, no permission) or the
-// arguments are wrong, 3 on an internal error.
+// error, an item could not be read or the file does not lex (not UTF-8,
+// unbalanced delimiters), 2 when the file cannot be read (missing, a
+// directory, no permission) or the arguments are wrong, 3 on an internal
+// error.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,69 +28,29 @@
 #include <string_view>
 #include <vector>
 
+#include "find_derives.h"
 #include "lex/lexer.h"
 #include "lib.h"
 #include "parse/cursor.h"
 #include "tokens/literal.h"
 #include "tokens/token.h"
 #include "tokens/token_pool.h"
-#include "tree_list.h"
 
 namespace {
 
 using brevane::Delimiter;
 using brevane::SourceMap;
-using brevane::TokenRange;
 using brevane::TokenStream;
 using brevane::TokenTree;
-using brevane::TreeList;
 
-bool path_is_error_derive(const TokenStream& path) {
-    std::string text = brevane::to_string(path);
-    return text == "Error" || text == "brevane :: Error" || text == ":: brevane :: Error";
-}
-
-// `#[derive(A, brevane::Error)]`.
-bool is_error_derive(const TokenTree& brackets) {
-    TreeList inner(brackets.contents());
-    if (inner.size() != 2 || !inner[0].is_ident("derive") || !inner[1].is_group(Delimiter::Parenthesis)) {
-        return false;
-    }
-    TokenStream path;
-    for (const TokenTree& tree : inner[1].contents()) {
-        if (tree.is_punct(',')) {
-            if (path_is_error_derive(path)) {
-                return true;
-            }
-            path.clear();
-        } else {
-            path.push_back(tree);
-        }
-    }
-    return path_is_error_derive(path);
-}
-
-bool is_derive(const TokenTree& brackets) {
-    return !brackets.contents().empty() && brackets.contents().front().is_ident("derive");
-}
-
-bool is_type_keyword(const TreeList& stream, std::size_t i) {
-    if (i >= stream.size()) {
-        return false;
-    }
-    const TokenTree& t = stream[i];
-    return t.is_ident("struct") || t.is_ident("enum") ||
-           (t.is_ident("union") && i + 1 < stream.size() && stream[i + 1].is_ident());
-}
-
-void dump_tokens(TokenRange stream, int depth, std::string& out) {
+void dump_tokens(const TokenStream& stream, int depth, std::string& out) {
     for (const TokenTree& t : stream) {
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
         switch (t.kind) {
             case TokenTree::Kind::Group:
                 out += "group " + std::string(brevane::open_text(t.delimiter)) + " @" +
                        std::to_string(t.span) + "\n";
-                dump_tokens(t.contents(), depth + 1, out);
+                dump_tokens(t.stream(), depth + 1, out);
                 continue;
             case TokenTree::Kind::Ident:
                 out += "ident " + t.text;
@@ -117,56 +80,35 @@ struct Expander {
         return file + ":" + std::to_string(range->start.line) + ":" + std::to_string(range->start.column);
     }
 
-    void scan(TokenRange items);
+    void run(const TokenStream& file);
     void expand(const TokenStream& declaration, brevane::Span at);
-    bool report_compile_error(const TreeList& out, std::size_t& i);
+    bool report_compile_error(const TokenStream& out, std::size_t& i);
 };
 
-// Items end at their first top-level `;` or brace group; inline modules are
-// searched too.
-void Expander::scan(TokenRange range) {
-    TreeList items(range);
-    std::size_t i = 0;
-    while (i < items.size()) {
-        std::size_t start = i;
-        bool derives = false;
-        TokenStream declaration;
-        while (i + 1 < items.size() && items[i].is_punct('#') && items[i + 1].is_group(Delimiter::Bracket)) {
-            derives = derives || is_error_derive(items[i + 1]);
-            if (!is_derive(items[i + 1])) {
-                declaration.push_back(items[i]);
-                declaration.push_back(items[i + 1]);
-            }
-            i += 2;
-        }
-        bool in_module = false;
-        bool type_item = false;
-        for (; i < items.size(); ++i) {
-            const TokenTree& t = items[i];
-            type_item = type_item || is_type_keyword(items, i);
-            in_module = in_module || t.is_ident("mod");
-            declaration.push_back(t);
-            if (t.is_punct(';') || t.is_group(Delimiter::Brace)) {
-                if (in_module && t.is_group(Delimiter::Brace)) {
-                    scan(t.contents());
-                }
-                ++i;
+void Expander::run(const TokenStream& file) {
+    for (const brevane::Finding& finding : brevane::find_derives(file)) {
+        switch (finding.kind) {
+            case brevane::Finding::Kind::Derive:
+                expand(finding.declaration, finding.at);
                 break;
-            }
-        }
-        if (derives && type_item) {
-            expand(declaration, items[start].span);
+            case brevane::Finding::Kind::Error:
+                std::cout << "error: " << finding.message << "\n  --> " << location(finding.at) << "\n";
+                ++errors;
+                break;
+            case brevane::Finding::Kind::Note:
+                std::cout << "note: " << finding.message << "\n  --> " << location(finding.at) << "\n";
+                break;
         }
     }
 }
 
-bool Expander::report_compile_error(const TreeList& out, std::size_t& i) {
+bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
     // `:: core :: compile_error ! { "message" }`
     if (i + 8 > out.size() || !out[i].is_punct(':') || !out[i + 5].is_ident("compile_error") ||
         !out[i + 7].is_group(Delimiter::Brace)) {
         return false;
     }
-    TreeList message(out[i + 7].contents());
+    const TokenStream& message = out[i + 7].stream();
     std::string text = message.empty()
                            ? ""
                            : brevane::string_literal_value(message[0]).value_or(std::string(message[0].text));
@@ -180,17 +122,16 @@ bool Expander::report_compile_error(const TreeList& out, std::size_t& i) {
 // (patterns, struct literals) stay on one line.
 class Printer {
  public:
-    void print(TokenRange range) {
-        TreeList stream(range);
+    void print(const TokenStream& stream) {
         // Asked once per stream: each `,` of match arms ends a line.
         bool arms = in_match_arms(stream);
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
-            if (t.is_group(Delimiter::Brace) && is_block(TreeList(t.contents()))) {
+            if (t.is_group(Delimiter::Brace) && is_block(t.stream())) {
                 word("{", false);
                 ++indent_;
                 newline();
-                print(t.contents());
+                print(t.stream());
                 --indent_;
                 newline();
                 word("}", false);
@@ -198,12 +139,12 @@ class Printer {
             } else if (t.is_group()) {
                 bool brace = t.is_group(Delimiter::Brace);
                 word(std::string(brevane::open_text(t.delimiter)), false);
-                if (brace && !t.contents().empty()) {
+                if (brace && !t.stream().empty()) {
                     out_ += ' ';
                 }
                 prev_ = Prev::Open;
-                print(t.contents());
-                if (brace && !t.contents().empty()) {
+                print(t.stream());
+                if (brace && !t.stream().empty()) {
                     out_ += ' ';
                     prev_ = Prev::Open;
                 }
@@ -228,7 +169,7 @@ class Printer {
  private:
     enum class Prev { None, Word, Open, Close, Glue, Punct };
 
-    static bool is_block(const TreeList& stream) {
+    static bool is_block(const TokenStream& stream) {
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
             if (t.is_punct(';') || t.is_group(Delimiter::Brace) || (t.is_punct('=') && t.joint())) {
@@ -238,7 +179,7 @@ class Printer {
         return false;
     }
 
-    void punct(const TreeList& stream, std::size_t i, bool in_arms) {
+    void punct(const TokenStream& stream, std::size_t i, bool in_arms) {
         const TokenTree& t = stream[i];
         char c = t.ch;
         if (c == '#' && prev_ == Prev::Close) {
@@ -264,7 +205,7 @@ class Printer {
         }
     }
 
-    static bool in_match_arms(const TreeList& stream) {
+    static bool in_match_arms(const TokenStream& stream) {
         for (std::size_t i = 0; i + 1 < stream.size(); ++i) {
             if (stream[i].is_punct('=') && stream[i].joint() && stream[i + 1].is_punct('>')) {
                 return true;
@@ -316,10 +257,9 @@ void Expander::expand(const TokenStream& declaration, brevane::Span at) {
         return;
     }
     TokenStream code;
-    TreeList trees(out);
-    for (std::size_t i = 0; i < trees.size();) {
-        if (!report_compile_error(trees, i)) {
-            code.push_back(trees[i]);
+    for (std::size_t i = 0; i < out.size();) {
+        if (!report_compile_error(out, i)) {
+            code.push_back(out[i]);
             ++i;
         }
     }
@@ -376,7 +316,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        expander.scan(*tokens);
+        expander.run(*tokens);
     } catch (const std::exception& e) {
         std::cerr << "brevane-expand: internal error: " << e.what() << "\n";
         return 3;
