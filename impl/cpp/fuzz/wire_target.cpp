@@ -39,12 +39,12 @@ void expect_spans_from(const std::vector<std::uint32_t>& input_spans,
     }
 }
 
-// Known finding: the C entry passes input text through unchecked, so text
-// that is not UTF-8, or an identifier that is not one, comes back in its
-// output, which the bridge then rejects. Until the entry rejects such a
-// buffer itself, the target says so once per process and holds it to nothing
-// more; set this with that check.
-constexpr bool entry_checks_text = false;
+// The C entry rejects text that is not UTF-8 and an identifier record that
+// is not an identifier (read as the core reads them, `$crate` included), so
+// such a buffer must give BREVANE_BAD_INPUT. Cleared, the target only names
+// the first such buffer as a known finding: for a core that passes its text
+// through unchecked, whose output the bridge would then reject.
+constexpr bool entry_checks_text = true;
 
 void expect_bad_text_rejected(const brevane_fuzz::WireShape& shape, const brevane_fuzz::Outcome& outcome) {
     if (entry_checks_text) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "parse/cursor.h"
+#include "tree_list.h"
 
 namespace brevane {
 
@@ -12,13 +13,13 @@ namespace {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-bool path_is_error_derive(const TokenStream& path) {
+bool path_is_error_derive(TokenRange path) {
     const std::string text = to_string(path);
     return text == "Error" || text == "brevane :: Error" || text == ":: brevane :: Error";
 }
 
 // `tokens` split at its top-level commas.
-std::vector<TokenStream> split_commas(const TokenStream& tokens) {
+std::vector<TokenStream> split_commas(TokenRange tokens) {
     std::vector<TokenStream> parts(1);
     for (const TokenTree& tree : tokens) {
         if (tree.is_punct(',')) {
@@ -32,25 +33,26 @@ std::vector<TokenStream> split_commas(const TokenStream& tokens) {
 
 // The arguments of `name(...)` when `content` (an attribute's, inside its
 // brackets) is that, else null.
-const TokenStream* arguments_of(const TokenStream& content, std::string_view name) {
-    if (content.size() == 2 && content[0].is_ident(name) && content[1].is_group(Delimiter::Parenthesis)) {
-        return &content[1].stream();
+const TokenTree* arguments_of(TokenRange content, std::string_view name) {
+    const TreeList trees(content);
+    if (trees.size() == 2 && trees[0].is_ident(name) && trees[1].is_group(Delimiter::Parenthesis)) {
+        return &trees[1];
     }
     return nullptr;
 }
 
 // Whether an attribute is a derive, or a `cfg_attr` holding one; `error` is
 // set when the derive lists `Error`.
-bool holds_derive(const TokenStream& content, bool& error) {
-    if (const TokenStream* paths = arguments_of(content, "derive")) {
-        for (const TokenStream& path : split_commas(*paths)) {
+bool holds_derive(TokenRange content, bool& error) {
+    if (const TokenTree* paths = arguments_of(content, "derive")) {
+        for (const TokenStream& path : split_commas(paths->contents())) {
             error = error || path_is_error_derive(path);
         }
         return true;
     }
     bool derive = false;
-    if (const TokenStream* arguments = arguments_of(content, "cfg_attr")) {
-        std::vector<TokenStream> parts = split_commas(*arguments);
+    if (const TokenTree* arguments = arguments_of(content, "cfg_attr")) {
+        std::vector<TokenStream> parts = split_commas(arguments->contents());
         for (std::size_t i = 1; i < parts.size(); ++i) {
             derive = holds_derive(parts[i], error) || derive;
         }
@@ -58,24 +60,24 @@ bool holds_derive(const TokenStream& content, bool& error) {
     return derive;
 }
 
-bool is_outer_attribute(const TokenStream& s, std::size_t i) {
+bool is_outer_attribute(const TreeList& s, std::size_t i) {
     return i + 1 < s.size() && s[i].is_punct('#') && s[i + 1].is_group(Delimiter::Bracket);
 }
 
-bool is_inner_attribute(const TokenStream& s, std::size_t i) {
+bool is_inner_attribute(const TreeList& s, std::size_t i) {
     return i + 2 < s.size() && s[i].is_punct('#') && s[i + 1].is_punct('!') &&
            s[i + 2].is_group(Delimiter::Bracket);
 }
 
-bool derives_error_at(const TokenStream& s, std::size_t i) {
+bool derives_error_at(const TreeList& s, std::size_t i) {
     bool error = false;
-    return is_outer_attribute(s, i) && holds_derive(s[i + 1].stream(), error) && error;
+    return is_outer_attribute(s, i) && holds_derive(s[i + 1].contents(), error) && error;
 }
 
 // Appends the attribute `#[content]` as the derive receives it: a derive is
 // dropped, a `cfg_attr` holding one stands for its attributes.
 void keep_attribute(const TokenTree& hash, const TokenTree& brackets, bool& derives_error, TokenStream& out) {
-    const TokenStream& content = brackets.stream();
+    const TokenRange content = brackets.contents();
     bool error = false;
     if (!holds_derive(content, error)) {
         out.push_back(hash);
@@ -83,24 +85,25 @@ void keep_attribute(const TokenTree& hash, const TokenTree& brackets, bool& deri
         return;
     }
     derives_error = derives_error || error;
-    if (const TokenStream* arguments = arguments_of(content, "cfg_attr")) {
-        std::vector<TokenStream> parts = split_commas(*arguments);
+    if (const TokenTree* arguments = arguments_of(content, "cfg_attr")) {
+        std::vector<TokenStream> parts = split_commas(arguments->contents());
         for (std::size_t i = 1; i < parts.size(); ++i) {
             if (!parts[i].empty()) {
-                keep_attribute(hash, TokenTree::make_group(Delimiter::Bracket, parts[i], brackets.span),
-                               derives_error, out);
+                TokenStream group;
+                group.push_group(Delimiter::Bracket, brackets.span, parts[i]);
+                keep_attribute(hash, group.front(), derives_error, out);
             }
         }
     }
 }
 
-bool is_word(const TokenStream& s, std::size_t i, std::string_view word) {
+bool is_word(const TreeList& s, std::size_t i, std::string_view word) {
     return i < s.size() && s[i].is_ident(word);
 }
 
 // Words that may come before `fn` (and `unsafe` before `impl`, `trait`,
 // `extern`, `auto` before `trait`).
-bool is_qualifier(const TokenStream& s, std::size_t i) {
+bool is_qualifier(const TreeList& s, std::size_t i) {
     for (std::string_view word : {"async", "unsafe", "safe", "default", "auto"}) {
         if (is_word(s, i, word) && i + 1 < s.size() && s[i + 1].is_ident()) {
             return true;
@@ -136,7 +139,7 @@ class Finder {
  public:
     std::vector<Finding> findings;
 
-    void read_items(const TokenStream& s) {
+    void read_items(const TreeList& s) {
         std::size_t i = 0;
         while (i < s.size()) {
             if (is_inner_attribute(s, i)) {
@@ -165,7 +168,7 @@ class Finder {
 
     // After an item that cannot be read: past its first top-level `;` or
     // brace group, so that the items after it are still found.
-    static std::size_t recover(const TokenStream& s, std::size_t from) {
+    static std::size_t recover(const TreeList& s, std::size_t from) {
         for (std::size_t i = from; i < s.size(); ++i) {
             if (s[i].is_punct(';') || s[i].is_group(Delimiter::Brace)) {
                 return i + 1;
@@ -175,7 +178,7 @@ class Finder {
     }
 
     // The item that starts at `i`, its outer attributes first.
-    static Item read_item(const TokenStream& s, std::size_t i) {
+    static Item read_item(const TreeList& s, std::size_t i) {
         Item item;
         std::size_t j = i;
         while (is_outer_attribute(s, j)) {
@@ -227,7 +230,7 @@ class Finder {
     }
 
     // `extern crate x;`, `extern "C" { … }`, `extern "C" fn …`.
-    static Item read_extern(const TokenStream& s, std::size_t j, Item& item) {
+    static Item read_extern(const TreeList& s, std::size_t j, Item& item) {
         std::size_t k = j + 1;
         if (k < s.size() && s[k].is_literal()) {
             ++k;
@@ -250,7 +253,7 @@ class Finder {
 
     // `path! (…);`, `path! { … }`, `macro_rules! name { … }`: one past its
     // end, or 0 when the item at `j` is no macro call.
-    static std::size_t macro_call_end(const TokenStream& s, std::size_t j, Item& item) {
+    static std::size_t macro_call_end(const TreeList& s, std::size_t j, Item& item) {
         std::size_t k = j;
         while (k + 1 < s.size() && s[k].is_ident() && s[k + 1].is_punct(':') && s[k + 1].joint() &&
                k + 2 < s.size() && s[k + 2].is_punct(':')) {
@@ -273,7 +276,7 @@ class Finder {
         return k + 1 < s.size() && s[k + 1].is_punct(';') ? k + 2 : k + 1;
     }
 
-    static Item end_at_semicolon(const TokenStream& s, std::size_t j, Item& item) {
+    static Item end_at_semicolon(const TreeList& s, std::size_t j, Item& item) {
         for (std::size_t k = j; k < s.size(); ++k) {
             if (s[k].is_punct(';')) {
                 item.end = k + 1;
@@ -285,7 +288,7 @@ class Finder {
 
     // The first `;` or brace group outside angle brackets: braces inside
     // generic arguments (`Foo<{ N }>`) are const expressions.
-    static Item end_at_body(const TokenStream& s, std::size_t j, Item& item) {
+    static Item end_at_body(const TreeList& s, std::size_t j, Item& item) {
         std::size_t angles = 0;
         for (std::size_t k = j; k < s.size(); ++k) {
             const TokenTree& t = s[k];
@@ -309,7 +312,7 @@ class Finder {
     }
 
     // What an item read in a list (or found by its derive) yields.
-    void take(const TokenStream& s, std::size_t start, const Item& item) {
+    void take(const TreeList& s, std::size_t start, const Item& item) {
         bool derives_error = false;
         TokenStream declaration;
         for (std::size_t k = start; k < item.body; k += 2) {
@@ -320,15 +323,16 @@ class Finder {
                 if (derives_error) {
                     Finding finding;
                     finding.at = s[start].span;
-                    declaration.insert(declaration.end(), s.begin() + static_cast<std::ptrdiff_t>(item.body),
-                                       s.begin() + static_cast<std::ptrdiff_t>(item.end));
+                    for (std::size_t k = item.body; k < item.end; ++k) {
+                        declaration.push_back(s[k]);
+                    }
                     finding.declaration = std::move(declaration);
                     findings.push_back(std::move(finding));
                 }
                 search(s, item.body, item.end);
                 return;
             case Item::Kind::Module:
-                read_items(s[item.group].stream());
+                read_items(TreeList(s[item.group].contents()));
                 return;
             case Item::Kind::Macro:
                 break;
@@ -341,14 +345,14 @@ class Finder {
                    "`derive(Error)` may only be applied to a struct, enum or union");
         }
         if (item.kind == Item::Kind::Macro) {
-            note_in_macro(s[item.group].stream());
+            note_in_macro(TreeList(s[item.group].contents()));
         }
     }
 
     // Where items are not listed (bodies, initialisers, types' fields): a
     // derive is found by its attribute, and its item read from the first
     // attribute before it.
-    void search(const TokenStream& s, std::size_t from, std::size_t to) {
+    void search(const TreeList& s, std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
             if (derives_error_at(s, k)) {
                 std::size_t start = k;
@@ -365,9 +369,9 @@ class Finder {
                 k = item.end - 1;
             } else if (std::size_t group = macro_group(s, k, to); group != npos) {
                 k = group;
-                note_in_macro(s[k].stream());
+                note_in_macro(TreeList(s[k].contents()));
             } else if (s[k].is_group()) {
-                const TokenStream& inner = s[k].stream();
+                const TreeList inner(s[k].contents());
                 search(inner, 0, inner.size());
             }
         }
@@ -375,7 +379,7 @@ class Finder {
 
     // The group of the macro call whose `!` is at `k` (`name!(…)`,
     // `macro_rules! name { … }`), or npos: `if !x { … }` is no call.
-    static std::size_t macro_group(const TokenStream& s, std::size_t k, std::size_t to) {
+    static std::size_t macro_group(const TreeList& s, std::size_t k, std::size_t to) {
         if (!s[k].is_punct('!') || k == 0 || !s[k - 1].is_ident() || is_reserved_word(s[k - 1].text)) {
             return npos;
         }
@@ -388,13 +392,13 @@ class Finder {
         return npos;
     }
 
-    void note_in_macro(const TokenStream& s) {
+    void note_in_macro(const TreeList& s) {
         for (std::size_t k = 0; k < s.size(); ++k) {
             if (derives_error_at(s, k)) {
                 report(Finding::Kind::Note, s[k].span,
                        "`derive(Error)` in a macro's body is expanded where the macro is used, not here");
             } else if (s[k].is_group()) {
-                note_in_macro(s[k].stream());
+                note_in_macro(TreeList(s[k].contents()));
             }
         }
     }
@@ -402,9 +406,9 @@ class Finder {
 
 }  // namespace
 
-std::vector<Finding> find_derives(const TokenStream& file) {
+std::vector<Finding> find_derives(TokenRange file) {
     Finder finder;
-    finder.read_items(file);
+    finder.read_items(TreeList(file));
     return std::move(finder.findings);
 }
 

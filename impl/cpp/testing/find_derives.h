@@ -39,6 +39,6 @@ struct Finding {
 };
 
 // In the order of the file.
-std::vector<Finding> find_derives(const TokenStream& file);
+std::vector<Finding> find_derives(TokenRange file);
 
 }  // namespace brevane

@@ -145,7 +145,8 @@ class OutputDecoder {
                         std::uint64_t{record.value} + record.text_len > header.text_len) {
                         return malformed("text of record " + std::to_string(i) + " out of bounds");
                     }
-                    if (inside_character(area, record.value) || inside_character(area, record.value + record.text_len)) {
+                    if (inside_character(area, record.value) ||
+                        inside_character(area, record.value + record.text_len)) {
                         return malformed("text of record " + std::to_string(i) + " splits a character");
                     }
                     tree.kind = record.kind == BREVANE_RECORD_IDENT ? TokenTree::Kind::Ident

@@ -35,22 +35,25 @@
 #include "tokens/literal.h"
 #include "tokens/token.h"
 #include "tokens/token_pool.h"
+#include "tree_list.h"
 
 namespace {
 
 using brevane::Delimiter;
 using brevane::SourceMap;
+using brevane::TokenRange;
 using brevane::TokenStream;
 using brevane::TokenTree;
+using brevane::TreeList;
 
-void dump_tokens(const TokenStream& stream, int depth, std::string& out) {
+void dump_tokens(TokenRange stream, int depth, std::string& out) {
     for (const TokenTree& t : stream) {
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
         switch (t.kind) {
             case TokenTree::Kind::Group:
                 out += "group " + std::string(brevane::open_text(t.delimiter)) + " @" +
                        std::to_string(t.span) + "\n";
-                dump_tokens(t.stream(), depth + 1, out);
+                dump_tokens(t.contents(), depth + 1, out);
                 continue;
             case TokenTree::Kind::Ident:
                 out += "ident " + t.text;
@@ -82,7 +85,7 @@ struct Expander {
 
     void run(const TokenStream& file);
     void expand(const TokenStream& declaration, brevane::Span at);
-    bool report_compile_error(const TokenStream& out, std::size_t& i);
+    bool report_compile_error(const TreeList& out, std::size_t& i);
 };
 
 void Expander::run(const TokenStream& file) {
@@ -102,13 +105,13 @@ void Expander::run(const TokenStream& file) {
     }
 }
 
-bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
+bool Expander::report_compile_error(const TreeList& out, std::size_t& i) {
     // `:: core :: compile_error ! { "message" }`
     if (i + 8 > out.size() || !out[i].is_punct(':') || !out[i + 5].is_ident("compile_error") ||
         !out[i + 7].is_group(Delimiter::Brace)) {
         return false;
     }
-    const TokenStream& message = out[i + 7].stream();
+    const TreeList message(out[i + 7].contents());
     std::string text = message.empty()
                            ? ""
                            : brevane::string_literal_value(message[0]).value_or(std::string(message[0].text));
@@ -122,16 +125,17 @@ bool Expander::report_compile_error(const TokenStream& out, std::size_t& i) {
 // (patterns, struct literals) stay on one line.
 class Printer {
  public:
-    void print(const TokenStream& stream) {
+    void print(TokenRange range) {
+        const TreeList stream(range);
         // Asked once per stream: each `,` of match arms ends a line.
         bool arms = in_match_arms(stream);
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
-            if (t.is_group(Delimiter::Brace) && is_block(t.stream())) {
+            if (t.is_group(Delimiter::Brace) && is_block(t.contents())) {
                 word("{", false);
                 ++indent_;
                 newline();
-                print(t.stream());
+                print(t.contents());
                 --indent_;
                 newline();
                 word("}", false);
@@ -139,12 +143,12 @@ class Printer {
             } else if (t.is_group()) {
                 bool brace = t.is_group(Delimiter::Brace);
                 word(std::string(brevane::open_text(t.delimiter)), false);
-                if (brace && !t.stream().empty()) {
+                if (brace && !t.contents().empty()) {
                     out_ += ' ';
                 }
                 prev_ = Prev::Open;
-                print(t.stream());
-                if (brace && !t.stream().empty()) {
+                print(t.contents());
+                if (brace && !t.contents().empty()) {
                     out_ += ' ';
                     prev_ = Prev::Open;
                 }
@@ -169,9 +173,8 @@ class Printer {
  private:
     enum class Prev { None, Word, Open, Close, Glue, Punct };
 
-    static bool is_block(const TokenStream& stream) {
-        for (std::size_t i = 0; i < stream.size(); ++i) {
-            const TokenTree& t = stream[i];
+    static bool is_block(TokenRange stream) {
+        for (const TokenTree& t : stream) {
             if (t.is_punct(';') || t.is_group(Delimiter::Brace) || (t.is_punct('=') && t.joint())) {
                 return true;
             }
@@ -179,7 +182,7 @@ class Printer {
         return false;
     }
 
-    void punct(const TokenStream& stream, std::size_t i, bool in_arms) {
+    void punct(const TreeList& stream, std::size_t i, bool in_arms) {
         const TokenTree& t = stream[i];
         char c = t.ch;
         if (c == '#' && prev_ == Prev::Close) {
@@ -205,7 +208,7 @@ class Printer {
         }
     }
 
-    static bool in_match_arms(const TokenStream& stream) {
+    static bool in_match_arms(const TreeList& stream) {
         for (std::size_t i = 0; i + 1 < stream.size(); ++i) {
             if (stream[i].is_punct('=') && stream[i].joint() && stream[i + 1].is_punct('>')) {
                 return true;
@@ -256,10 +259,11 @@ void Expander::expand(const TokenStream& declaration, brevane::Span at) {
         std::cout << dump;
         return;
     }
+    const TreeList trees(out);
     TokenStream code;
-    for (std::size_t i = 0; i < out.size();) {
-        if (!report_compile_error(out, i)) {
-            code.push_back(out[i]);
+    for (std::size_t i = 0; i < trees.size();) {
+        if (!report_compile_error(trees, i)) {
+            code.push_back(trees[i]);
             ++i;
         }
     }

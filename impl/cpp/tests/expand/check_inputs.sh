@@ -36,7 +36,7 @@ expect "UTF-16 byte order mark" 1 "invalid UTF-8" "$dir/utf16.rs"
 printf 'let x = 1;\n#[derive(Error)]\n#[error("e")]\npub struct S;\n' >"$dir/unreadable.rs"
 expect "unreadable item" 1 "error: expected an item, found \`let\`" "$dir/unreadable.rs"
 expect "unreadable item names the place" 1 "--> $dir/unreadable.rs:1:1" "$dir/unreadable.rs"
-expect "the item after it" 1 "impl std::error::Error for S" "$dir/unreadable.rs"
+expect "the item after it" 1 "impl ::core::error::Error for S" "$dir/unreadable.rs"
 
 : >"$dir/empty.rs"
 expect "empty file: no items, no output" 0 "" "$dir/empty.rs"

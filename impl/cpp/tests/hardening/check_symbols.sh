@@ -22,8 +22,10 @@ forbidden=(
     "random|^(rand|srand|rand_r|random|srandom|drand48|lrand48|getrandom|getentropy|arc4random)$"
     "random|random_device"
 )
-# No locks: each thread keeps its own cache of read quote templates.
-allowed="^(malloc|free|calloc|realloc|aligned_alloc|posix_memalign|memcpy|memmove|memset|memcmp|memchr|strlen|strcmp|strncmp|strchr|strrchr|__cxa_[a-z_]+|_Unwind_[A-Za-z_]+|__gxx_personality_v0|__dso_handle|_GLOBAL_OFFSET_TABLE_|__libc_single_threaded|__stack_chk_fail|__tls_get_addr|operator (new|delete)(\\[\\])?\\(.*|(std|__gnu_cxx)::.*|(typeinfo|typeinfo name|vtable|VTT) for (std|__cxxabiv1|__gnu_cxx)::.*)$"
+# Locking a mutex is allowed: the quote template cache and the fallback text
+# pool are one per process (no thread-local object with a destructor), and a
+# template cache miss or text made with no pool current takes their lock.
+allowed="^(pthread_mutex_lock|pthread_mutex_unlock|malloc|free|calloc|realloc|aligned_alloc|posix_memalign|memcpy|memmove|memset|memcmp|memchr|strlen|strcmp|strncmp|strchr|strrchr|__cxa_[a-z_]+|_Unwind_[A-Za-z_]+|__gxx_personality_v0|__dso_handle|_GLOBAL_OFFSET_TABLE_|__libc_single_threaded|__stack_chk_fail|__tls_get_addr|operator (new|delete)(\\[\\])?\\(.*|(std|__gnu_cxx)::.*|(typeinfo|typeinfo name|vtable|VTT) for (std|__cxxabiv1|__gnu_cxx)::.*)$"
 
 # Prints "name<TAB>object" for every symbol the archive's objects need and
 # none of them defines.
