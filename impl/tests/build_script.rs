@@ -933,6 +933,7 @@ fn the_mingw_path_builds_a_core_that_windows_programs_link() {
         .arg(format!("-I{}", cpp.join("include").display()))
         .arg(format!("-I{}", cpp.join("testing").display()))
         .arg(cpp.join("tools/brevane_expand.cpp"))
+        .arg(cpp.join("testing/find_derives.cpp"))
         .arg(cpp.join("testing/wire_codec.cpp"))
         .arg(cpp.join("testing/lex/lexer.cpp"))
         .arg(&library)

@@ -1,6 +1,6 @@
-// brevane-fuzz-seed SOURCE.rs OUTPUT: lexes one declaration and writes it in
-// the wire format, turning the text seeds of the source target into seeds of
-// the wire target.
+// brevane-fuzz-seed SOURCE.rs OUTPUT: turns a seed of the source target into
+// one of the wire target. The first byte (the flags) is kept; the declaration
+// after it is lexed and written in the wire format.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -18,19 +18,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    if (!in || text.empty()) {
+        std::fprintf(stderr, "cannot read %s, or it is empty\n", argv[1]);
         return 1;
     }
     brevane::SourceMap map;
-    auto lexed = brevane::lex(text.str(), map);
+    auto lexed = brevane::lex(std::string_view(text).substr(1), map);
     if (!lexed.ok()) {
         std::fprintf(stderr, "%s: %s\n", argv[1], lexed.error().message.c_str());
         return 1;
     }
-    const std::vector<std::uint8_t> bytes = brevane::encode(*lexed);
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(text[0])};
+    const std::vector<std::uint8_t> encoded = brevane::encode(*lexed);
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return out ? 0 : 1;

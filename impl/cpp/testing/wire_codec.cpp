@@ -3,8 +3,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "tokens/chars.h"
 #include "tokens/result.h"
 #include "tokens/token_pool.h"
 
@@ -102,6 +104,12 @@ class OutputDecoder {
         const std::uint8_t* records = data_ + sizeof header;
         const char* text =
             reinterpret_cast<const char*>(records + std::size_t{header.record_count} * sizeof(BrevaneRecord));
+        // As the bridge reads it: one check of the whole text area, then
+        // each text on character boundaries.
+        const std::string_view area(text, header.text_len);
+        if (valid_utf8_length(area) != area.size()) {
+            return malformed("the text is not UTF-8");
+        }
         std::vector<OutputFrame> stack(1);
         stack.back().remaining = header.root_count;
         std::vector<Text> idents;
@@ -136,6 +144,10 @@ class OutputDecoder {
                     if (record.text_len == 0 ||
                         std::uint64_t{record.value} + record.text_len > header.text_len) {
                         return malformed("text of record " + std::to_string(i) + " out of bounds");
+                    }
+                    if (inside_character(area, record.value) ||
+                        inside_character(area, record.value + record.text_len)) {
+                        return malformed("text of record " + std::to_string(i) + " splits a character");
                     }
                     tree.kind = record.kind == BREVANE_RECORD_IDENT ? TokenTree::Kind::Ident
                                                                     : TokenTree::Kind::Literal;
@@ -180,6 +192,11 @@ class OutputDecoder {
     }
 
  private:
+    // Whether `at` falls on a continuation byte, inside a character.
+    static bool inside_character(std::string_view area, std::size_t at) {
+        return at < area.size() && (static_cast<unsigned char>(area[at]) & 0xC0) == 0x80;
+    }
+
     static Decoded malformed(const std::string& what) {
         return malformed_result("malformed output: " + what);
     }

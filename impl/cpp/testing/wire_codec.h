@@ -6,7 +6,8 @@
 //
 // `encode` writes the entries in their order; it throws `InternalError` on a token that the format
 // cannot carry (a non-ASCII punctuation character, an oversized count).
-// `decode_output` validates the records as the bridge does.
+// `decode_output` validates the records as the bridge does, UTF-8 text
+// included.
 #pragma once
 
 #include <cstdint>

@@ -284,8 +284,9 @@ Bytes identifier(const std::string& text) {
     return out;
 }
 
-// What the compiler's `Ident::new` and `Ident::new_raw` take, and nothing
-// else, both from the decoder and through the C entry.
+// What the compiler's `Ident::new` and `Ident::new_raw` take, and `$crate`
+// (which a declarative macro's expansion hands over), and nothing else, both
+// from the decoder and through the C entry.
 TEST(Wire, IdentifierRecordsHoldIdentifiers) {
     struct Case {
         const char* text;
@@ -298,6 +299,8 @@ TEST(Wire, IdentifierRecordsHoldIdentifiers) {
         {"x-y", false},       {"x y", false},    {"'a", false},     {"\"s\"", false},
         {"r#", false},        {"r#self", false}, {"r#_", false},    {"r#crate", false},
         {"r#r#x", false},     {"r#9", false},    {"#x", false},     {"x\xe2\x80\xa8y", false},
+        {"$crate", true},     {"$x", false},     {"$", false},      {"r#$crate", false},
+        {"$crates", false},   {"$Crate", false},
     };
     for (const Case& c : cases) {
         Bytes bytes = identifier(c.text);
@@ -514,6 +517,38 @@ TEST(WireOutput, GroupsNestUpToTheOutputLimit) {
             EXPECT_EQ(output.len, 7u);
         }
     }
+}
+
+TEST(WireOutput, TextThatIsNotUtf8DoesNotDecode) {
+    // The bridge checks the whole text area once, then that each text starts
+    // and ends on a character boundary: `\xc3` and `\xa9` side by side
+    // make a valid area of two invalid texts.
+    struct Case {
+        const char* name;
+        TokenStream stream;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a character of two texts",
+         stream_of({TokenTree::make_literal("\xc3", 1), TokenTree::make_ident("\xa9", 2)}),
+         "malformed output: text of record 0 splits a character"},
+        {"a byte that is no character", stream_of({TokenTree::make_ident("a\xff", 1)}),
+         "malformed output: the text is not UTF-8"},
+        {"a truncated character",
+         stream_of({TokenTree::make_ident("x", 1), TokenTree::make_literal("\"\xe2\x82", 2)}),
+         "malformed output: the text is not UTF-8"},
+        {"a surrogate", stream_of({TokenTree::make_literal("\xed\xa0\x80", 1)}),
+         "malformed output: the text is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        Encoded encoded = encode_out(c.stream);
+        Decoded decoded = decode_output(encoded.bytes.data(), encoded.bytes.size());
+        EXPECT_EQ(decoded.kind, Decoded::Kind::Malformed) << c.name;
+        EXPECT_EQ(decoded.message, c.message) << c.name;
+    }
+    TokenStream valid =
+        stream_of({TokenTree::make_literal("\"\xc3\xa9\"", 1), TokenTree::make_ident("\xe2\x82\xac", 2)});
+    EXPECT_EQ(dump(round_trip(valid)), dump(valid));
 }
 
 TEST(WireOutput, EmptyTextsAreRejectedWhereverTheyAre) {

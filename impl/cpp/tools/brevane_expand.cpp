@@ -3,19 +3,22 @@
 //   brevane-expand [--tokens] FILE.rs
 //
 // Lexes the file, finds every struct, enum or union that derives `Error` (also
-// written `brevane::Error`), at the top level or inside inline modules, runs the
-// derive on it exactly as the compiler would (the declaration with its `derive`
-// attributes removed) and prints the generated code as Rust text. A compile
-// error is printed as `error: <message>` with the `file:line:col` of its span;
-// the exit status is 1 when any expansion reported one. `--tokens` prints the
+// written `brevane::Error`): after any item, inside inline modules and
+// function bodies (testing/find_derives.h). Runs the derive on each exactly as
+// the compiler would (the declaration with its `derive` attributes removed)
+// and prints the generated code as Rust text. A compile error is printed as
+// `error: <message>` with the `file:line:col` of its span, and so is an item
+// the tool cannot read; a derive in a macro's body, which the compiler
+// expands only where the macro is used, is a `note:`. `--tokens` prints the
 // raw output instead, one token a line with its span id and spacing, so that
 // two builds of the core can be compared token for token, spans included.
 //
 // Exit status: 0 when every expansion succeeded (an empty file has no items:
 // nothing is printed and the status is 0), 1 when one reported a compile
-// error or the file does not lex (not UTF-8, unbalanced delimiters), 2 when
-// the file cannot be read (missing, a directory, no permission) or the
-// arguments are wrong, 3 on an internal error.
+// error, an item could not be read or the file does not lex (not UTF-8,
+// unbalanced delimiters), 2 when the file cannot be read (missing, a
+// directory, no permission) or the arguments are wrong, 3 on an internal
+// error.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "find_derives.h"
 #include "lex/lexer.h"
 #include "lib.h"
 #include "parse/cursor.h"
@@ -41,44 +45,6 @@ using brevane::TokenRange;
 using brevane::TokenStream;
 using brevane::TokenTree;
 using brevane::TreeList;
-
-bool path_is_error_derive(const TokenStream& path) {
-    std::string text = brevane::to_string(path);
-    return text == "Error" || text == "brevane :: Error" || text == ":: brevane :: Error";
-}
-
-// `#[derive(A, brevane::Error)]`.
-bool is_error_derive(const TokenTree& brackets) {
-    TreeList inner(brackets.contents());
-    if (inner.size() != 2 || !inner[0].is_ident("derive") || !inner[1].is_group(Delimiter::Parenthesis)) {
-        return false;
-    }
-    TokenStream path;
-    for (const TokenTree& tree : inner[1].contents()) {
-        if (tree.is_punct(',')) {
-            if (path_is_error_derive(path)) {
-                return true;
-            }
-            path.clear();
-        } else {
-            path.push_back(tree);
-        }
-    }
-    return path_is_error_derive(path);
-}
-
-bool is_derive(const TokenTree& brackets) {
-    return !brackets.contents().empty() && brackets.contents().front().is_ident("derive");
-}
-
-bool is_type_keyword(const TreeList& stream, std::size_t i) {
-    if (i >= stream.size()) {
-        return false;
-    }
-    const TokenTree& t = stream[i];
-    return t.is_ident("struct") || t.is_ident("enum") ||
-           (t.is_ident("union") && i + 1 < stream.size() && stream[i + 1].is_ident());
-}
 
 void dump_tokens(TokenRange stream, int depth, std::string& out) {
     for (const TokenTree& t : stream) {
@@ -117,45 +83,24 @@ struct Expander {
         return file + ":" + std::to_string(range->start.line) + ":" + std::to_string(range->start.column);
     }
 
-    void scan(TokenRange items);
+    void run(const TokenStream& file);
     void expand(const TokenStream& declaration, brevane::Span at);
     bool report_compile_error(const TreeList& out, std::size_t& i);
 };
 
-// Items end at their first top-level `;` or brace group; inline modules are
-// searched too.
-void Expander::scan(TokenRange range) {
-    TreeList items(range);
-    std::size_t i = 0;
-    while (i < items.size()) {
-        std::size_t start = i;
-        bool derives = false;
-        TokenStream declaration;
-        while (i + 1 < items.size() && items[i].is_punct('#') && items[i + 1].is_group(Delimiter::Bracket)) {
-            derives = derives || is_error_derive(items[i + 1]);
-            if (!is_derive(items[i + 1])) {
-                declaration.push_back(items[i]);
-                declaration.push_back(items[i + 1]);
-            }
-            i += 2;
-        }
-        bool in_module = false;
-        bool type_item = false;
-        for (; i < items.size(); ++i) {
-            const TokenTree& t = items[i];
-            type_item = type_item || is_type_keyword(items, i);
-            in_module = in_module || t.is_ident("mod");
-            declaration.push_back(t);
-            if (t.is_punct(';') || t.is_group(Delimiter::Brace)) {
-                if (in_module && t.is_group(Delimiter::Brace)) {
-                    scan(t.contents());
-                }
-                ++i;
+void Expander::run(const TokenStream& file) {
+    for (const brevane::Finding& finding : brevane::find_derives(file)) {
+        switch (finding.kind) {
+            case brevane::Finding::Kind::Derive:
+                expand(finding.declaration, finding.at);
                 break;
-            }
-        }
-        if (derives && type_item) {
-            expand(declaration, items[start].span);
+            case brevane::Finding::Kind::Error:
+                std::cout << "error: " << finding.message << "\n  --> " << location(finding.at) << "\n";
+                ++errors;
+                break;
+            case brevane::Finding::Kind::Note:
+                std::cout << "note: " << finding.message << "\n  --> " << location(finding.at) << "\n";
+                break;
         }
     }
 }
@@ -166,7 +111,7 @@ bool Expander::report_compile_error(const TreeList& out, std::size_t& i) {
         !out[i + 7].is_group(Delimiter::Brace)) {
         return false;
     }
-    TreeList message(out[i + 7].contents());
+    const TreeList message(out[i + 7].contents());
     std::string text = message.empty()
                            ? ""
                            : brevane::string_literal_value(message[0]).value_or(std::string(message[0].text));
@@ -181,12 +126,12 @@ bool Expander::report_compile_error(const TreeList& out, std::size_t& i) {
 class Printer {
  public:
     void print(TokenRange range) {
-        TreeList stream(range);
+        const TreeList stream(range);
         // Asked once per stream: each `,` of match arms ends a line.
         bool arms = in_match_arms(stream);
         for (std::size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& t = stream[i];
-            if (t.is_group(Delimiter::Brace) && is_block(TreeList(t.contents()))) {
+            if (t.is_group(Delimiter::Brace) && is_block(t.contents())) {
                 word("{", false);
                 ++indent_;
                 newline();
@@ -228,9 +173,8 @@ class Printer {
  private:
     enum class Prev { None, Word, Open, Close, Glue, Punct };
 
-    static bool is_block(const TreeList& stream) {
-        for (std::size_t i = 0; i < stream.size(); ++i) {
-            const TokenTree& t = stream[i];
+    static bool is_block(TokenRange stream) {
+        for (const TokenTree& t : stream) {
             if (t.is_punct(';') || t.is_group(Delimiter::Brace) || (t.is_punct('=') && t.joint())) {
                 return true;
             }
@@ -315,8 +259,8 @@ void Expander::expand(const TokenStream& declaration, brevane::Span at) {
         std::cout << dump;
         return;
     }
+    const TreeList trees(out);
     TokenStream code;
-    TreeList trees(out);
     for (std::size_t i = 0; i < trees.size();) {
         if (!report_compile_error(trees, i)) {
             code.push_back(trees[i]);
@@ -376,7 +320,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        expander.scan(*tokens);
+        expander.run(*tokens);
     } catch (const std::exception& e) {
         std::cerr << "brevane-expand: internal error: " << e.what() << "\n";
         return 3;

@@ -17,8 +17,12 @@ namespace brevane {
 namespace {
 
 // Whether `text` is what the compiler's `Ident::new` takes, or
-// `Ident::new_raw` after `r#`.
+// `Ident::new_raw` after `r#`, or `$crate`: the compiler hands that over as
+// an identifier in tokens from a declarative macro's expansion.
 bool is_identifier_text(std::string_view text) {
+    if (text == "$crate") {
+        return true;
+    }
     std::string_view name = text;
     if (text.size() >= 2 && text[0] == 'r' && text[1] == '#') {
         name = text.substr(2);

@@ -31,6 +31,13 @@ expect "not UTF-8 names the place" 1 "latin1.rs:2:" "$dir/latin1.rs"
 printf '\377\376#\000[\000' >"$dir/utf16.rs"
 expect "UTF-16 byte order mark" 1 "invalid UTF-8" "$dir/utf16.rs"
 
+# An item the tool cannot read is an error at its place; the items after
+# it are still expanded.
+printf 'let x = 1;\n#[derive(Error)]\n#[error("e")]\npub struct S;\n' >"$dir/unreadable.rs"
+expect "unreadable item" 1 "error: expected an item, found \`let\`" "$dir/unreadable.rs"
+expect "unreadable item names the place" 1 "--> $dir/unreadable.rs:1:1" "$dir/unreadable.rs"
+expect "the item after it" 1 "impl ::core::error::Error for S" "$dir/unreadable.rs"
+
 : >"$dir/empty.rs"
 expect "empty file: no items, no output" 0 "" "$dir/empty.rs"
 if [ -n "$("$tool" "$dir/empty.rs" 2>&1)" ]; then

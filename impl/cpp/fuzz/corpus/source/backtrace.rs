@@ -1,3 +1,4 @@
+2
 #[error("by attribute")]
 pub struct ByAttribute {
     #[backtrace]

@@ -1,3 +1,4 @@
+0
 pub enum ConfigError {
     #[error("cannot read the configuration")]
     Io(#[from] io::Error),

@@ -1,3 +1,4 @@
+0
 /// A parse failure at `offset`.
 #[error("at {offset}: {message:>8}")]
 pub(crate) struct ParseError {

@@ -1,3 +1,4 @@
+3
 #[error("duplicate")]
 pub struct Duplicate {
     #[source]

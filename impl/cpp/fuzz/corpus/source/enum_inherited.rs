@@ -1,3 +1,4 @@
+1
 #[error("{0}")]
 enum Inherited {
     First(String),

@@ -1,3 +1,4 @@
+3
 #[error("{value} because {source}")]
 pub struct ValueAndSource<T, S> {
     value: T,

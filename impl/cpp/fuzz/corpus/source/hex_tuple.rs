@@ -1,2 +1,3 @@
+2
 #[error("hex {0:#x} and {1:?}")]
 pub struct HexValue<T: Copy, U = ()>(T, U);

@@ -1,0 +1,8 @@
+1
+#[error("by attribute")]
+pub struct ByAttribute {
+    #[backtrace]
+    trace: std::backtrace::Backtrace,
+    #[from]
+    source: Inner,
+}
