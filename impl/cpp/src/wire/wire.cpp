@@ -1,5 +1,6 @@
 #include "wire/wire.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -522,27 +523,43 @@ struct GrowableBuffer {
 };
 
 // Writes the record layout of core.h in one walk over the entries, which are
-// already in pre-order, checking each tree as it is written; the ends of the
-// open groups, kept in a fixed stack (the depth bound makes it enough), give
-// each tree's depth. Records go after room for the header, the text into a
-// buffer of its own that is copied behind the records at the end.
-// Identifiers' distinct texts are numbered as they are met, each looked up
-// once.
+// already in pre-order, checking each tree as it is written. The open groups,
+// kept in a fixed stack (the depth bound makes it enough), give each tree's
+// depth and count their children as the walk meets them; a group's record
+// gets its count when the group closes, so no stream is walked twice.
+// Records go after room for the header, the text into a buffer of its own
+// that is copied behind the records at the end. Identifiers' distinct texts
+// are numbered as they are met, each looked up once.
 class OutputEncoder {
  public:
     OutputEncoder() = default;
 
     void run(TokenRange stream, BrevaneOutput* output) {
-        // The ends of the groups around the next entry, innermost last.
-        const TokenTree* ends[BREVANE_MAX_OUTPUT_DEPTH];
+        // The groups around the next entry, innermost last.
+        OpenGroup open[BREVANE_MAX_OUTPUT_DEPTH];
         std::size_t depth = 0;
         std::size_t root_count = 0;
-        const TokenTree* end = stream.entries_end();
-        for (const TokenTree* at = stream.entries(); at < end; ++at) {
-            while (depth > 0 && ends[depth - 1] == at) {
-                --depth;
+        const TokenTree* const begin = stream.entries();
+        const TokenTree* const end = stream.entries_end();
+        // A record per entry: the records' room is known before the walk.
+        // The write position is a local, not a member, so that the stores
+        // into the buffer do not make the compiler reload it.
+        const std::size_t records_size =
+            sizeof(BrevaneOutputHeader) + static_cast<std::size_t>(end - begin) * sizeof(BrevaneRecord);
+        if (records_size > records_.capacity) {
+            records_.reserve(records_size);
+        }
+        std::uint8_t* const records = records_.data;
+        std::size_t written = sizeof(BrevaneOutputHeader);
+        for (const TokenTree* at = begin; at < end; ++at) {
+            while (depth > 0 && open[depth - 1].end == at) {
+                close(records, open[--depth]);
             }
-            root_count += depth == 0 ? 1 : 0;
+            if (depth == 0) {
+                ++root_count;
+            } else {
+                ++open[depth - 1].children;
+            }
             const TokenTree& tree = *at;
             BrevaneRecord record{};
             record.span = tree.span;
@@ -553,14 +570,8 @@ class OutputEncoder {
                     }
                     record.kind = BREVANE_RECORD_GROUP;
                     record.code = static_cast<std::uint8_t>(tree.delimiter);
-                    std::size_t children = 0;
-                    for (const TokenTree& child : tree.contents()) {
-                        static_cast<void>(child);
-                        ++children;
-                    }
-                    record.value = checked_count(children);
                     if (tree.extent != 0) {
-                        ends[depth++] = at + tree.width();
+                        open[depth++] = OpenGroup{at + tree.width(), written, 0};
                     }
                     break;
                 }
@@ -591,22 +602,22 @@ class OutputEncoder {
                 default:
                     throw_unencodable("token tree of unknown kind in the output");
             }
-            if (records_end_ + sizeof record > records_.capacity) {
-                records_.reserve(records_end_ + sizeof record);
-            }
-            std::memcpy(records_.data + records_end_, &record, sizeof record);
-            records_end_ += sizeof record;
+            std::memcpy(records + written, &record, sizeof record);
+            written += sizeof record;
         }
-        const std::size_t record_count = (records_end_ - sizeof(BrevaneOutputHeader)) / sizeof(BrevaneRecord);
+        while (depth > 0) {
+            close(records, open[--depth]);
+        }
+        const std::size_t record_count = static_cast<std::size_t>(end - begin);
         const BrevaneOutputHeader header{checked_count(root_count), checked_count(record_count), ident_count_,
                                          checked_count(text_len_)};
-        const std::size_t len = records_end_ + text_len_;
+        const std::size_t len = written + text_len_;
         if (len > records_.capacity) {
             records_.reserve(len);
         }
         std::memcpy(records_.data, &header, sizeof header);
         if (text_len_ != 0) {
-            std::memcpy(records_.data + records_end_, text_.data, text_len_);
+            std::memcpy(records_.data + written, text_.data, text_len_);
         }
         output->data = records_.release();
         output->len = len;
@@ -617,6 +628,19 @@ class OutputEncoder {
     // most fit at once, and allocations this small are the cheap kind.
     static constexpr std::size_t initial_records = 512;
     static constexpr std::size_t initial_text = 2048;
+
+    // A group being written: where its contents end, the offset of its
+    // record, and its children so far.
+    struct OpenGroup {
+        const TokenTree* end;
+        std::size_t record;
+        std::size_t children;
+    };
+
+    static void close(std::uint8_t* records, const OpenGroup& group) {
+        const std::uint32_t children = checked_count(group.children);
+        std::memcpy(records + group.record + offsetof(BrevaneRecord, value), &children, sizeof children);
+    }
 
     BREVANE_ALWAYS_INLINE static void check_text(std::size_t size) {
         if (size == 0) {
@@ -643,7 +667,6 @@ class OutputEncoder {
 
     IdentNumbers numbers_;
     GrowableBuffer records_{sizeof(BrevaneOutputHeader) + initial_records * sizeof(BrevaneRecord)};
-    std::size_t records_end_ = sizeof(BrevaneOutputHeader);
     GrowableBuffer text_{initial_text};
     std::size_t text_len_ = 0;
     std::uint32_t ident_count_ = 0;
