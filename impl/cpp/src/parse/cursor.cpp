@@ -297,15 +297,15 @@ Status Parser::descend() {
     return success();
 }
 
-Error Parser::error(std::string message) const {
+Error Parser::error(std::string_view message) const {
     const TokenTree* t = peek();
     if (t == nullptr) {
-        if (message.rfind("expected", 0) == 0) {
-            message = "unexpected end of input, " + message;
+        if (message.substr(0, 8) == "expected") {
+            return Error::at(end_span_, "unexpected end of input, " + std::string(message));
         }
-        return Error::at(end_span_, std::move(message));
+        return Error::at(end_span_, message);
     }
-    return Error::at(t->span, std::move(message));
+    return Error::at(t->span, message);
 }
 
 Lookahead Parser::lookahead() const {
@@ -366,7 +366,7 @@ Error Lookahead::error() const {
         }
         message += expected_[i];
     }
-    return input_->error(std::move(message));
+    return input_->error(message);
 }
 
 Status Parser::expect_end() const {
