@@ -45,8 +45,8 @@ bool peek_string_literal(const Parser& input) {
     return next != nullptr && is_string_literal(*next);
 }
 
-Error duplicate(const Attribute& later, std::string message) {
-    return Error::spanned(later.tokens(), std::move(message));
+Error duplicate(const Attribute& later, std::string_view message) {
+    return Error::spanned(later.tokens(), message);
 }
 
 // Nothing follows the literal, or only one trailing comma: no arguments.

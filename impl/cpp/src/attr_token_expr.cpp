@@ -72,10 +72,11 @@ Result<std::uint32_t> parse_field_index(const TokenTree& literal) {
     std::optional<IntegerLiteral> integer = parse_integer(literal.text);
     if (integer && !integer->suffix.empty()) {
         return Error::at(literal.span,
-                         "expected unsuffixed integer as field index, found `" + literal.text + "`");
+                         concat({"expected unsuffixed integer as field index, found `", literal.text, "`"}));
     }
-    return Error::at(literal.span, "field index `" + literal.text +
-                                       "` must be a decimal integer without leading zeros that fits in u32");
+    return Error::at(literal.span,
+                     concat({"field index `", literal.text,
+                             "` must be a decimal integer without leading zeros that fits in u32"}));
 }
 
 // `.0.1` arrives as `.` and the float literal `0.1`: two indices, or nothing.
@@ -266,8 +267,8 @@ class DepthCount {
 };
 
 Error too_deep(const TokenTree& tree) {
-    return Error::at(tree.span, "brevane: the expression nests more than " +
-                                    std::to_string(max_nesting_depth) + " levels deep");
+    return Error::at(tree.span, concat({"brevane: the expression nests more than ",
+                                        std::to_string(max_nesting_depth), " levels deep"}));
 }
 
 Status rewrite_tokens(Parser& input, bool begin_expr, std::size_t outer_units, TokenStream& out);

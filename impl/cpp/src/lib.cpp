@@ -56,8 +56,8 @@ int report(int status, const char* message, BrevaneOutput* output) {
 }
 
 std::string too_deep_message() {
-    return "brevane: the declaration nests groups more than " + std::to_string(brevane::max_nesting_depth) +
-           " levels deep";
+    return brevane::concat({"brevane: the declaration nests groups more than ",
+                            std::to_string(brevane::max_nesting_depth), " levels deep"});
 }
 
 int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Target& target,

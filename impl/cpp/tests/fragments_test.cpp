@@ -21,7 +21,7 @@ using testing::ParsedDeclaration;
 std::vector<Field> fields_of(const ParsedDeclaration& parsed) {
     auto input = Input::from_syntax(*parsed.declaration);
     if (!input.ok()) {
-        throw std::runtime_error(input.error().message);
+        throw std::runtime_error(std::string(input.error().message));
     }
     if (auto* item = input->as_struct()) {
         return item->fields;

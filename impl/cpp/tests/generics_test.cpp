@@ -16,7 +16,7 @@ using testing::parse_or_die;
 TypePtr type_of(const char* text) {
     auto type = parse_type_tokens(lex_or_die(text));
     if (!type.ok()) {
-        throw std::runtime_error(type.error().message);
+        throw std::runtime_error(std::string(type.error().message));
     }
     return *type;
 }

@@ -42,12 +42,12 @@ std::string dump(TokenRange stream) {
 
 std::string lexed_dump(std::string_view source) {
     Result<TokenStream> tokens = lex(source, call_site_span);
-    return tokens.ok() ? dump(*tokens) : "error: " + tokens.error().message;
+    return tokens.ok() ? dump(*tokens) : "error: " + std::string(tokens.error().message);
 }
 
 std::string lexed_text(std::string_view source) {
     Result<TokenStream> tokens = lex(source, call_site_span);
-    return tokens.ok() ? to_string(*tokens) : "error: " + tokens.error().message;
+    return tokens.ok() ? to_string(*tokens) : "error: " + std::string(tokens.error().message);
 }
 
 struct Case {

@@ -31,7 +31,7 @@ Built build(std::string_view source) {
     built.parsed = testing::parse_or_die(source);
     auto input = Input::from_syntax(*built.parsed->declaration);
     if (!input.ok()) {
-        throw std::runtime_error("model building failed: " + input.error().message + "\n" +
+        throw std::runtime_error("model building failed: " + std::string(input.error().message) + "\n" +
                                  std::string(source));
     }
     built.input = std::move(input).value();

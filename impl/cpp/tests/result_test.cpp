@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "tokens/token_pool.h"
+
 namespace brevane {
 namespace {
 
@@ -33,7 +35,7 @@ std::string describe(const Result<Tracked>& result) {
     if (result.ok()) {
         return "value:" + result->text;
     }
-    return "error:" + result.error().message + "@" + std::to_string(result.error().start);
+    return "error:" + std::string(result.error().message) + "@" + std::to_string(result.error().start);
 }
 
 TEST(Result, CopiesMovesAndAssignmentsKeepOneLiveValue) {
@@ -81,6 +83,32 @@ TEST(Result, WrongSideAccessIsAnInternalError) {
     EXPECT_THROW((void)std::move(error).value(), InternalError);
     EXPECT_EQ(std::move(value).value().text, "v");
     EXPECT_EQ(Tracked::live, 1);  // only `value` holds one
+}
+
+// An error keeps only a view of its message: the text must be its own copy,
+// in the pool current where it was made, not the caller's buffer.
+TEST(Result, ErrorMessageOutlivesTheTextItWasMadeFrom) {
+    TokenPool pool;
+    TokenPool::Scope scope(pool);
+    struct Case {
+        const char* name;
+        Error (*make)(std::string_view message);
+    };
+    const Case cases[] = {
+        {"at", [](std::string_view message) { return Error::at(3, message); }},
+        {"spanned", [](std::string_view message) { return Error::spanned(TokenRange(), message); }},
+        {"constructor", [](std::string_view message) { return Error(message, 3, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string buffer = "expected a long enough message to live on the heap";
+        Result<Tracked> result = c.make(buffer);
+        buffer.assign(buffer.size(), 'x');
+        buffer.shrink_to_fit();
+        Result<Tracked> copied = result;
+        EXPECT_EQ(result.error().message, "expected a long enough message to live on the heap");
+        EXPECT_EQ(copied.error().message, result.error().message);
+    }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ Outcome scan(const TokenStream& tokens, const SourceMap& map) {
     if (out.ok) {
         out.rest = to_string(input.parse_rest());
     } else {
-        out.error = status.error().message + " @ " + location(map, status.error().start);
+        out.error = std::string(status.error().message) + " @ " + location(map, status.error().start);
     }
     return out;
 }

@@ -70,7 +70,7 @@ TokenStream lex_or_die(std::string_view source, SourceMap* map) {
     SourceMap local;
     auto result = lex(source, map != nullptr ? *map : local);
     if (!result.ok()) {
-        throw std::runtime_error("test input does not lex: " + result.error().message + "\n" +
+        throw std::runtime_error("test input does not lex: " + std::string(result.error().message) + "\n" +
                                  std::string(source));
     }
     return std::move(result).value();
@@ -172,8 +172,8 @@ std::unique_ptr<ParsedDeclaration> parse_or_die(std::string_view source, std::st
     }
     auto declaration = parse_declaration(parsed->tokens);
     if (!declaration.ok()) {
-        throw std::runtime_error("test input does not parse: " + declaration.error().message + " at " +
-                                 location(parsed->map, declaration.error().start) + "\n" +
+        throw std::runtime_error("test input does not parse: " + std::string(declaration.error().message) +
+                                 " at " + location(parsed->map, declaration.error().start) + "\n" +
                                  std::string(source));
     }
     parsed->declaration = std::make_unique<Declaration>(std::move(declaration).value());

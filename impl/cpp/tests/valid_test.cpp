@@ -27,7 +27,7 @@ Checked check(std::string_view source) {
     checked.parsed = testing::parse_or_die(source);
     auto input = Input::from_syntax(*checked.parsed->declaration);
     if (!input.ok()) {
-        throw std::runtime_error("model building failed: " + input.error().message + "\n" +
+        throw std::runtime_error("model building failed: " + std::string(input.error().message) + "\n" +
                                  std::string(source));
     }
     checked.status = validate(*input, Target{});

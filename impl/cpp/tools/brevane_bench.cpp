@@ -221,7 +221,8 @@ int run_scaling(std::size_t n, const std::string& only) {
             std::size_t size = k == 0 ? n : 10 * n;
             auto lexed = brevane::lex(shape.text(size), brevane::call_site_span);
             if (!lexed.ok()) {
-                std::fprintf(stderr, "%s: lex failed: %s\n", shape.name, lexed.error().message.c_str());
+                std::fprintf(stderr, "%s: lex failed: %s\n", shape.name,
+                             std::string(lexed.error().message).c_str());
                 return 1;
             }
             std::vector<std::uint8_t> bytes = brevane::encode(*lexed);
@@ -254,7 +255,7 @@ int main(int argc, char** argv) {
     for (std::size_t fields : sizes) {
         auto lexed = brevane::lex(declaration_text(fields), brevane::call_site_span);
         if (!lexed.ok()) {
-            std::fprintf(stderr, "lex failed: %s\n", lexed.error().message.c_str());
+            std::fprintf(stderr, "lex failed: %s\n", std::string(lexed.error().message).c_str());
             return 1;
         }
         std::vector<std::uint8_t> bytes = brevane::encode(*lexed);

@@ -83,15 +83,15 @@ Status Attribute::require_bare_path() const {
         case Kind::Path:
             return success();
         case Kind::List:
-            return Error::at(list->span,
-                             "unexpected token in attribute: #[" + path_text(*this) + "] takes no arguments");
+            return Error::at(list->span, concat({"unexpected token in attribute: #[", path_text(*this),
+                                                 "] takes no arguments"}));
         case Kind::NameValue:
-            return Error::at(eq->span,
-                             "unexpected token in attribute: #[" + path_text(*this) + "] takes no value");
+            return Error::at(eq->span, concat({"unexpected token in attribute: #[", path_text(*this),
+                                               "] takes no value"}));
         case Kind::Other:
             break;
     }
-    return Error::spanned(tokens(), "expected #[" + path_text(*this) + "]");
+    return Error::spanned(tokens(), concat({"expected #[", path_text(*this), "]"}));
 }
 
 Result<const TokenTree*> Attribute::require_list() const {
@@ -99,15 +99,15 @@ Result<const TokenTree*> Attribute::require_list() const {
         case Kind::List:
             return list;
         case Kind::Path:
-            return Error::spanned(
-                path, "expected attribute arguments in parentheses: #[" + path_text(*this) + "(...)]");
+            return Error::spanned(path, concat({"expected attribute arguments in parentheses: #[",
+                                                path_text(*this), "(...)]"}));
         case Kind::NameValue:
-            return Error::at(eq->span, "expected parentheses: #[" + path_text(*this) + "(...)]");
+            return Error::at(eq->span, concat({"expected parentheses: #[", path_text(*this), "(...)]"}));
         case Kind::Other:
             break;
     }
-    return Error::spanned(tokens(),
-                          "expected attribute arguments in parentheses: #[" + path_text(*this) + "(...)]");
+    return Error::spanned(
+        tokens(), concat({"expected attribute arguments in parentheses: #[", path_text(*this), "(...)]"}));
 }
 
 Result<NodeList<Attribute>> parse_outer_attributes(Parser& input) {

@@ -20,7 +20,7 @@ std::string code(std::string_view text) {
 }
 
 std::string expected_code(std::string_view text) {
-    return "expected " + code(text);
+    return concat({"expected `", text, "`"});
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ Result<TokenTree> Parser::parse_plain_ident() {
     if (!peek_plain_ident()) {
         const TokenTree* t = peek();
         if (t != nullptr && t->is_ident()) {
-            return error("expected identifier, found keyword `" + t->text + "`");
+            return error(concat({"expected identifier, found keyword `", t->text, "`"}));
         }
         return error("expected identifier");
     }
@@ -297,15 +297,15 @@ Status Parser::descend() {
     return success();
 }
 
-Error Parser::error(std::string message) const {
+Error Parser::error(std::string_view message) const {
     const TokenTree* t = peek();
     if (t == nullptr) {
-        if (message.rfind("expected", 0) == 0) {
-            message = "unexpected end of input, " + message;
+        if (message.substr(0, 8) == "expected") {
+            return Error::at(end_span_, concat({"unexpected end of input, ", message}));
         }
-        return Error::at(end_span_, std::move(message));
+        return Error::at(end_span_, message);
     }
-    return Error::at(t->span, std::move(message));
+    return Error::at(t->span, message);
 }
 
 Lookahead Parser::lookahead() const {
@@ -357,7 +357,7 @@ Error Lookahead::error() const {
         throw InternalError("lookahead error without alternatives");
     }
     if (expected_.size() == 1) {
-        return input_->error("expected " + expected_.front());
+        return input_->error(concat({"expected ", expected_.front()}));
     }
     std::string message = "expected one of ";
     for (std::size_t i = 0; i < expected_.size(); ++i) {
@@ -366,7 +366,7 @@ Error Lookahead::error() const {
         }
         message += expected_[i];
     }
-    return input_->error(std::move(message));
+    return input_->error(message);
 }
 
 Status Parser::expect_end() const {

@@ -132,7 +132,7 @@ class Parser {
     Status descend();
     void ascend() { --depth_; }
 
-    Error error(std::string message) const;
+    Error error(std::string_view message) const;
     Lookahead lookahead() const;
     // "unexpected token" at the first leftover token, if any.
     Status expect_end() const;
@@ -167,7 +167,7 @@ class Lookahead {
 
     Error error() const;
     // Where a message has its own wording: the same position rules.
-    Error error(std::string message) const { return input_->error(std::move(message)); }
+    Error error(std::string_view message) const { return input_->error(message); }
 
  private:
     bool record(bool matched, std::string what);

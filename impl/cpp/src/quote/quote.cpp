@@ -154,11 +154,11 @@ class Instantiation {
         }
         for (std::size_t i = 0; i < count; ++i) {
             if (!bound_[i].found) {
-                fail("quote template names unbound #" + std::string(templ_.names[i].text.view()) + ": ");
+                fail({"quote template names unbound #", templ_.names[i].text, ": "});
             }
         }
         if (unused != nullptr) {
-            fail("quote template never uses #" + std::string(unused->name) + ": ");
+            fail({"quote template never uses #", unused->name, ": "});
         }
     }
 
@@ -273,13 +273,13 @@ class Instantiation {
                 continue;
             }
             if (count != no_iteration && count != bound.list_size) {
-                fail("quote repetition over lists of unequal length (#" +
-                     std::string(templ_.names[steps[k].index].text.view()) + "): ");
+                fail({"quote repetition over lists of unequal length (#", templ_.names[steps[k].index].text,
+                      "): "});
             }
             count = bound.list_size;
         }
         if (count == no_iteration) {
-            fail("quote repetition names no list binding: ");
+            fail({"quote repetition names no list binding: "});
         }
         return count;
     }
@@ -291,8 +291,7 @@ class Instantiation {
             return TokenRange(bound.trees, bound.trees + bound.size);
         }
         if (iteration == no_iteration) {
-            fail("quote list #" + std::string(templ_.names[step.index].text.view()) +
-                 " used outside a repetition: ");
+            fail({"quote list #", templ_.names[step.index].text, " used outside a repetition: "});
         }
         return (*bound.list)[iteration];
     }
@@ -305,7 +304,12 @@ class Instantiation {
         }
     }
 
-    [[noreturn]] void fail(const std::string& what) const { throw InternalError(what + templ_.text); }
+    // `what`, then the template's text.
+    [[noreturn]] void fail(std::initializer_list<std::string_view> what) const {
+        std::string message = concat(what);
+        message += templ_.text;
+        throw InternalError(std::move(message));
+    }
 
     const CompiledTemplate& templ_;
     Span span_;

@@ -223,8 +223,8 @@ class TemplateReader {
     }
 
     [[noreturn]] void fail(const char* what) const {
-        throw InternalError("quote template has " + std::string(what) + " at byte " + std::to_string(pos_) +
-                            ": " + std::string(text_));
+        throw InternalError(
+            concat({"quote template has ", what, " at byte ", std::to_string(pos_), ": ", text_}));
     }
 
     std::string_view text_;

@@ -156,9 +156,14 @@ class Reader {
 
  private:
     int at(std::size_t i) const { return i < text_.size() ? static_cast<unsigned char>(text_[i]) : -1; }
-    bool fail(std::size_t offset, std::string message) {
-        problem = LiteralProblem{std::move(message), offset};
+    bool fail(std::size_t offset, std::string_view message) {
+        problem.message.assign(message.data(), message.size());
+        problem.offset = offset;
         return false;
+    }
+    // A message of several pieces, joined only here.
+    bool fail(std::size_t offset, std::initializer_list<std::string_view> pieces) {
+        return fail(offset, concat(pieces));
     }
     bool read_quoted(std::size_t open, const QuoteRules& rules, LiteralKind quoted_kind);
     bool read_raw(std::size_t r, const QuoteRules& rules, LiteralKind raw_kind);
@@ -235,13 +240,13 @@ BREVANE_ALWAYS_INLINE bool is_plain_body_char(char c) {
 // One unescaped byte of a string body; a CR counts only before an LF.
 bool Reader::read_body_char(std::size_t i, const QuoteRules& rules, bool raw) {
     int c = at(i);
-    // The kind's name is built only for an error: this runs once per byte.
-    auto what = [&] { return std::string(raw ? "raw " : "") + rules.what; };
+    // The kind's name is joined only for an error: this runs once per byte.
+    const char* raw_prefix = raw ? "raw " : "";
     if (c == '\r' && at(i + 1) != '\n') {
-        return fail(i, "bare CR not allowed in " + what() + (raw ? "" : ", use \\r instead"));
+        return fail(i, {"bare CR not allowed in ", raw_prefix, rules.what, raw ? "" : ", use \\r instead"});
     }
     if (c >= 0x80 && rules.ascii_only) {
-        return fail(i, "non-ASCII character in " + what() + " literal");
+        return fail(i, {"non-ASCII character in ", raw_prefix, rules.what, " literal"});
     }
     if (c == 0 && rules.forbid_nul) {
         return fail(i, nul_message);
@@ -260,7 +265,7 @@ bool Reader::read_quoted(std::size_t open, const QuoteRules& rules, LiteralKind 
         close += text_[close] == '\\' ? 2 : 1;
     }
     if (close >= text_.size()) {
-        return fail(open, std::string("unterminated double quote ") + rules.what);
+        return fail(open, {"unterminated double quote ", rules.what});
     }
     std::size_t i = open + 1;
     while (i < close) {
@@ -304,8 +309,8 @@ bool Reader::read_raw(std::size_t r, const QuoteRules& rules, LiteralKind raw_ki
         if (at(i) < 0) {
             return fail(r, "unterminated raw string");
         }
-        return fail(i, "found invalid character; only `#` is allowed in raw string delimitation: " +
-                           describe(text_, i));
+        return fail(i, {"found invalid character; only `#` is allowed in raw string delimitation: ",
+                        describe(text_, i)});
     }
     std::size_t body = i + 1;
     std::size_t close = body;
@@ -366,8 +371,8 @@ bool Reader::read_quote_char(std::size_t open, const QuoteRules& rules, LiteralK
     } else {
         int c = at(i);
         if (c == '\n' || c == '\r' || c == '\t' || c == '\'') {
-            return fail(i, std::string(byte ? "byte" : "character") + " constant must be escaped: `" +
-                               describe(text_, i) + "`");
+            return fail(
+                i, {byte ? "byte" : "character", " constant must be escaped: `", describe(text_, i), "`"});
         }
         if (c >= 0x80 && byte) {
             return fail(i, "non-ASCII character in byte literal");
@@ -414,7 +419,7 @@ bool Reader::read_escape(std::size_t& i, std::size_t limit, const QuoteRules& ru
     if (e < 0) {
         return fail(i, "unterminated escape");
     }
-    return fail(i, "unknown character escape: `" + describe(text_, i + 1) + "`");
+    return fail(i, {"unknown character escape: `", describe(text_, i + 1), "`"});
 }
 
 bool Reader::read_hex_escape(std::size_t& i, std::size_t limit, const QuoteRules& rules) {
@@ -425,7 +430,7 @@ bool Reader::read_hex_escape(std::size_t& i, std::size_t limit, const QuoteRules
         }
         int digit = hex_value(at(k));
         if (digit < 0) {
-            return fail(k, "invalid character in numeric character escape: `" + describe(text_, k) + "`");
+            return fail(k, {"invalid character in numeric character escape: `", describe(text_, k), "`"});
         }
         value = value * 16 + static_cast<unsigned>(digit);
     }
@@ -442,7 +447,7 @@ bool Reader::read_hex_escape(std::size_t& i, std::size_t limit, const QuoteRules
 
 bool Reader::read_unicode_escape(std::size_t& i, std::size_t limit, const QuoteRules& rules) {
     if (!rules.unicode_escape) {
-        return fail(i, std::string("unicode escape in ") + rules.what);
+        return fail(i, {"unicode escape in ", rules.what});
     }
     std::size_t k = i + 2;
     if (k >= limit || at(k) != '{') {
@@ -463,7 +468,7 @@ bool Reader::read_unicode_escape(std::size_t& i, std::size_t limit, const QuoteR
             continue;
         }
         if (digit < 0) {
-            return fail(k, "invalid character in unicode escape: `" + describe(text_, k) + "`");
+            return fail(k, {"invalid character in unicode escape: `", describe(text_, k), "`"});
         }
         if (++digits <= 6) {
             value = value * 16 + static_cast<std::uint32_t>(digit);
@@ -562,7 +567,7 @@ bool Reader::read_number() {
         }
     }
     if (is_float && base != NumberBase::Decimal) {
-        return fail(0, std::string(base_name) + " float literal is not supported");
+        return fail(0, {base_name, " float literal is not supported"});
     }
     if (!check_base_digits(base == NumberBase::Decimal ? 0 : 2, digits_end)) {
         return false;
@@ -576,7 +581,7 @@ bool Reader::check_base_digits(std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
         int c = at(k);
         if (c != '_' && hex_value(c) >= limit) {
-            return fail(k, "invalid digit for a base " + std::to_string(limit) + " literal");
+            return fail(k, {"invalid digit for a base ", std::to_string(limit), " literal"});
         }
     }
     return true;

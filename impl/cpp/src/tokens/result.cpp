@@ -1,5 +1,7 @@
 #include "tokens/result.h"
 
+#include "tokens/token_pool.h"
+
 namespace brevane {
 
 namespace {
@@ -15,21 +17,15 @@ Span last_span(TokenRange tokens) {
 
 }  // namespace
 
-Error::Error() = default;
-Error::Error(std::string message, Span start, Span end)
-    : message(std::move(message)), start(start), end(end) {}
-Error::Error(const Error& other) = default;
-Error::Error(Error&& other) noexcept = default;
-Error& Error::operator=(const Error& other) = default;
-Error& Error::operator=(Error&& other) noexcept = default;
-Error::~Error() = default;
+Error::Error(std::string_view message, Span start, Span end)
+    : message(make_text(message).view()), start(start), end(end) {}
 
-Error Error::at(Span span, std::string message) {
-    return Error{std::move(message), span, span};
+Error Error::at(Span span, std::string_view message) {
+    return Error{message, span, span};
 }
 
-Error Error::spanned(TokenRange tokens, std::string message) {
-    return Error{std::move(message), first_span(tokens), last_span(tokens)};
+Error Error::spanned(TokenRange tokens, std::string_view message) {
+    return Error{message, first_span(tokens), last_span(tokens)};
 }
 
 InternalError::InternalError(std::string message) : message_(std::move(message)) {}
@@ -39,7 +35,7 @@ const char* InternalError::what() const noexcept {
 }
 
 void throw_value_of_error(const Error& error) {
-    throw InternalError("Result::value() on an error: " + error.message);
+    throw InternalError("Result::value() on an error: " + std::string(error.message));
 }
 
 void throw_error_of_success() {

@@ -8,32 +8,32 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "tokens/token.h"
 
 namespace brevane {
 
-// Its special members are out of line: every `Result<T>` of every `T`
-// copies, moves and destroys an `Error` on its failure path, and inline
-// string code there, with its cleanups, would swell each fallible call site.
+// A plain value that copies as bytes: its message is stored in the thread's
+// current `TokenPool`, as token text is, so an error lives as long as the
+// tokens it points at. Every fallible call copies and drops a `Result` on its
+// failure path; with nothing to free there, that path is a few stores, not
+// calls into string code and their cleanups.
 struct Error {
-    Error();
-    Error(std::string message, Span start, Span end);
-    Error(const Error& other);
-    Error(Error&& other) noexcept;
-    Error& operator=(const Error& other);
-    Error& operator=(Error&& other) noexcept;
-    ~Error();
+    Error() = default;
+    Error(std::string_view message, Span start, Span end);
 
-    std::string message;
+    std::string_view message;
     Span start = call_site_span;
     Span end = call_site_span;
 
-    static Error at(Span span, std::string message);
+    static Error at(Span span, std::string_view message);
     // From the first to the last token of `tokens`; the call site when empty.
-    static Error spanned(TokenRange tokens, std::string message);
+    static Error spanned(TokenRange tokens, std::string_view message);
 };
+
+static_assert(std::is_trivially_copyable<Error>::value, "an error is copied as bytes");
 
 // A broken invariant of the core itself, never a user mistake.
 // Holds its own message: the standard error classes would bring their
@@ -63,7 +63,6 @@ class [[nodiscard]] Result {
     // moved once into the result, not once into a parameter and again.
     Result(T&& value) : ok_(true) { new (&value_) T(std::move(value)); }
     Result(const T& value) : ok_(true) { new (&value_) T(value); }
-    Result(Error&& error) : ok_(false) { new (&error_) Error(std::move(error)); }
     Result(const Error& error) : ok_(false) { new (&error_) Error(error); }
     Result(Result&& other) noexcept : ok_(other.ok_) { construct_from(std::move(other)); }
     Result(const Result& other) : ok_(other.ok_) { construct_from(other); }
@@ -101,12 +100,10 @@ class [[nodiscard]] Result {
         }
         return error_;
     }
-    Error&& error() && {
-        if (ok_) {
-            throw_error_of_success();
-        }
-        return std::move(error_);
-    }
+
+    // For the macros below, which have just tested `ok()`.
+    const Error& unchecked_error() const { return error_; }
+    T&& unchecked_value() { return std::move(value_); }
 
  private:
     T& checked() {
@@ -121,15 +118,13 @@ class [[nodiscard]] Result {
         if (ok_) {
             new (&value_) T(std::forward<Other>(other).value_);
         } else {
-            new (&error_) Error(std::forward<Other>(other).error_);
+            new (&error_) Error(other.error_);
         }
     }
 
     void destroy() {
         if (ok_) {
             value_.~T();
-        } else {
-            error_.~Error();
         }
     }
 
@@ -149,18 +144,18 @@ inline Status success() {
 }  // namespace brevane
 
 // Propagates the error of a `Result` expression; otherwise yields nothing.
-#define BREVANE_TRY(expr)                                  \
-    do {                                                   \
-        auto brevane_try_result_ = (expr);                 \
-        if (!brevane_try_result_.ok()) {                   \
-            return std::move(brevane_try_result_).error(); \
-        }                                                  \
+#define BREVANE_TRY(expr)                                 \
+    do {                                                  \
+        auto brevane_try_result_ = (expr);                \
+        if (!brevane_try_result_.ok()) {                  \
+            return brevane_try_result_.unchecked_error(); \
+        }                                                 \
     } while (false)
 
 // Declares `var` from the value of a `Result` expression, or returns its error.
-#define BREVANE_TRY_ASSIGN(var, expr)            \
-    auto var##_result_ = (expr);                 \
-    if (!var##_result_.ok()) {                   \
-        return std::move(var##_result_).error(); \
-    }                                            \
-    auto var = std::move(var##_result_).value()
+#define BREVANE_TRY_ASSIGN(var, expr)           \
+    auto var##_result_ = (expr);                \
+    if (!var##_result_.ok()) {                  \
+        return var##_result_.unchecked_error(); \
+    }                                           \
+    auto var = var##_result_.unchecked_value()

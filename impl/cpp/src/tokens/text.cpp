@@ -18,4 +18,17 @@ std::string operator+(Text a, const char* b) {
     return std::string(a.view()) + b;
 }
 
+std::string concat(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) {
+        size += piece.size();
+    }
+    std::string out;
+    out.reserve(size);
+    for (std::string_view piece : pieces) {
+        out += piece;
+    }
+    return out;
+}
+
 }  // namespace brevane

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -58,5 +59,9 @@ class Text {
     const char* data_;
     std::uint32_t size_;
 };
+
+// The pieces one after another. For messages: a chain of `+` makes and
+// frees a string per piece, each with its cleanup at the call site.
+std::string concat(std::initializer_list<std::string_view> pieces);
 
 }  // namespace brevane
