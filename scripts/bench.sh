@@ -5,7 +5,8 @@
 #     compiler processes alone;
 #  2. macro expansion of a generated crate of error types, with the derive
 #     and with the same impls written by hand (rustc's expand_crate pass):
-#     per derive = (derive - hand) / number of derives.
+#     per derive = (derive - hand) / number of derives;
+#  3. with valgrind installed, the same expansion in instructions.
 #
 #   bash scripts/bench.sh [TYPES]      (default 200 error types)
 #
@@ -154,3 +155,33 @@ hand_ms=$(expand_ms "$work/expand-hand")
 printf '\nexpansion of %s error types (rustc expand_crate, debug, median of %s)\n' "$types" "$reps"
 printf '  derive %s ms, hand-written %s ms: %s us per derive\n' "$derive_ms" "$hand_ms" \
     "$(awk "BEGIN { printf \"%.1f\", ($derive_ms - $hand_ms) * 1000 / $types }")"
+
+# --- 3. expansion in instructions ------------------------------------------
+# Times on a shared machine spread by more than the differences worth
+# knowing; callgrind's count of the instructions inside rustc's expand_crate
+# is the same on every run, so two builds of the derive compare exactly.
+if command -v valgrind >/dev/null; then
+    cat >"$work/count-expand" <<'SH'
+#!/bin/sh
+# RUSTC_WORKSPACE_WRAPPER: counts the bench crate's expand_crate only.
+case " $* " in
+*" --crate-name bench_"*)
+    exec valgrind --tool=callgrind --callgrind-out-file="$COUNT_OUT" \
+        --toggle-collect='*MacroExpander*expand_crate*' "$@" 2>/dev/null ;;
+esac
+exec "$@"
+SH
+    chmod +x "$work/count-expand"
+    count() { # DIR: instructions in expand_crate
+        local dir=$1
+        touch "$dir/src/lib.rs"
+        COUNT_OUT="$dir/expand.callgrind" RUSTC_WORKSPACE_WRAPPER="$work/count-expand" \
+            cargo check --quiet -j"$jobs" --manifest-path "$dir/Cargo.toml" --target-dir "$dir/target"
+        awk '/^summary:/ { print $2 }' "$dir/expand.callgrind"
+    }
+    derive_ir=$(count "$work/expand-derive")
+    hand_ir=$(count "$work/expand-hand")
+    printf '\nexpansion of %s error types in instructions (callgrind, expand_crate)\n' "$types"
+    printf '  derive %s, hand-written %s: %s per derive\n' "$derive_ir" "$hand_ir" \
+        "$(awk "BEGIN { printf \"%.0f\", ($derive_ir - $hand_ir) / $types }")"
+fi
