@@ -12,6 +12,21 @@ namespace {
 using testing::lex_or_die;
 using testing::loose;
 
+struct ShapeCase {
+    const char* type;
+    bool expected;
+};
+
+// Parses each case's type and checks what `is_shape` says of it.
+template <std::size_t N>
+void expect_shapes(bool (*is_shape)(const Type&), const ShapeCase (&cases)[N]) {
+    for (const ShapeCase& c : cases) {
+        auto type = parse_type_tokens(lex_or_die(c.type));
+        ASSERT_TRUE(type.ok()) << c.type << ": " << type.error().message;
+        EXPECT_EQ(c.expected, is_shape(**type)) << c.type;
+    }
+}
+
 TEST(TypeShape, RecognisesOptionByItsLastSegmentOnly) {
     struct Case {
         const char* type;
@@ -42,11 +57,7 @@ TEST(TypeShape, RecognisesOptionByItsLastSegmentOnly) {
 }
 
 TEST(TypeShape, TypeIsBacktrace) {
-    struct Case {
-        const char* type;
-        bool expected;
-    };
-    const Case cases[] = {
+    const ShapeCase cases[] = {
         {"Backtrace", true},
         {"std::backtrace::Backtrace", true},
         {"errors::Backtrace", true},
@@ -63,19 +74,11 @@ TEST(TypeShape, TypeIsBacktrace) {
         {"[Backtrace]", false},
         {"(Backtrace,)", false},
     };
-    for (const Case& c : cases) {
-        auto type = parse_type_tokens(lex_or_die(c.type));
-        ASSERT_TRUE(type.ok()) << c.type << ": " << type.error().message;
-        EXPECT_EQ(c.expected, type_is_backtrace(**type)) << c.type;
-    }
+    expect_shapes(type_is_backtrace, cases);
 }
 
 TEST(TypeShape, TypeIsSpelledBacktrace) {
-    struct Case {
-        const char* type;
-        bool expected;
-    };
-    const Case cases[] = {
+    const ShapeCase cases[] = {
         {"Backtrace", true},
         {"std::backtrace::Backtrace", true},
         {"Option<Backtrace>", true},
@@ -86,19 +89,11 @@ TEST(TypeShape, TypeIsSpelledBacktrace) {
         {"&Backtrace", false},
         {"Trace", false},
     };
-    for (const Case& c : cases) {
-        auto type = parse_type_tokens(lex_or_die(c.type));
-        ASSERT_TRUE(type.ok()) << c.type << ": " << type.error().message;
-        EXPECT_EQ(c.expected, type_is_spelled_backtrace(**type)) << c.type;
-    }
+    expect_shapes(type_is_spelled_backtrace, cases);
 }
 
 TEST(TypeShape, TypeIsLocation) {
-    struct Case {
-        const char* type;
-        bool expected;
-    };
-    const Case cases[] = {
+    const ShapeCase cases[] = {
         {"&'static Location<'static>", true},
         {"&'static core::panic::Location<'static>", true},
         {"&'a std::panic::Location<'a>", true},
@@ -113,11 +108,7 @@ TEST(TypeShape, TypeIsLocation) {
         {"&'static Box<Location<'static>>", false},
         {"&'static location::Place", false},
     };
-    for (const Case& c : cases) {
-        auto type = parse_type_tokens(lex_or_die(c.type));
-        ASSERT_TRUE(type.ok()) << c.type << ": " << type.error().message;
-        EXPECT_EQ(c.expected, type_is_location(**type)) << c.type;
-    }
+    expect_shapes(type_is_location, cases);
 }
 
 }  // namespace

@@ -166,52 +166,9 @@ void TokenStream::push_group(Delimiter delimiter, Span span, TokenRange contents
     close_group(group);
 }
 
-TokenList::TokenList(TokenList&& other) noexcept
-    : entries_(std::move(other.entries_)),
-      ends_(other.ends_),
-      size_(other.size_),
-      capacity_(other.capacity_) {
-    other.ends_ = nullptr;
-    other.size_ = 0;
-    other.capacity_ = 0;
-}
-
-TokenList& TokenList::operator=(TokenList&& other) noexcept {
-    if (this != &other) {
-        std::free(ends_);
-        entries_ = std::move(other.entries_);
-        ends_ = other.ends_;
-        size_ = other.size_;
-        capacity_ = other.capacity_;
-        other.ends_ = nullptr;
-        other.size_ = 0;
-        other.capacity_ = 0;
-    }
-    return *this;
-}
-
-TokenList::~TokenList() {
-    std::free(ends_);
-}
-
-void TokenList::reserve(std::size_t elements) {
-    if (elements <= capacity_) {
-        return;
-    }
-    void* moved = std::realloc(ends_, elements * sizeof(std::size_t));
-    if (moved == nullptr) {
-        throw std::bad_alloc();
-    }
-    ends_ = static_cast<std::size_t*>(moved);
-    capacity_ = elements;
-}
-
 void TokenList::push_back(TokenRange element) {
-    if (size_ == capacity_) {
-        reserve(capacity_ < 4 ? 8 : 2 * capacity_);
-    }
     entries_.append(element);
-    ends_[size_++] = entries_.entry_count();
+    ends_.push_back(entries_.entry_count());
 }
 
 void TokenList::push_back(const TokenTree& tree) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "tokens/always_inline.h"
 #include "tokens/text.h"
@@ -209,26 +210,23 @@ class TokenList {
     TokenList() = default;
     TokenList(const TokenList&) = delete;
     TokenList& operator=(const TokenList&) = delete;
-    TokenList(TokenList&& other) noexcept;
-    TokenList& operator=(TokenList&& other) noexcept;
-    ~TokenList();
+    TokenList(TokenList&& other) noexcept = default;
+    TokenList& operator=(TokenList&& other) noexcept = default;
 
     // A copy of `element` as the next element.
     void push_back(TokenRange element);
     // `tree` with its contents (a tree in an array, or one that is no group).
     void push_back(const TokenTree& tree);
-    void reserve(std::size_t elements);
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    void reserve(std::size_t elements) { ends_.reserve(elements); }
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
     // Valid until the next element is added.
     TokenRange operator[](std::size_t i) const;
 
  private:
     TokenStream entries_;
     // Where each element's entries end.
-    std::size_t* ends_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    std::vector<std::size_t> ends_;
 };
 
 std::string to_string(const TokenTree& tree);
