@@ -4,13 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
 #include "quote/template.h"
 #include "tokens/always_inline.h"
+#include "tokens/process_lock.h"
 #include "tokens/result.h"
 #include "tokens/text_table.h"
 #include "tokens/token_pool.h"
@@ -38,18 +37,24 @@ class TemplateCache {
         if (const Entry* found = find(bucket.load(std::memory_order_acquire), text, hash)) {
             return found->compiled;
         }
-        std::lock_guard<std::mutex> lock(miss_mutex());
+        ProcessLock lock(miss_mutex());
         const Entry* head = bucket.load(std::memory_order_relaxed);
         if (const Entry* found = find(head, text, hash)) {
             return found->compiled;
         }
-        // A template that fails to read throws here and is freed.
-        std::unique_ptr<Entry> entry(new Entry());
-        read_template(text, entry->compiled);
+        Entry* entry = new Entry();
+        try {
+            read_template(text, entry->compiled);
+        } catch (...) {
+            // A template that fails to read is a broken invariant of the
+            // core, reported by the entry's guard; the entry is not kept.
+            delete entry;
+            throw;
+        }
         entry->hash = hash;
         entry->next = head;
-        bucket.store(entry.get(), std::memory_order_release);
-        return entry.release()->compiled;
+        bucket.store(entry, std::memory_order_release);
+        return entry->compiled;
     }
 
  private:
@@ -72,8 +77,8 @@ class TemplateCache {
     }
 
     // Made on the first miss and never destroyed, like the entries.
-    static std::mutex& miss_mutex() {
-        static std::mutex& mutex = *new std::mutex();
+    static ProcessMutex& miss_mutex() {
+        static ProcessMutex& mutex = new_process_mutex();
         return mutex;
     }
 

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <utility>
+
+#include "tokens/process_lock.h"
 
 namespace brevane {
 
@@ -21,7 +22,7 @@ thread_local TokenPool* current_pool = nullptr;
 // variable's storage before running its destructor). Made on first use and
 // never destroyed, so a thread still running at exit can use it.
 struct FallbackPool {
-    std::mutex mutex;
+    ProcessMutex& mutex = new_process_mutex();
     TokenPool pool;
 };
 
@@ -123,7 +124,7 @@ Text make_text(std::string_view text) {
         return current_pool->store(text);
     }
     FallbackPool& pool = fallback();
-    std::lock_guard<std::mutex> lock(pool.mutex);
+    ProcessLock lock(pool.mutex);
     return pool.pool.store(text);
 }
 
@@ -132,7 +133,7 @@ void* pool_allocate(std::size_t size, std::size_t align) {
         return current_pool->allocate(size, align);
     }
     FallbackPool& pool = fallback();
-    std::lock_guard<std::mutex> lock(pool.mutex);
+    ProcessLock lock(pool.mutex);
     return pool.pool.allocate(size, align);
 }
 
