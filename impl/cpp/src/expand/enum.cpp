@@ -180,15 +180,17 @@ TokenStream impl_enum(Enum input, const Target& target) {
     TokenStream display = enum_display_impl(input);
     insert_self_bounds(error_bounds, *input.generics);
     append(source, std::move(provide));
-    TokenStream out = error_impl(*input.original, error_bounds, std::move(source), target);
-    append(out, std::move(display));
+    TokenStream error = error_impl(*input.original, error_bounds, std::move(source), target);
+    TokenStream from_impls;
     for (const Variant& variant : input.variants) {
         if (const Field* from = from_field(variant.fields)) {
-            append(out, from_impl(*input.original, *from, distinct_backtrace_field(variant.fields),
-                                  variant.fields, variant_path(input, variant)));
+            append(from_impls, from_impl(*input.original, *from, distinct_backtrace_field(variant.fields),
+                                         variant.fields, variant_path(input, variant)));
         }
     }
-    return out;
+    // One template for the whole output, which it writes once at its size.
+    return quote("#error #display #from_impls",
+                 {{"error", error}, {"display", display}, {"from_impls", from_impls}});
 }
 
 }  // namespace brevane

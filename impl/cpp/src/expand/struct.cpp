@@ -133,10 +133,9 @@ TokenStream impl_struct(Struct input, const Target& target) {
     }
     insert_self_bounds(error_bounds, *input.generics);
     append(source, std::move(provide));
-    TokenStream out = error_impl(*input.original, error_bounds, std::move(source), target);
-    append(out, std::move(display));
-    append(out, std::move(from_tokens));
-    return out;
+    TokenStream error = error_impl(*input.original, error_bounds, std::move(source), target);
+    // One template for the whole output, which it writes once at its size.
+    return quote("#error #display #from", {{"error", error}, {"display", display}, {"from", from_tokens}});
 }
 
 }  // namespace brevane
