@@ -181,18 +181,18 @@ std::vector<std::pair<std::size_t, Trait>> TraitUses::entries() const {
 
 TokenStream trait_tokens(Trait trait) {
     TokenTree name = TokenTree::make_ident(std::string(trait_name(trait)), call_site_span);
-    return quote("::core::fmt::#name", {{"name", name}});
+    return quote("::core::fmt::#name"_template, {{"name", name}});
 }
 
 TokenStream Display::to_tokens() const {
     if (!fmt_function.empty()) {
-        return quote("#path(#args __formatter)", {{"path", fmt_function}, {"args", fmt_args}});
+        return quote("#path(#args __formatter)"_template, {{"path", fmt_function}, {"args", fmt_args}});
     }
     if (needs_write_macro) {
-        return quote("::core::write!(__formatter, #literal #args)",
+        return quote("::core::write!(__formatter, #literal #args)"_template,
                      {{"literal", fmt_literal}, {"args", fmt_args}});
     }
-    return quote("__formatter.write_str(#literal)", {{"literal", fmt_literal}});
+    return quote("__formatter.write_str(#literal)"_template, {{"literal", fmt_literal}});
 }
 
 std::optional<Span> Attrs::span() const {

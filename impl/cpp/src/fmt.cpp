@@ -250,9 +250,9 @@ TokenTree Expansion::argument_name(const TokenTree& local) const {
 }
 
 void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool as_display) {
-    TokenStream adapter = as_display ? quote_located(span_, ".as_display()") : TokenStream{};
+    TokenStream adapter = as_display ? quote_located(span_, ".as_display()"_template) : TokenStream{};
     uses_as_display_ = uses_as_display_ || as_display;
-    implicit_args_.push_back(quote_located(span_, "#name = #local #adapter",
+    implicit_args_.push_back(quote_located(span_, "#name = #local #adapter"_template,
                                            {{"name", name}, {"local", local}, {"adapter", adapter}}));
 }
 
@@ -272,8 +272,8 @@ TokenStream Expansion::arguments() const {
     if (implicit_args_.empty()) {
         return args_;
     }
-    TokenStream comma = trailing_comma_ ? TokenStream{} : quote_located(span_, ",");
-    return quote_located(span_, "#written #comma #(#implicit),*",
+    TokenStream comma = trailing_comma_ ? TokenStream{} : quote_located(span_, ","_template);
+    return quote_located(span_, "#written #comma #(#implicit),*"_template,
                          {{"written", args_}, {"comma", comma}, {"implicit", implicit_args_}});
 }
 

@@ -204,8 +204,10 @@ TEST(Quote, AReusedTextBufferIsReadAgain) {
 }
 
 TEST(Quote, ConcurrentCallsAgree) {
-    // Several threads fill and read the template cache at once.
-    const char* templates[] = {"#(#n),*", "(#(#n);*)", "[#(#n)*]", "{#(#n)+*}"};
+    // Several threads fill and read the template cache at once, finding each
+    // template by its address as a literal and by its text otherwise.
+    const TemplateLiteral templates[] = {"#(#n),*"_template, "(#(#n);*)"_template, "[#(#n)*]"_template,
+                                         "{#(#n)+*}"_template};
     const char* expected[] = {"a, b", "(a; b)", "[a b]", "{a + b}"};
     std::vector<std::thread> threads;
     std::vector<int> failures(8, 0);
@@ -213,7 +215,10 @@ TEST(Quote, ConcurrentCallsAgree) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 200; ++round) {
                 const int k = (t + round) % 4;
-                if (to_string(quote(templates[k], {{"n", words({"a", "b"})}})) != canon(expected[k])) {
+                const TokenList n = words({"a", "b"});
+                const TokenStream made =
+                    round % 2 == 0 ? quote(templates[k], {{"n", n}}) : quote(templates[k].text, {{"n", n}});
+                if (to_string(made) != canon(expected[k])) {
                     ++failures[t];
                 }
             }

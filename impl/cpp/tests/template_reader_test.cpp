@@ -174,13 +174,25 @@ class CppScanner {
             skip_literal(&text);
             literal = true;
         }
+        // The suffix follows the last piece and names the whole literal.
+        const bool suffixed = literal && text_.substr(pos_, suffix.size()) == suffix;
+        if (suffixed) {
+            pos_ += suffix.size();
+            skip_spaces_and_comments();
+        }
         if (!literal || (at(pos_) != ',' && at(pos_) != ')')) {
             out_.problems.push_back(where(start) +
                                     ": a template that is not written in place as a string literal");
             return;
         }
+        if (!suffixed) {
+            out_.problems.push_back(where(start) + ": a template literal without the _template suffix");
+        }
         out_.templates.push_back(SourceTemplate{where(start), text});
     }
+
+    // What makes the cache know a template by its address.
+    static constexpr std::string_view suffix = "_template";
 
     std::string path_;
     std::string_view text_;

@@ -9,7 +9,7 @@ void insert_self_bounds(InferredBounds& bounds, const Generics& generics) {
     if (!generics.has_type_params()) {
         return;
     }
-    TokenStream self_type = quote("Self");
+    TokenStream self_type = quote("Self"_template);
     bounds.insert(self_type, Trait::Debug);
     bounds.insert(self_type, Trait::Display);
 }
@@ -28,7 +28,7 @@ void insert_source_field_bound(InferredBounds& bounds, const Field& source, cons
 
 void insert_checked_backtrace_bound(InferredBounds& bounds, const Field& backtrace) {
     if (backtrace.mentions_type_param) {
-        bounds.insert(unoptional_type(*backtrace.ty), quote("brevane::__private::BacktraceField"));
+        bounds.insert(unoptional_type(*backtrace.ty), quote("brevane::__private::BacktraceField"_template));
     }
 }
 

@@ -22,9 +22,9 @@ TokenStream predicates_with_commas(const Generics& generics) {
     TokenList commas;
     for (const WherePredicate& predicate : generics.where_clause->predicates) {
         predicates.push_back(predicate.tokens);
-        commas.push_back(predicate.comma ? TokenStream(*predicate.comma) : quote(","));
+        commas.push_back(predicate.comma ? TokenStream(*predicate.comma) : quote(","_template));
     }
-    return quote("#(#predicate #comma)*", {{"predicate", predicates}, {"comma", commas}});
+    return quote("#(#predicate #comma)*"_template, {{"predicate", predicates}, {"comma", commas}});
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ TokenStream fallback(const Declaration& declaration, const Error& error, const T
                  "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"
                  "        ::core::unreachable!()"
                  "    }"
-                 "}",
+                 "}"_template,
                  {{"attrs", impl_attributes()},
                   {"impl_generics", generics.impl_generics()},
                   {"error_trait", error_trait_path(target)},

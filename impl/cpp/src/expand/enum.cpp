@@ -18,7 +18,7 @@ namespace brevane {
 namespace {
 
 TokenStream variant_path(const Enum& input, const Variant& variant) {
-    return quote("#ident::#variant", {{"ident", input.ident}, {"variant", variant.ident}});
+    return quote("#ident::#variant"_template, {{"ident", input.ident}, {"variant", variant.ident}});
 }
 
 TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds& bounds,
@@ -27,29 +27,30 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
         const Field& only = variant.fields.front();
         insert_transparent_source_bound(bounds, only, target);
         Span span = variant.attrs.transparent->span;
-        TokenStream rhs = quote_spanned(span, "#error_trait::source(transparent.as_dyn_error())",
+        TokenStream rhs = quote_spanned(span, "#error_trait::source(transparent.as_dyn_error())"_template,
                                         {{"error_trait", error_trait_path(target, span)}});
-        return quote("#ident::#variant {#member: transparent} => #rhs,", {{"ident", input.ident},
-                                                                          {"variant", variant.ident},
-                                                                          {"member", only.member.to_token()},
-                                                                          {"rhs", std::move(rhs)}});
+        return quote("#ident::#variant {#member: transparent} => #rhs,"_template,
+                     {{"ident", input.ident},
+                      {"variant", variant.ident},
+                      {"member", only.member.to_token()},
+                      {"rhs", std::move(rhs)}});
     }
     if (const Field* source = source_field(variant.fields)) {
         insert_source_field_bound(bounds, *source, target);
         TokenStream as_ref = type_is_option(*source->ty)
-                                 ? quote_spanned(member_span(source->member), ".as_ref()?")
+                                 ? quote_spanned(member_span(source->member), ".as_ref()?"_template)
                                  : TokenStream{};
-        TokenStream dyn_error = quote_spanned(source_span(*source), ".as_dyn_error()");
+        TokenStream dyn_error = quote_spanned(source_span(*source), ".as_dyn_error()"_template);
         return quote(
             "#ident::#variant {#member: source, ..} =>"
-            "    ::core::option::Option::Some(source #as_ref #dyn_error),",
+            "    ::core::option::Option::Some(source #as_ref #dyn_error),"_template,
             {{"ident", input.ident},
              {"variant", variant.ident},
              {"member", source->member.to_token()},
              {"as_ref", std::move(as_ref)},
              {"dyn_error", std::move(dyn_error)}});
     }
-    return quote("#ident::#variant {..} => ::core::option::Option::None,",
+    return quote("#ident::#variant {..} => ::core::option::Option::None,"_template,
                  {{"ident", input.ident}, {"variant", variant.ident}});
 }
 
@@ -66,14 +67,14 @@ TokenStream enum_source_method(const Enum& input, InferredBounds& bounds, const 
         if (body.empty()) {
             return {};
         }
-        append(body, quote("::core::option::Option::None"));
+        append(body, quote("::core::option::Option::None"_template));
         return source_method(std::move(body), target);
     }
     TokenStream arms;
     for (const Variant& variant : input.variants) {
         append(arms, source_arm(input, variant, bounds, target));
     }
-    append(body, quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}));
+    append(body, quote("#[allow(deprecated)] match self { #arms }"_template, {{"arms", std::move(arms)}}));
     return source_method(std::move(body), target);
 }
 
@@ -90,7 +91,7 @@ TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTr
             "#path {#backtrace: backtrace, #source: source, ..} => {"
             "    use brevane::__private::BrevaneProvide as _;"
             "    #forward #own "
-            "}",
+            "}"_template,
             {{"path", std::move(path)},
              {"backtrace", backtrace->member.to_token()},
              {"source", source->member.to_token()},
@@ -102,18 +103,18 @@ TokenStream provide_arm(const Enum& input, const Variant& variant, const TokenTr
             "#path {#backtrace: source, ..} => {"
             "    use brevane::__private::BrevaneProvide as _;"
             "    #forward "
-            "}",
+            "}"_template,
             {{"path", std::move(path)},
              {"backtrace", backtrace->member.to_token()},
              {"forward", forward_to_source(*source, member_span(backtrace->member), request)}});
     }
     if (backtrace != nullptr) {
-        return quote("#path {#backtrace: backtrace, ..} => { #own }",
+        return quote("#path {#backtrace: backtrace, ..} => { #own }"_template,
                      {{"path", std::move(path)},
                       {"backtrace", backtrace->member.to_token()},
                       {"own", self_provide(*backtrace, FieldAccess::arm_binding("backtrace"), request)}});
     }
-    return quote("#path {..} => {}", {{"path", std::move(path)}});
+    return quote("#path {..} => {}"_template, {{"path", std::move(path)}});
 }
 
 TokenStream enum_provide_method(const Enum& input, const Target& target) {
@@ -125,8 +126,8 @@ TokenStream enum_provide_method(const Enum& input, const Target& target) {
     for (const Variant& variant : input.variants) {
         append(arms, provide_arm(input, variant, request));
     }
-    return provide_method(request,
-                          quote("#[allow(deprecated)] match self { #arms }", {{"arms", std::move(arms)}}));
+    return provide_method(
+        request, quote("#[allow(deprecated)] match self { #arms }"_template, {{"arms", std::move(arms)}}));
 }
 
 TokenStream display_arm(const Enum& input, const Variant& variant, InferredBounds& bounds) {
@@ -138,13 +139,14 @@ TokenStream display_arm(const Enum& input, const Variant& variant, InferredBound
     } else {
         implied.insert(0, Trait::Display);
         TokenTree binding = variant.fields.front().member.binding();
-        expression = quote("::core::fmt::Display::fmt(#binding, __formatter)", {{"binding", binding}});
+        expression =
+            quote("::core::fmt::Display::fmt(#binding, __formatter)"_template, {{"binding", binding}});
     }
     insert_display_bounds(bounds, variant.fields, implied);
-    return quote("#ident::#variant #pat => #expression,", {{"ident", input.ident},
-                                                           {"variant", variant.ident},
-                                                           {"pat", fields_pat(variant.fields)},
-                                                           {"expression", std::move(expression)}});
+    return quote("#ident::#variant #pat => #expression,"_template, {{"ident", input.ident},
+                                                                    {"variant", variant.ident},
+                                                                    {"pat", fields_pat(variant.fields)},
+                                                                    {"expression", std::move(expression)}});
 }
 
 TokenStream enum_display_impl(const Enum& input) {
@@ -164,9 +166,9 @@ TokenStream enum_display_impl(const Enum& input) {
         "    #use_as_display "
         "    #[allow(unused_variables, deprecated, clippy::used_underscore_binding)]"
         "    match #deref self { #arms }"
-        "}",
+        "}"_template,
         {{"use_as_display", use_as_display(uses_as_display)},
-         {"deref", input.variants.empty() ? quote("*") : TokenStream{}},
+         {"deref", input.variants.empty() ? quote("*"_template) : TokenStream{}},
          {"arms", std::move(arms)}});
     return display_impl(*input.original, bounds, std::move(fmt));
 }
@@ -189,7 +191,7 @@ TokenStream impl_enum(Enum input, const Target& target) {
         }
     }
     // One template for the whole output, which it writes once at its size.
-    return quote("#error #display #from_impls",
+    return quote("#error #display #from_impls"_template,
                  {{"error", error}, {"display", display}, {"from_impls", from_impls}});
 }
 

@@ -8,7 +8,7 @@
 namespace brevane {
 
 TokenStream impl_attributes() {
-    return quote("#[allow(unused_qualifications)] #[automatically_derived]");
+    return quote("#[allow(unused_qualifications)] #[automatically_derived]"_template);
 }
 
 bool is_deprecated(NodeList<Attribute> attrs) {
@@ -25,7 +25,7 @@ bool is_deprecated(const Field& field) {
 }
 
 TokenStream allow_deprecated(bool needed) {
-    return needed ? quote("#[allow(deprecated)]") : TokenStream{};
+    return needed ? quote("#[allow(deprecated)]"_template) : TokenStream{};
 }
 
 namespace {
@@ -34,7 +34,8 @@ namespace {
 // three impls of every declaration start with these.
 TokenStream generated_impl_attributes(const Declaration& declaration) {
     if (is_deprecated(declaration.attrs)) {
-        return quote("#[allow(unused_qualifications)] #[automatically_derived] #[allow(deprecated)]");
+        return quote(
+            "#[allow(unused_qualifications)] #[automatically_derived] #[allow(deprecated)]"_template);
     }
     return impl_attributes();
 }
@@ -44,14 +45,15 @@ TokenStream generated_impl_attributes(const Declaration& declaration) {
 TokenStream error_impl(const Declaration& declaration, const InferredBounds& bounds, TokenStream methods,
                        const Target& target) {
     const Generics& generics = declaration.generics;
-    return quote("#attrs impl #impl_generics #error_trait for #ident #ty_generics #where_clause { #methods }",
-                 {{"attrs", generated_impl_attributes(declaration)},
-                  {"impl_generics", generics.impl_generics()},
-                  {"error_trait", error_trait_path(target)},
-                  {"ident", declaration.ident},
-                  {"ty_generics", generics.type_generics()},
-                  {"where_clause", bounds.augment_where_clause(generics)},
-                  {"methods", std::move(methods)}});
+    return quote(
+        "#attrs impl #impl_generics #error_trait for #ident #ty_generics #where_clause { #methods }"_template,
+        {{"attrs", generated_impl_attributes(declaration)},
+         {"impl_generics", generics.impl_generics()},
+         {"error_trait", error_trait_path(target)},
+         {"ident", declaration.ident},
+         {"ty_generics", generics.type_generics()},
+         {"where_clause", bounds.augment_where_clause(generics)},
+         {"methods", std::move(methods)}});
 }
 
 TokenStream source_method(TokenStream body, const Target& target) {
@@ -59,13 +61,13 @@ TokenStream source_method(TokenStream body, const Target& target) {
         "fn source(&self) -> ::core::option::Option<&(dyn #error_trait + 'static)> {"
         "    use brevane::__private::AsDynError as _;"
         "    #body "
-        "}",
+        "}"_template,
         {{"error_trait", error_trait_path(target)}, {"body", std::move(body)}});
 }
 
 TokenStream provide_method(const TokenTree& request, TokenStream body) {
     return quote(
-        "fn provide<'_request>(&'_request self, #request: &mut std::error::Request<'_request>) { #body }",
+        "fn provide<'_request>(&'_request self, #request: &mut std::error::Request<'_request>) { #body }"_template,
         {{"request", request}, {"body", std::move(body)}});
 }
 
@@ -73,7 +75,7 @@ TokenStream display_impl(const Declaration& declaration, const InferredBounds& b
                          TokenStream fmt_method) {
     const Generics& generics = declaration.generics;
     return quote(
-        "#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { #fmt }",
+        "#attrs impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { #fmt }"_template,
         {{"attrs", generated_impl_attributes(declaration)},
          {"impl_generics", generics.impl_generics()},
          {"ident", declaration.ident},
@@ -104,14 +106,14 @@ TokenStream from_impl(const Declaration& declaration, const Field& from_field, c
         "#attrs impl #impl_generics ::core::convert::From<#from_type> for #ident #ty_generics #where_clause {"
         "    #[allow(deprecated)] #track_caller"
         "    fn from(source: #from_type) -> Self { #constructor #initializer }"
-        "}",
+        "}"_template,
         {{"attrs", generated_impl_attributes(declaration)},
          {"impl_generics", generics.impl_generics()},
          {"from_type", from_type},
          {"ident", declaration.ident},
          {"ty_generics", generics.type_generics()},
          {"where_clause", where_clause},
-         {"track_caller", fills_location ? quote("#[track_caller]") : TokenStream{}},
+         {"track_caller", fills_location ? quote("#[track_caller]"_template) : TokenStream{}},
          {"constructor", std::move(constructor)},
          {"initializer", from_initializer(from_field, backtrace_field, fields)}});
 }
@@ -123,46 +125,48 @@ TokenStream fields_pat(const std::vector<Field>& fields) {
         bindings.push_back(field.member.binding());
     }
     bool positional = !fields.empty() && !fields.front().member.is_named();
-    return positional ? quote("(#(#bindings),*)", {{"bindings", bindings}})
-                      : quote("{#(#bindings),*}", {{"bindings", bindings}});
+    return positional ? quote("(#(#bindings),*)"_template, {{"bindings", bindings}})
+                      : quote("{#(#bindings),*}"_template, {{"bindings", bindings}});
 }
 
 TokenStream use_as_display(bool needed) {
     if (!needed) {
         return {};
     }
-    return quote("use brevane::__private::AsDisplay as _;");
+    return quote("use brevane::__private::AsDisplay as _;"_template);
 }
 
 TokenStream from_initializer(const Field& from_field, const Field* backtrace_field,
                              const std::vector<Field>& fields) {
-    TokenStream source =
-        type_is_option(*from_field.ty) ? quote("::core::option::Option::Some(source)") : quote("source");
+    TokenStream source = type_is_option(*from_field.ty)
+                             ? quote("::core::option::Option::Some(source)"_template)
+                             : quote("source"_template);
     TokenStream backtrace;
     if (backtrace_field != nullptr) {
         TokenStream capture;
         if (!type_is_spelled_backtrace(*backtrace_field->ty)) {
             TokenStream call = backtrace_field_capture(*backtrace_field);
             capture = type_is_option(*backtrace_field->ty)
-                          ? quote("::core::option::Option::Some(#call())", {{"call", call}})
-                          : quote("#call()", {{"call", call}});
+                          ? quote("::core::option::Option::Some(#call())"_template, {{"call", call}})
+                          : quote("#call()"_template, {{"call", call}});
         } else {
-            capture = type_is_option(*backtrace_field->ty)
-                          ? quote("::core::option::Option::Some(std::backtrace::Backtrace::capture())")
-                          : quote("::core::convert::From::from(std::backtrace::Backtrace::capture())");
+            capture =
+                type_is_option(*backtrace_field->ty)
+                    ? quote("::core::option::Option::Some(std::backtrace::Backtrace::capture())"_template)
+                    : quote("::core::convert::From::from(std::backtrace::Backtrace::capture())"_template);
         }
-        backtrace = quote("#member: #capture,",
+        backtrace = quote("#member: #capture,"_template,
                           {{"member", backtrace_field->member.to_token()}, {"capture", std::move(capture)}});
     }
     for (const Field& field : fields) {
         if (is_location_field(field)) {
-            append(backtrace, quote("#member: ::core::panic::Location::caller(),",
+            append(backtrace, quote("#member: ::core::panic::Location::caller(),"_template,
                                     {{"member", field.member.to_token()}}));
         }
     }
-    return quote("{ #member: #source, #backtrace }", {{"member", from_field.member.to_token()},
-                                                      {"source", std::move(source)},
-                                                      {"backtrace", std::move(backtrace)}});
+    return quote("{ #member: #source, #backtrace }"_template, {{"member", from_field.member.to_token()},
+                                                               {"source", std::move(source)},
+                                                               {"backtrace", std::move(backtrace)}});
 }
 
 namespace {
@@ -175,23 +179,23 @@ Span backtrace_field_span(const Field& backtrace) {
 
 TokenStream backtrace_field_capture(const Field& backtrace) {
     return quote_spanned(backtrace_field_span(backtrace),
-                         "<#type as brevane::__private::BacktraceField>::capture",
+                         "<#type as brevane::__private::BacktraceField>::capture"_template,
                          {{"type", unoptional_type(*backtrace.ty)}});
 }
 
 TokenStream backtrace_field_as_backtrace(const Field& backtrace) {
     return quote_spanned(backtrace_field_span(backtrace),
-                         "<#type as brevane::__private::BacktraceField>::as_backtrace",
+                         "<#type as brevane::__private::BacktraceField>::as_backtrace"_template,
                          {{"type", unoptional_type(*backtrace.ty)}});
 }
 
 TokenStream backtrace_field_check(const Field& backtrace) {
-    return quote("let _ = #call;", {{"call", backtrace_field_capture(backtrace)}});
+    return quote("let _ = #call;"_template, {{"call", backtrace_field_capture(backtrace)}});
 }
 
 FieldAccess FieldAccess::through_self(const Field& field, Span span) {
     FieldAccess access;
-    access.place = quote_spanned(span, "self.#member", {{"member", field.member.to_token()}});
+    access.place = quote_spanned(span, "self.#member"_template, {{"member", field.member.to_token()}});
     access.span = span;
     return access;
 }
@@ -204,7 +208,7 @@ FieldAccess FieldAccess::arm_binding(const char* name) {
 }
 
 TokenStream FieldAccess::reference() const {
-    return is_reference ? place : quote_spanned(span, "&#place", {{"place", place}});
+    return is_reference ? place : quote_spanned(span, "&#place"_template, {{"place", place}});
 }
 
 TokenStream self_provide(const Field& backtrace, const FieldAccess& access, const TokenTree& request) {
@@ -214,20 +218,20 @@ TokenStream self_provide(const Field& backtrace, const FieldAccess& access, cons
             return quote(
                 "if let ::core::option::Option::Some(backtrace) = #reference {"
                 "    #request.provide_ref::<std::backtrace::Backtrace>(#call(backtrace));"
-                "}",
+                "}"_template,
                 {{"reference", access.reference()}, {"request", request}, {"call", call}});
         }
-        return quote("#request.provide_ref::<std::backtrace::Backtrace>(#call(#reference));",
+        return quote("#request.provide_ref::<std::backtrace::Backtrace>(#call(#reference));"_template,
                      {{"reference", access.reference()}, {"request", request}, {"call", call}});
     }
     if (type_is_option(*backtrace.ty)) {
         return quote(
             "if let ::core::option::Option::Some(backtrace) = #reference {"
             "    #request.provide_ref::<std::backtrace::Backtrace>(backtrace);"
-            "}",
+            "}"_template,
             {{"reference", access.reference()}, {"request", request}});
     }
-    return quote("#request.provide_ref::<std::backtrace::Backtrace>(#reference);",
+    return quote("#request.provide_ref::<std::backtrace::Backtrace>(#reference);"_template,
                  {{"reference", access.reference()}, {"request", request}});
 }
 
@@ -237,10 +241,10 @@ TokenStream source_provide(const Field& source, const FieldAccess& access, Span 
         return quote_spanned(span,
                              "if let ::core::option::Option::Some(source) = #reference {"
                              "    source.brevane_provide(#request);"
-                             "}",
+                             "}"_template,
                              {{"reference", access.reference()}, {"request", request}});
     }
-    return quote_spanned(span, "#place.brevane_provide(#request);",
+    return quote_spanned(span, "#place.brevane_provide(#request);"_template,
                          {{"place", access.place}, {"request", request}});
 }
 

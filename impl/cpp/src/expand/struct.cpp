@@ -22,18 +22,19 @@ TokenStream transparent_source_body(const Struct& input, InferredBounds& bounds,
     insert_transparent_source_bound(bounds, only, target);
     Span span = input.attrs.transparent->span;
     return quote_spanned(
-        span, "#error_trait::source(self.#member.as_dyn_error())",
+        span, "#error_trait::source(self.#member.as_dyn_error())"_template,
         {{"error_trait", error_trait_path(target, span)}, {"member", only.member.to_token()}});
 }
 
 TokenStream source_field_body(const Field& source, InferredBounds& bounds, const Target& target) {
     insert_source_field_bound(bounds, source, target);
-    TokenStream as_ref =
-        type_is_option(*source.ty) ? quote_spanned(member_span(source.member), ".as_ref()?") : TokenStream{};
+    TokenStream as_ref = type_is_option(*source.ty)
+                             ? quote_spanned(member_span(source.member), ".as_ref()?"_template)
+                             : TokenStream{};
     TokenStream dyn_error =
-        quote_spanned(source_span(source), "self.#member #as_ref.as_dyn_error()",
+        quote_spanned(source_span(source), "self.#member #as_ref.as_dyn_error()"_template,
                       {{"member", source.member.to_token()}, {"as_ref", std::move(as_ref)}});
-    return quote("::core::option::Option::Some(#dyn_error)", {{"dyn_error", std::move(dyn_error)}});
+    return quote("::core::option::Option::Some(#dyn_error)"_template, {{"dyn_error", std::move(dyn_error)}});
 }
 
 TokenStream struct_source_method(const Struct& input, InferredBounds& bounds, const Target& target) {
@@ -52,7 +53,7 @@ TokenStream struct_source_method(const Struct& input, InferredBounds& bounds, co
         read = source;
         append(body, source_field_body(*source, bounds, target));
     } else if (!body.empty()) {
-        append(body, quote("::core::option::Option::None"));
+        append(body, quote("::core::option::Option::None"_template));
     } else {
         return {};
     }
@@ -81,7 +82,7 @@ TokenStream struct_provide_method(const Struct& input, const Target& target) {
     }
     Span span = member_span(source->member);
     TokenStream forward = source_provide(*source, FieldAccess::through_self(*source, span), span, request);
-    TokenStream body = quote("use brevane::__private::BrevaneProvide as _; #source #own",
+    TokenStream body = quote("use brevane::__private::BrevaneProvide as _; #source #own"_template,
                              {{"source", std::move(forward)}, {"own", std::move(own)}});
     append(out, provide_method(request, std::move(body)));
     return out;
@@ -94,7 +95,7 @@ TokenStream struct_display_impl(const Struct& input) {
     if (input.attrs.transparent) {
         reads_deprecated = is_deprecated(input.fields.front());
         implied.insert(0, Trait::Display);
-        body = quote("::core::fmt::Display::fmt(&self.#member, __formatter)",
+        body = quote("::core::fmt::Display::fmt(&self.#member, __formatter)"_template,
                      {{"member", input.fields.front().member.to_token()}});
     } else if (input.attrs.display) {
         const Display& display = *input.attrs.display;
@@ -103,7 +104,7 @@ TokenStream struct_display_impl(const Struct& input) {
             "#use_as_display "
             "#[allow(unused_variables, deprecated)]"
             "let Self #pat = self; "
-            "#write",
+            "#write"_template,
             {{"use_as_display", use_as_display(display.uses_as_display)},
              {"pat", fields_pat(input.fields)},
              {"write", display.to_tokens()}});
@@ -114,7 +115,7 @@ TokenStream struct_display_impl(const Struct& input) {
     insert_display_bounds(bounds, input.fields, implied);
     TokenStream fmt = quote(
         "#allow_deprecated #[allow(clippy::used_underscore_binding)]"
-        "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body }",
+        "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body }"_template,
         {{"allow_deprecated", allow_deprecated(reads_deprecated)}, {"body", std::move(body)}});
     return display_impl(*input.original, bounds, std::move(fmt));
 }
@@ -135,7 +136,8 @@ TokenStream impl_struct(Struct input, const Target& target) {
     append(source, std::move(provide));
     TokenStream error = error_impl(*input.original, error_bounds, std::move(source), target);
     // One template for the whole output, which it writes once at its size.
-    return quote("#error #display #from", {{"error", error}, {"display", display}, {"from", from_tokens}});
+    return quote("#error #display #from"_template,
+                 {{"error", error}, {"display", display}, {"from", from_tokens}});
 }
 
 }  // namespace brevane

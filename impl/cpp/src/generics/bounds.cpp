@@ -89,7 +89,7 @@ TokenStream InferredBounds::augment_where_clause(const Generics& generics) const
     }
     for (const Entry& entry : entries_) {
         TokenStream predicate =
-            quote("#type: #(#bounds)+*", {{"type", entry.type}, {"bounds", entry.bounds}});
+            quote("#type: #(#bounds)+*"_template, {{"type", entry.type}, {"bounds", entry.bounds}});
         Parser check(predicate);
         if (!parse_where_predicate(check).ok() || !check.expect_end().ok()) {
             throw InternalError("inferred bound does not parse as a where predicate: " +

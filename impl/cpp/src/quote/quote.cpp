@@ -31,16 +31,59 @@ namespace {
 // also keeps two threads from adding the same template.
 class TemplateCache {
  public:
+    // A template passed as text: found by its hash and its text.
     const CompiledTemplate& get(std::string_view text) {
         const std::uint32_t hash = TextTable::hash(text);
-        std::atomic<const Entry*>& bucket = buckets_[hash & (bucket_count - 1)];
-        if (const Entry* found = find(bucket.load(std::memory_order_acquire), text, hash)) {
-            return found->compiled;
+        std::atomic<const Entry*>& bucket = text_buckets_[hash & (bucket_count - 1)];
+        for (const Entry* entry = bucket.load(std::memory_order_acquire); entry != nullptr;
+             entry = entry->next) {
+            if (entry->hash == hash && entry->compiled.text == text) {
+                return entry->compiled;
+            }
         }
+        return add(bucket, text, hash, nullptr);
+    }
+
+    // A string literal: found by its address and size, which no other text
+    // shares while the process runs. This is the lookup of every template
+    // of the core, a few dozen per derive.
+    const CompiledTemplate& get(TemplateLiteral literal) {
+        const char* const address = literal.text.data();
+        // The low bits of an address are mostly alike; a multiply spreads them.
+        const auto hash = static_cast<std::uint32_t>(
+            (reinterpret_cast<std::uintptr_t>(address) * 0x9e3779b97f4a7c15ull) >> 32);
+        std::atomic<const Entry*>& bucket = literal_buckets_[hash & (bucket_count - 1)];
+        for (const Entry* entry = bucket.load(std::memory_order_acquire); entry != nullptr;
+             entry = entry->next) {
+            if (entry->literal == address && entry->compiled.text.size() == literal.text.size()) {
+                return entry->compiled;
+            }
+        }
+        return add(bucket, literal.text, hash, address);
+    }
+
+ private:
+    struct Entry {
+        CompiledTemplate compiled;
+        const Entry* next = nullptr;
+        std::uint32_t hash = 0;
+        // The literal's address, for an entry found by it.
+        const char* literal = nullptr;
+    };
+
+    // A power of two, a few times the number of the core's templates.
+    static constexpr std::size_t bucket_count = 512;
+
+    // The miss: looked for again and compiled under the lock, so that two
+    // threads do not add the same template, then published.
+    const CompiledTemplate& add(std::atomic<const Entry*>& bucket, std::string_view text, std::uint32_t hash,
+                                const char* literal) {
         ProcessLock lock(miss_mutex());
         const Entry* head = bucket.load(std::memory_order_relaxed);
-        if (const Entry* found = find(head, text, hash)) {
-            return found->compiled;
+        for (const Entry* entry = head; entry != nullptr; entry = entry->next) {
+            if (entry->hash == hash && entry->literal == literal && entry->compiled.text == text) {
+                return entry->compiled;
+            }
         }
         Entry* entry = new Entry();
         try {
@@ -52,28 +95,10 @@ class TemplateCache {
             throw;
         }
         entry->hash = hash;
+        entry->literal = literal;
         entry->next = head;
         bucket.store(entry, std::memory_order_release);
         return entry->compiled;
-    }
-
- private:
-    struct Entry {
-        CompiledTemplate compiled;
-        const Entry* next = nullptr;
-        std::uint32_t hash = 0;
-    };
-
-    // A power of two, a few times the number of the core's templates.
-    static constexpr std::size_t bucket_count = 512;
-
-    static const Entry* find(const Entry* entry, std::string_view text, std::uint32_t hash) {
-        for (; entry != nullptr; entry = entry->next) {
-            if (entry->hash == hash && entry->compiled.text == text) {
-                return entry;
-            }
-        }
-        return nullptr;
     }
 
     // Made on the first miss and never destroyed, like the entries.
@@ -82,7 +107,8 @@ class TemplateCache {
         return mutex;
     }
 
-    std::atomic<const Entry*> buckets_[bucket_count] = {};
+    std::atomic<const Entry*> text_buckets_[bucket_count] = {};
+    std::atomic<const Entry*> literal_buckets_[bucket_count] = {};
 };
 
 // Constant-initialised (every bucket empty) and without a destructor, so it
@@ -335,6 +361,18 @@ TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_li
 }
 
 TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
+    return Instantiation(template_cache.get(templ), span, args).run();
+}
+
+TokenStream quote(TemplateLiteral templ, std::initializer_list<QuoteArg> args) {
+    return quote_located(call_site_span, templ, args);
+}
+
+TokenStream quote_spanned(Span span, TemplateLiteral templ, std::initializer_list<QuoteArg> args) {
+    return quote_located(resolved_at_call_site(span), templ, args);
+}
+
+TokenStream quote_located(Span span, TemplateLiteral templ, std::initializer_list<QuoteArg> args) {
     return Instantiation(template_cache.get(templ), span, args).run();
 }
 
