@@ -144,7 +144,7 @@ class Instantiation {
     TokenStream run() {
         bind();
         const auto end = static_cast<std::uint32_t>(templ_.steps.size());
-        out_.reserve(measure(0, end, no_iteration));
+        out_.reserve(templ_.repeats ? measure(0, end, no_iteration) : size_without_repetition());
         emit(0, end, no_iteration);
         return std::move(out_);
     }
@@ -243,6 +243,16 @@ class Instantiation {
                     break;
             }
         }
+    }
+
+    // What `measure` gives for a template without repetitions, from the
+    // counts made when it was read.
+    std::size_t size_without_repetition() const {
+        std::size_t entries = templ_.fixed_entries;
+        for (std::size_t i = 0; i < templ_.names.size(); ++i) {
+            entries += templ_.name_uses[i] * bound_[i].size;
+        }
+        return entries;
     }
 
     // The entries that `emit` writes for the same steps.

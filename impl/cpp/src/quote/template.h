@@ -16,6 +16,7 @@
 // read every template of the core's sources, so none reaches a user.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +66,12 @@ struct CompiledTemplate {
     std::vector<TokenTree> tokens;
     // The identifiers the placeholders name, each once.
     std::vector<TokenTree> names;
+    // What an instantiation's size takes, known once the steps are: without
+    // a repetition, `fixed_entries` plus, for each name, its uses times the
+    // entries bound to it.
+    bool repeats = false;
+    std::size_t fixed_entries = 0;
+    std::vector<std::size_t> name_uses;
 };
 
 // Reads `text` into `out`, which is empty; its tokens go to `out.pool`.

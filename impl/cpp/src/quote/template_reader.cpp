@@ -48,9 +48,26 @@ class TemplateReader {
             fail("an unclosed delimiter");
         }
         // The stream has stopped growing: constant groups can point into it.
+        // A group body's steps follow the group's, so one pass counts every
+        // entry, a constant group's as its tokens were read.
+        out_.name_uses.assign(out_.names.size(), 0);
         for (TemplateStep& step : out_.steps) {
-            if (step.kind == TemplateStep::Kind::Group && step.constant) {
-                step.lexed = out_.lexed.entries() + step.index;
+            switch (step.kind) {
+                case TemplateStep::Kind::Tokens:
+                    out_.fixed_entries += step.count;
+                    break;
+                case TemplateStep::Kind::Binding:
+                    ++out_.name_uses[step.index];
+                    break;
+                case TemplateStep::Kind::Group:
+                    ++out_.fixed_entries;
+                    if (step.constant) {
+                        step.lexed = out_.lexed.entries() + step.index;
+                    }
+                    break;
+                case TemplateStep::Kind::Repetition:
+                    out_.repeats = true;
+                    break;
             }
         }
     }
