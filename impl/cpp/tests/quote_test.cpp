@@ -34,21 +34,23 @@ TEST(Quote, InstantiatesPlaceholdersAndRepetitions) {
         const char* expected;
     };
     const Case cases[] = {
-        {"plain", quote("fn f() -> u8 { x }"), "fn f() -> u8 { x }"},
-        {"scalar", quote("let x: #ty = #ty::new();", {{"ty", ty}}), "let x: Vec<u8> = Vec<u8>::new();"},
-        {"no separator", quote("#(#n)*", {{"n", names}}), "a b c"},
-        {"comma", quote("(#(#n),*)", {{"n", names}}), "(a, b, c)"},
-        {"other separator", quote("#(#t)+*", {{"t", types}}), "u8 + String + &'static str"},
-        {"lock-step", quote("struct S { #(#n: #t),* }", {{"n", names}, {"t", types}}),
+        {"plain", quote("fn f() -> u8 { x }"_template), "fn f() -> u8 { x }"},
+        {"scalar", quote("let x: #ty = #ty::new();"_template, {{"ty", ty}}),
+         "let x: Vec<u8> = Vec<u8>::new();"},
+        {"no separator", quote("#(#n)*"_template, {{"n", names}}), "a b c"},
+        {"comma", quote("(#(#n),*)"_template, {{"n", names}}), "(a, b, c)"},
+        {"other separator", quote("#(#t)+*"_template, {{"t", types}}), "u8 + String + &'static str"},
+        {"lock-step", quote("struct S { #(#n: #t),* }"_template, {{"n", names}, {"t", types}}),
          "struct S { a: u8, b: String, c: &'static str }"},
-        {"scalar repeats", quote("#(#n: #ty;)*", {{"n", names}, {"ty", ty}}),
+        {"scalar repeats", quote("#(#n: #ty;)*"_template, {{"n", names}, {"ty", ty}}),
          "a: Vec<u8>; b: Vec<u8>; c: Vec<u8>;"},
-        {"groups in body", quote("#([#n] { #n })*", {{"n", words({"x", "y"})}}), "[x] { x } [y] { y }"},
-        {"empty list", quote("f(#(#n),*)", {{"n", none}}), "f()"},
-        {"one element, no separator", quote("#(#n),*", {{"n", words({"only"})}}), "only"},
-        {"inside a group", quote("match x { #(#n => y,)* }", {{"n", words({"A", "B"})}}),
+        {"groups in body", quote("#([#n] { #n })*"_template, {{"n", words({"x", "y"})}}),
+         "[x] { x } [y] { y }"},
+        {"empty list", quote("f(#(#n),*)"_template, {{"n", none}}), "f()"},
+        {"one element, no separator", quote("#(#n),*"_template, {{"n", words({"only"})}}), "only"},
+        {"inside a group", quote("match x { #(#n => y,)* }"_template, {{"n", words({"A", "B"})}}),
          "match x { A => y, B => y, }"},
-        {"attribute stays", quote("#[derive(#(#n),*)]", {{"n", words({"Debug", "Clone"})}}),
+        {"attribute stays", quote("#[derive(#(#n),*)]"_template, {{"n", words({"Debug", "Clone"})}}),
          "#[derive(Debug, Clone)]"},
     };
     for (const Case& c : cases) {
@@ -68,17 +70,18 @@ TEST(Quote, TemporaryBindingsArePlacedWhole) {
         const char* expected;
     };
     const Case cases[] = {
-        {"once", quote("let x: #ty;", {{"ty", lex_or_die("Vec<u8>")}}), "let x: Vec<u8>;"},
-        {"twice", quote("let x: #ty = #ty::new();", {{"ty", lex_or_die("Vec<u8>")}}),
+        {"once", quote("let x: #ty;"_template, {{"ty", lex_or_die("Vec<u8>")}}), "let x: Vec<u8>;"},
+        {"twice", quote("let x: #ty = #ty::new();"_template, {{"ty", lex_or_die("Vec<u8>")}}),
          "let x: Vec<u8> = Vec<u8>::new();"},
-        {"in a group and outside", quote("#e { #e }", {{"e", lex_or_die("a b")}}), "a b { a b }"},
+        {"in a group and outside", quote("#e { #e }"_template, {{"e", lex_or_die("a b")}}), "a b { a b }"},
         {"scalar in a repetition",
-         quote("#(#n: #ty;)*", {{"n", words({"a", "b"})}, {"ty", lex_or_die("T<u8>")}}),
+         quote("#(#n: #ty;)*"_template, {{"n", words({"a", "b"})}, {"ty", lex_or_die("T<u8>")}}),
          "a: T<u8>; b: T<u8>;"},
-        {"list element twice", quote("#(#n = #n),*", {{"n", words({"a", "b c"})}}), "a = a, b c = b c"},
-        {"list once", quote("#(#n)+*", {{"n", words({"x y", "z"})}}), "x y + z"},
-        {"borrowed once", quote("#k", {{"k", kept}}), "Kept<u8>"},
-        {"borrowed again", quote("#k #k", {{"k", kept}}), "Kept<u8> Kept<u8>"},
+        {"list element twice", quote("#(#n = #n),*"_template, {{"n", words({"a", "b c"})}}),
+         "a = a, b c = b c"},
+        {"list once", quote("#(#n)+*"_template, {{"n", words({"x y", "z"})}}), "x y + z"},
+        {"borrowed once", quote("#k"_template, {{"k", kept}}), "Kept<u8>"},
+        {"borrowed again", quote("#k #k"_template, {{"k", kept}}), "Kept<u8> Kept<u8>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(testing::loose(c.expected), testing::loose(c.actual)) << c.name;
@@ -87,8 +90,8 @@ TEST(Quote, TemporaryBindingsArePlacedWhole) {
 
 TEST(Quote, PunctuationBeforeAPlaceholderIsAlone) {
     // `::#x` lexes `:` joint to `#`; kept joint it would glue to the identifier.
-    for (TokenStream out : {quote("a::#x", {{"x", TokenTree::make_ident("b", call_site_span)}}),
-                            quote("a::#(#x)*", {{"x", words({"b"})}})}) {
+    for (TokenStream out : {quote("a::#x"_template, {{"x", TokenTree::make_ident("b", call_site_span)}}),
+                            quote("a::#(#x)*"_template, {{"x", words({"b"})}})}) {
         ASSERT_EQ(out.entry_count(), 4u);
         EXPECT_FALSE(out.entries()[2].joint());
         EXPECT_EQ(canon("a::b"), to_string(out));
@@ -105,7 +108,7 @@ void collect_spans(TokenRange stream, std::vector<Span>& out) {
 
 TEST(Quote, EachCallSpansTheCachedTemplateAnew) {
     const TokenTree bound = TokenTree::make_ident("v", 77);
-    const char* templ = "f(#(#x),*) { #y }";
+    const TemplateLiteral templ = "f(#(#x),*) { #y }"_template;
     for (Span span : {Span{5}, Span{9}, call_site_span}) {
         TokenStream out = quote_spanned(span, templ, {{"x", words({"a"})}, {"y", bound}});
         std::vector<Span> spans;
@@ -119,7 +122,7 @@ TEST(Quote, EachCallSpansTheCachedTemplateAnew) {
         EXPECT_EQ(spans[3], templ_span) << span;
         EXPECT_EQ(spans[4], 77u) << span;
     }
-    TokenStream located = quote_located(5, "x");
+    TokenStream located = quote_located(5, "x"_template);
     EXPECT_EQ(located.front().span, 5u);
 }
 
@@ -127,7 +130,7 @@ TEST(Quote, EachCallSpansTheCachedTemplateAnew) {
 // span each of their trees still takes the span, whatever came before.
 TEST(Quote, GroupsWithoutPlaceholdersAreSpannedLikeTheRest) {
     const TokenTree bound = TokenTree::make_ident("v", 77);
-    const char* templ = "g((a, [b]) {}) -> #y { c }";
+    const TemplateLiteral templ = "g((a, [b]) {}) -> #y { c }"_template;
     for (Span span : {call_site_span, Span{5}, call_site_span, Span{9}}) {
         TokenStream out = quote_spanned(span, templ, {{"y", bound}});
         EXPECT_EQ(canon("g((a, [b]) {}) -> v { c }"), to_string(out)) << span;
@@ -149,38 +152,38 @@ TEST(Quote, BrokenTemplatesAndBindingsAreInternalErrors) {
         const char* message_part;
     };
     const Case cases[] = {
-        {"unbound", [](const TokenStream&) { (void)quote("a #b"); }, "unbound #b"},
+        {"unbound", [](const TokenStream&) { (void)quote("a #b"_template); }, "unbound #b"},
         {"unused",
          [](const TokenStream& t) {
-             (void)quote("a", {{"b", t}});
+             (void)quote("a"_template, {{"b", t}});
          },
          "never uses #b"},
         {"unused beside a used one",
          [](const TokenStream& t) {
-             (void)quote("#a", {{"a", t}, {"b", t}});
+             (void)quote("#a"_template, {{"a", t}, {"b", t}});
          },
          "never uses #b"},
         {"unbound in an empty repetition",
          [](const TokenStream&) {
-             (void)quote("#(#a #b)*", {{"a", TokenList()}});
+             (void)quote("#(#a #b)*"_template, {{"a", TokenList()}});
          },
          "unbound #b"},
         {"unequal lists",
          [](const TokenStream&) {
-             (void)quote("#(#a #b)*", {{"a", words({"p", "q"})}, {"b", words({"r"})}});
+             (void)quote("#(#a #b)*"_template, {{"a", words({"p", "q"})}, {"b", words({"r"})}});
          },
          "unequal length"},
         {"list outside a repetition",
          [](const TokenStream&) {
-             (void)quote("#a", {{"a", words({"p"})}});
+             (void)quote("#a"_template, {{"a", words({"p"})}});
          },
          "outside a repetition"},
         {"repetition without a list",
          [](const TokenStream& t) {
-             (void)quote("#(#a)*", {{"a", t}});
+             (void)quote("#(#a)*"_template, {{"a", t}});
          },
          "names no list"},
-        {"outside the template language", [](const TokenStream&) { (void)quote("f(\"x"); },
+        {"outside the template language", [](const TokenStream&) { (void)quote("f(\"x"_template); },
          "a character outside"},
     };
     for (const Case& c : cases) {
@@ -194,18 +197,8 @@ TEST(Quote, BrokenTemplatesAndBindingsAreInternalErrors) {
     }
 }
 
-TEST(Quote, AReusedTextBufferIsReadAgain) {
-    std::string text = "first";
-    EXPECT_EQ("first", to_string(quote(text)));
-    const char* before = text.data();
-    text.replace(0, text.size(), "other");
-    ASSERT_EQ(before, text.data());
-    EXPECT_EQ("other", to_string(quote(text)));
-}
-
 TEST(Quote, ConcurrentCallsAgree) {
-    // Several threads fill and read the template cache at once, finding each
-    // template by its address as a literal and by its text otherwise.
+    // Several threads fill and read the template cache at once.
     const TemplateLiteral templates[] = {"#(#n),*"_template, "(#(#n);*)"_template, "[#(#n)*]"_template,
                                          "{#(#n)+*}"_template};
     const char* expected[] = {"a, b", "(a; b)", "[a b]", "{a + b}"};
@@ -216,8 +209,7 @@ TEST(Quote, ConcurrentCallsAgree) {
             for (int round = 0; round < 200; ++round) {
                 const int k = (t + round) % 4;
                 const TokenList n = words({"a", "b"});
-                const TokenStream made =
-                    round % 2 == 0 ? quote(templates[k], {{"n", n}}) : quote(templates[k].text, {{"n", n}});
+                const TokenStream made = quote(templates[k], {{"n", n}});
                 if (to_string(made) != canon(expected[k])) {
                     ++failures[t];
                 }
@@ -236,7 +228,9 @@ TEST(Quote, OutputOutlivesTheThreadThatMadeIt) {
     // The tokens point at the text of the compiled template and of the pool
     // they were made in: neither may die with the thread.
     TokenStream made;
-    std::thread([&] { made = quote("impl #name { fn kept() {} }", {{"name", lex_or_die("Kept")}}); }).join();
+    std::thread([&] {
+        made = quote("impl #name { fn kept() {} }"_template, {{"name", lex_or_die("Kept")}});
+    }).join();
     EXPECT_EQ(to_string(made), canon("impl Kept { fn kept() {} }"));
 }
 

@@ -11,7 +11,6 @@
 #include "tokens/always_inline.h"
 #include "tokens/process_lock.h"
 #include "tokens/result.h"
-#include "tokens/text_table.h"
 #include "tokens/token_pool.h"
 
 namespace brevane {
@@ -31,74 +30,54 @@ namespace {
 // also keeps two threads from adding the same template.
 class TemplateCache {
  public:
-    // A template passed as text: found by its hash and its text.
-    const CompiledTemplate& get(std::string_view text) {
-        const std::uint32_t hash = TextTable::hash(text);
-        std::atomic<const Entry*>& bucket = text_buckets_[hash & (bucket_count - 1)];
-        for (const Entry* entry = bucket.load(std::memory_order_acquire); entry != nullptr;
-             entry = entry->next) {
-            if (entry->hash == hash && entry->compiled.text == text) {
-                return entry->compiled;
-            }
-        }
-        return add(bucket, text, hash, nullptr);
-    }
-
-    // A string literal: found by its address and size, which no other text
-    // shares while the process runs. This is the lookup of every template
-    // of the core, a few dozen per derive.
+    // Found by the literal's address and size, which no other text shares
+    // while the process runs.
     const CompiledTemplate& get(TemplateLiteral literal) {
         const char* const address = literal.text.data();
         // The low bits of an address are mostly alike; a multiply spreads them.
         const auto hash = static_cast<std::uint32_t>(
             (reinterpret_cast<std::uintptr_t>(address) * 0x9e3779b97f4a7c15ull) >> 32);
-        std::atomic<const Entry*>& bucket = literal_buckets_[hash & (bucket_count - 1)];
-        for (const Entry* entry = bucket.load(std::memory_order_acquire); entry != nullptr;
-             entry = entry->next) {
-            if (entry->literal == address && entry->compiled.text.size() == literal.text.size()) {
-                return entry->compiled;
-            }
+        std::atomic<const Entry*>& bucket = buckets_[hash & (bucket_count - 1)];
+        if (const Entry* found = find(bucket.load(std::memory_order_acquire), literal)) {
+            return found->compiled;
         }
-        return add(bucket, literal.text, hash, address);
-    }
-
- private:
-    struct Entry {
-        CompiledTemplate compiled;
-        const Entry* next = nullptr;
-        std::uint32_t hash = 0;
-        // The literal's address, for an entry found by it.
-        const char* literal = nullptr;
-    };
-
-    // A power of two, a few times the number of the core's templates.
-    static constexpr std::size_t bucket_count = 512;
-
-    // The miss: looked for again and compiled under the lock, so that two
-    // threads do not add the same template, then published.
-    const CompiledTemplate& add(std::atomic<const Entry*>& bucket, std::string_view text, std::uint32_t hash,
-                                const char* literal) {
         ProcessLock lock(miss_mutex());
         const Entry* head = bucket.load(std::memory_order_relaxed);
-        for (const Entry* entry = head; entry != nullptr; entry = entry->next) {
-            if (entry->hash == hash && entry->literal == literal && entry->compiled.text == text) {
-                return entry->compiled;
-            }
+        if (const Entry* found = find(head, literal)) {
+            return found->compiled;
         }
         Entry* entry = new Entry();
         try {
-            read_template(text, entry->compiled);
+            read_template(literal.text, entry->compiled);
         } catch (...) {
             // A template that fails to read is a broken invariant of the
             // core, reported by the entry's guard; the entry is not kept.
             delete entry;
             throw;
         }
-        entry->hash = hash;
-        entry->literal = literal;
+        entry->literal = address;
         entry->next = head;
         bucket.store(entry, std::memory_order_release);
         return entry->compiled;
+    }
+
+ private:
+    struct Entry {
+        CompiledTemplate compiled;
+        const Entry* next = nullptr;
+        const char* literal = nullptr;
+    };
+
+    // A power of two, a few times the number of the core's templates.
+    static constexpr std::size_t bucket_count = 512;
+
+    static const Entry* find(const Entry* entry, TemplateLiteral literal) {
+        for (; entry != nullptr; entry = entry->next) {
+            if (entry->literal == literal.text.data() && entry->compiled.text.size() == literal.text.size()) {
+                return entry;
+            }
+        }
+        return nullptr;
     }
 
     // Made on the first miss and never destroyed, like the entries.
@@ -107,8 +86,7 @@ class TemplateCache {
         return mutex;
     }
 
-    std::atomic<const Entry*> text_buckets_[bucket_count] = {};
-    std::atomic<const Entry*> literal_buckets_[bucket_count] = {};
+    std::atomic<const Entry*> buckets_[bucket_count] = {};
 };
 
 // Constant-initialised (every bucket empty) and without a destructor, so it
@@ -361,18 +339,6 @@ class Instantiation {
 };
 
 }  // namespace
-
-TokenStream quote(std::string_view templ, std::initializer_list<QuoteArg> args) {
-    return quote_located(call_site_span, templ, args);
-}
-
-TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
-    return quote_located(resolved_at_call_site(span), templ, args);
-}
-
-TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args) {
-    return Instantiation(template_cache.get(templ), span, args).run();
-}
 
 TokenStream quote(TemplateLiteral templ, std::initializer_list<QuoteArg> args) {
     return quote_located(call_site_span, templ, args);

@@ -45,11 +45,10 @@ struct QuoteArg {
     const TokenList* list = nullptr;
 };
 
-// A template written in the core's sources, `"..."_template`: only a string
-// literal takes the suffix, and a literal's text neither moves nor changes
-// while the process runs, so the cache knows it by its address and size
-// without reading it. A template in any other buffer is passed as text and
-// found by what it says.
+// A template is a string literal of the core's sources, `"..."_template`:
+// only a literal takes the suffix, and a literal's text neither moves nor
+// changes while the process runs, so the cache knows a template by its
+// address and size without reading it.
 struct TemplateLiteral {
     std::string_view text;
 };
@@ -60,12 +59,8 @@ constexpr TemplateLiteral operator""_template(const char* text, std::size_t size
 
 TokenStream quote(TemplateLiteral templ, std::initializer_list<QuoteArg> args = {});
 TokenStream quote_spanned(Span span, TemplateLiteral templ, std::initializer_list<QuoteArg> args = {});
-TokenStream quote_located(Span span, TemplateLiteral templ, std::initializer_list<QuoteArg> args = {});
-
-TokenStream quote(std::string_view templ, std::initializer_list<QuoteArg> args = {});
-TokenStream quote_spanned(Span span, std::string_view templ, std::initializer_list<QuoteArg> args = {});
 // Like `quote_spanned`, but the template's tokens resolve names at `span` as
 // well: for code that must behave exactly as written at `span`.
-TokenStream quote_located(Span span, std::string_view templ, std::initializer_list<QuoteArg> args = {});
+TokenStream quote_located(Span span, TemplateLiteral templ, std::initializer_list<QuoteArg> args = {});
 
 }  // namespace brevane
