@@ -1,5 +1,6 @@
 #include "ast.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -116,11 +117,39 @@ Result<Input> Input::from_syntax(const Declaration& declaration) {
     Result<Input> result(Input{});
     Input& input = *result;
     if (declaration.body == Declaration::Body::Struct) {
-        BREVANE_TRY(fill_struct(input.item.emplace<Struct>(), declaration));
+        new (&input.struct_) Struct();
+        input.kind_ = Kind::Struct;
+        BREVANE_TRY(fill_struct(input.struct_, declaration));
     } else {
-        BREVANE_TRY(fill_enum(input.item.emplace<Enum>(), declaration));
+        new (&input.enum_) Enum();
+        input.kind_ = Kind::Enum;
+        BREVANE_TRY(fill_enum(input.enum_, declaration));
     }
     return result;
+}
+
+Input::Input(Input&& other) noexcept : kind_(other.kind_) {
+    if (kind_ == Kind::Struct) {
+        new (&struct_) Struct(std::move(other.struct_));
+    } else if (kind_ == Kind::Enum) {
+        new (&enum_) Enum(std::move(other.enum_));
+    }
+}
+
+Input& Input::operator=(Input&& other) noexcept {
+    if (this != &other) {
+        this->~Input();
+        new (this) Input(std::move(other));
+    }
+    return *this;
+}
+
+Input::~Input() {
+    if (kind_ == Kind::Struct) {
+        struct_.~Struct();
+    } else if (kind_ == Kind::Enum) {
+        enum_.~Enum();
+    }
 }
 
 }  // namespace brevane

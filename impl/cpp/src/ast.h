@@ -11,7 +11,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "attr.h"
@@ -58,14 +57,30 @@ struct Enum {
     static Result<Enum> from_syntax(const Declaration& declaration);
 };
 
-// The annotated declaration: a struct or an enum.
-struct Input {
-    std::variant<Struct, Enum> item;
+// The annotated declaration: a struct or an enum, held as one value. Built
+// empty and then made one or the other in place; moved, never copied.
+class Input {
+ public:
+    Input() {}
+    Input(Input&& other) noexcept;
+    Input& operator=(Input&& other) noexcept;
+    ~Input();
 
-    const Struct* as_struct() const { return std::get_if<Struct>(&item); }
-    const Enum* as_enum() const { return std::get_if<Enum>(&item); }
+    Struct* as_struct() { return kind_ == Kind::Struct ? &struct_ : nullptr; }
+    Enum* as_enum() { return kind_ == Kind::Enum ? &enum_ : nullptr; }
+    const Struct* as_struct() const { return kind_ == Kind::Struct ? &struct_ : nullptr; }
+    const Enum* as_enum() const { return kind_ == Kind::Enum ? &enum_ : nullptr; }
 
     static Result<Input> from_syntax(const Declaration& declaration);
+
+ private:
+    enum class Kind { Empty, Struct, Enum };
+
+    Kind kind_ = Kind::Empty;
+    union {
+        Struct struct_;
+        Enum enum_;
+    };
 };
 
 }  // namespace brevane

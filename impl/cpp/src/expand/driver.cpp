@@ -40,10 +40,10 @@ TokenStream derive(const Declaration& declaration, const Target& target) {
 Result<TokenStream> try_expand(const Declaration& declaration, const Target& target) {
     BREVANE_TRY_ASSIGN(input, Input::from_syntax(declaration));
     BREVANE_TRY(validate(input, target));
-    if (auto* item = std::get_if<Struct>(&input.item)) {
+    if (Struct* item = input.as_struct()) {
         return impl_struct(std::move(*item), target);
     }
-    return impl_enum(std::move(std::get<Enum>(input.item)), target);
+    return impl_enum(std::move(*input.as_enum()), target);
 }
 
 TokenStream fallback(const Declaration& declaration, const Error& error, const Target& target) {
