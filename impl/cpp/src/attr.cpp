@@ -12,7 +12,7 @@ namespace brevane {
 namespace {
 
 // Path names of the formatting traits, indexed by `Trait`.
-constexpr std::array<std::string_view, 9> trait_names = {
+constexpr std::array<std::string_view, trait_count> trait_names = {
     "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
 };
 
@@ -158,25 +158,12 @@ void TraitUses::insert(std::size_t position, Trait trait) {
     if (position >= traits_by_position_.size()) {
         traits_by_position_.resize(position + 1);
     }
-    auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(trait));
-    std::uint16_t& traits = traits_by_position_[position];
+    const std::size_t bit = std::size_t{1} << static_cast<unsigned>(trait);
+    std::size_t& traits = traits_by_position_[position];
     if ((traits & bit) == 0) {
-        traits = static_cast<std::uint16_t>(traits | bit);
+        traits |= bit;
         ++count_;
     }
-}
-
-std::vector<std::pair<std::size_t, Trait>> TraitUses::entries() const {
-    std::vector<std::pair<std::size_t, Trait>> out;
-    out.reserve(count_);
-    for (std::size_t position = 0; position < traits_by_position_.size(); ++position) {
-        for (unsigned trait = 0; trait < trait_names.size(); ++trait) {
-            if ((traits_by_position_[position] >> trait) & 1u) {
-                out.emplace_back(position, static_cast<Trait>(trait));
-            }
-        }
-    }
-    return out;
 }
 
 TokenStream trait_tokens(Trait trait) {

@@ -36,24 +36,30 @@ enum class Trait : std::uint8_t {
     LowerExp,
     UpperExp
 };
+constexpr unsigned trait_count = 9;
 
 std::string_view trait_name(Trait trait);
 // `::core::fmt::<Name>`, every token at the call site.
 TokenStream trait_tokens(Trait trait);
 
 // The formatting traits a display applies to its fields: a set of bits per
-// field position, so that recording a use and listing them in order are both
+// field position, so that recording a use and reading them in order are both
 // linear in the number of fields.
 class TraitUses {
  public:
     void insert(std::size_t position, Trait trait);
     bool empty() const { return count_ == 0; }
+    // The (position, trait) pairs recorded, each once.
     std::size_t size() const { return count_; }
-    // Every (position, trait) pair, ordered by position then trait.
-    std::vector<std::pair<std::size_t, Trait>> entries() const;
+    // Every recorded position is below this.
+    std::size_t positions() const { return traits_by_position_.size(); }
+    bool uses(std::size_t position, Trait trait) const {
+        return position < traits_by_position_.size() &&
+               ((traits_by_position_[position] >> static_cast<unsigned>(trait)) & 1u) != 0;
+    }
 
  private:
-    std::vector<std::uint16_t> traits_by_position_;
+    std::vector<std::size_t> traits_by_position_;
     std::size_t count_ = 0;
 };
 

@@ -382,7 +382,8 @@ TEST(TraitUses, ListedByPositionThenTraitWithoutRepeats) {
     };
     EXPECT_FALSE(uses.empty());
     EXPECT_EQ(uses.size(), expected.size());
-    EXPECT_EQ(uses.entries(), expected);
+    EXPECT_EQ(testing::listed(uses), expected);
+    EXPECT_FALSE(uses.uses(8, Trait::Debug));
 }
 
 }  // namespace

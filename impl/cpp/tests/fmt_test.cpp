@@ -66,7 +66,7 @@ std::unique_ptr<Fixture> display_of(std::string_view attribute) {
 
 std::string traits_text(const Display& display) {
     std::string out;
-    for (const auto& [position, trait] : display.trait_uses.entries()) {
+    for (const auto& [position, trait] : testing::listed(display.trait_uses)) {
         out += (out.empty() ? "" : " ") + std::to_string(position) + ":" + std::string(trait_name(trait));
     }
     return out;
@@ -175,8 +175,7 @@ TEST(ExpandShorthand, TraitFromLastOptionCharacter) {
         auto fixture = display_of(attribute);
         expand_shorthand(fixture->display, make_fields("#1"));
         ASSERT_EQ(1u, fixture->display.trait_uses.size()) << c.options;
-        EXPECT_EQ(trait_name(c.trait), trait_name(fixture->display.trait_uses.entries().at(0).second))
-            << c.options;
+        EXPECT_TRUE(fixture->display.trait_uses.uses(0, c.trait)) << c.options << ": " << trait_name(c.trait);
     }
 }
 

@@ -188,4 +188,16 @@ std::string location(const SourceMap& map, Span span) {
     return std::to_string(range->start.line) + ":" + std::to_string(range->start.column);
 }
 
+std::vector<std::pair<std::size_t, Trait>> listed(const TraitUses& uses) {
+    std::vector<std::pair<std::size_t, Trait>> out;
+    for (std::size_t position = 0; position < uses.positions(); ++position) {
+        for (unsigned trait = 0; trait < trait_count; ++trait) {
+            if (uses.uses(position, static_cast<Trait>(trait))) {
+                out.emplace_back(position, static_cast<Trait>(trait));
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace brevane::testing

@@ -9,7 +9,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "attr.h"
 #include "lex/lexer.h"
 #include "parse/item.h"
 #include "parse/ty.h"
@@ -82,5 +85,9 @@ std::string utf8(std::uint32_t cp);
 
 // "line:column" of a span in `map`, for span assertions.
 std::string location(const SourceMap& map, Span span);
+
+// Every (position, trait) pair of `uses`, by position, then in the order of
+// `Trait`.
+std::vector<std::pair<std::size_t, Trait>> listed(const TraitUses& uses);
 
 }  // namespace brevane::testing

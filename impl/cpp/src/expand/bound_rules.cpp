@@ -34,10 +34,16 @@ void insert_checked_backtrace_bound(InferredBounds& bounds, const Field& backtra
 
 void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
                            const TraitUses& trait_uses) {
-    for (const auto& [position, trait] : trait_uses.entries()) {
+    // By position, then in the order of `Trait`.
+    for (std::size_t position = 0; position < trait_uses.positions(); ++position) {
         const Field& field = fields.at(position);
-        if (field.mentions_type_param) {
-            bounds.insert(field.ty->tokens, trait);
+        if (!field.mentions_type_param) {
+            continue;
+        }
+        for (unsigned trait = 0; trait < trait_count; ++trait) {
+            if (trait_uses.uses(position, static_cast<Trait>(trait))) {
+                bounds.insert(field.ty->tokens, static_cast<Trait>(trait));
+            }
         }
     }
 }
