@@ -315,13 +315,13 @@ void spelled(TokenStream& out, const CompiledTemplate& templ, std::uint32_t begi
         switch (step.kind) {
             case TemplateStep::Kind::Tokens:
                 for (std::uint32_t k = 0; k < step.count; ++k) {
-                    out.push_back(templ.tokens.at(step.index + k));
+                    out.push_back(templ.tokens.entries()[step.index + k]);
                 }
                 ++i;
                 break;
             case TemplateStep::Kind::Binding:
                 out.push_back(punct('#', Spacing::Alone));
-                out.push_back(templ.names.at(step.index));
+                out.push_back(templ.names.entries()[step.index]);
                 ++i;
                 break;
             case TemplateStep::Kind::Group: {
@@ -435,10 +435,10 @@ TEST(TemplateReader, CornersOfTheLanguageReadAsTheLexerReadsThem) {
 TEST(TemplateReader, NamesAreNumberedInOrderOfFirstUse) {
     CompiledTemplate templ;
     read_template("#b #a { #b } #(#c #a)*", templ);
-    ASSERT_EQ(templ.names.size(), 3u);
-    EXPECT_EQ(templ.names[0].text, "b");
-    EXPECT_EQ(templ.names[1].text, "a");
-    EXPECT_EQ(templ.names[2].text, "c");
+    ASSERT_EQ(templ.names.entry_count(), 3u);
+    EXPECT_EQ(templ.names.entries()[0].text, "b");
+    EXPECT_EQ(templ.names.entries()[1].text, "a");
+    EXPECT_EQ(templ.names.entries()[2].text, "c");
     std::vector<std::uint32_t> bindings;
     for (const TemplateStep& step : templ.steps) {
         if (step.kind == TemplateStep::Kind::Binding) {

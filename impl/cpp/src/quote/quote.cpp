@@ -133,7 +133,7 @@ class Instantiation {
 
     // Finds each name's binding once, so that placing one is an index.
     void bind() {
-        std::size_t count = templ_.names.size();
+        std::size_t count = templ_.names.entry_count();
         bound_ = count <= small_count ? small_ : new BoundArg[count];
         std::memset(static_cast<void*>(bound_), 0, count * sizeof(BoundArg));
         // Call sites mostly pass their bindings in the order the template
@@ -141,8 +141,9 @@ class Instantiation {
         const QuoteArg* unused = nullptr;
         std::size_t position = 0;
         for (const QuoteArg& arg : args_) {
-            std::size_t index =
-                position < count && templ_.names[position].text == arg.name ? position : find_name(arg.name);
+            std::size_t index = position < count && templ_.names.entries()[position].text == arg.name
+                                    ? position
+                                    : find_name(arg.name);
             ++position;
             if (index == count) {
                 if (unused == nullptr) {
@@ -163,7 +164,7 @@ class Instantiation {
         }
         for (std::size_t i = 0; i < count; ++i) {
             if (!bound_[i].found) {
-                fail({"quote template names unbound #", templ_.names[i].text, ": "});
+                fail({"quote template names unbound #", templ_.names.entries()[i].text, ": "});
             }
         }
         if (unused != nullptr) {
@@ -172,12 +173,12 @@ class Instantiation {
     }
 
     std::size_t find_name(std::string_view name) const {
-        for (std::size_t i = 0; i < templ_.names.size(); ++i) {
-            if (templ_.names[i].text == name) {
+        for (std::size_t i = 0; i < templ_.names.entry_count(); ++i) {
+            if (templ_.names.entries()[i].text == name) {
                 return i;
             }
         }
-        return templ_.names.size();
+        return templ_.names.entry_count();
     }
 
     void emit(std::uint32_t begin, std::uint32_t end, std::size_t iteration) {
@@ -187,7 +188,7 @@ class Instantiation {
             switch (step.kind) {
                 case TemplateStep::Kind::Tokens: {
                     TokenTree* at = out_.extend(step.count);
-                    std::memcpy(static_cast<void*>(at), templ_.tokens.data() + step.index,
+                    std::memcpy(static_cast<void*>(at), templ_.tokens.entries() + step.index,
                                 step.count * sizeof(TokenTree));
                     // The template was lexed at the call site: only another
                     // span needs writing.
@@ -227,7 +228,7 @@ class Instantiation {
     // counts made when it was read.
     std::size_t size_without_repetition() const {
         std::size_t entries = templ_.fixed_entries;
-        for (std::size_t i = 0; i < templ_.names.size(); ++i) {
+        for (std::size_t i = 0; i < templ_.names.entry_count(); ++i) {
             entries += templ_.name_uses[i] * bound_[i].size;
         }
         return entries;
@@ -292,8 +293,8 @@ class Instantiation {
                 continue;
             }
             if (count != no_iteration && count != bound.list_size) {
-                fail({"quote repetition over lists of unequal length (#", templ_.names[steps[k].index].text,
-                      "): "});
+                fail({"quote repetition over lists of unequal length (#",
+                      templ_.names.entries()[steps[k].index].text, "): "});
             }
             count = bound.list_size;
         }
@@ -310,7 +311,7 @@ class Instantiation {
             return TokenRange(bound.trees, bound.trees + bound.size);
         }
         if (iteration == no_iteration) {
-            fail({"quote list #", templ_.names[step.index].text, " used outside a repetition: "});
+            fail({"quote list #", templ_.names.entries()[step.index].text, " used outside a repetition: "});
         }
         return (*bound.list)[iteration];
     }

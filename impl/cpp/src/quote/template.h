@@ -63,9 +63,10 @@ struct CompiledTemplate {
     TokenStream lexed;
     std::vector<TemplateStep> steps;
     // The plain tokens, in order, at the call site; their spans are replaced.
-    std::vector<TokenTree> tokens;
+    // Neither stream holds a group, so entry i is the i-th token.
+    TokenStream tokens;
     // The identifiers the placeholders name, each once.
-    std::vector<TokenTree> names;
+    TokenStream names;
     // What an instantiation's size takes, known once the steps are: without
     // a repetition, `fixed_entries` plus, for each name, its uses times the
     // entries bound to it.

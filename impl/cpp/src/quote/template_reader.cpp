@@ -50,7 +50,7 @@ class TemplateReader {
         // The stream has stopped growing: constant groups can point into it.
         // A group body's steps follow the group's, so one pass counts every
         // entry, a constant group's as its tokens were read.
-        out_.name_uses.assign(out_.names.size(), 0);
+        out_.name_uses.assign(out_.names.entry_count(), 0);
         for (TemplateStep& step : out_.steps) {
             switch (step.kind) {
                 case TemplateStep::Kind::Tokens:
@@ -168,7 +168,7 @@ class TemplateReader {
         if (run_ == no_run) {
             run_ = out_.steps.size();
             TemplateStep step;
-            step.index = static_cast<std::uint32_t>(out_.tokens.size());
+            step.index = static_cast<std::uint32_t>(out_.tokens.entry_count());
             out_.steps.push_back(step);
         }
         out_.tokens.push_back(token);
@@ -230,13 +230,13 @@ class TemplateReader {
     }
 
     std::uint32_t name_index(std::string_view name) {
-        for (std::size_t i = 0; i < out_.names.size(); ++i) {
-            if (out_.names[i].text == name) {
+        for (std::size_t i = 0; i < out_.names.entry_count(); ++i) {
+            if (out_.names.entries()[i].text == name) {
                 return static_cast<std::uint32_t>(i);
             }
         }
         out_.names.push_back(TokenTree::make_ident(name, call_site_span));
-        return static_cast<std::uint32_t>(out_.names.size() - 1);
+        return static_cast<std::uint32_t>(out_.names.entry_count() - 1);
     }
 
     [[noreturn]] void fail(const char* what) const {
