@@ -505,55 +505,6 @@ TEST(Parser, EachTypeLevelCountsOnceAgainstTheNestingLimit) {
     }
 }
 
-TEST(Parser, LookaheadListsTheAlternativesItWasAskedAbout) {
-    struct Case {
-        const char* source;
-        bool (*ask)(Lookahead&);
-        // Empty when an alternative matches.
-        const char* message;
-        const char* location;
-    };
-    const Case cases[] = {
-        {"enum E", [](Lookahead& l) { return l.peek_ident("struct") || l.peek_ident("enum"); }, "", ""},
-        {"fn f", [](Lookahead& l) { return l.peek_ident("struct"); }, "expected `struct`", "1:1"},
-        {"fn f", [](Lookahead& l) { return l.peek_ident("struct") || l.peek_ident("enum"); },
-         "expected one of `struct`, `enum`", "1:1"},
-        {"  'a",
-         [](Lookahead& l) {
-             return l.peek_punct('<') || l.peek_punct_seq("::") || l.peek_group(Delimiter::Parenthesis) ||
-                    l.peek_literal() || l.peek_ident();
-         },
-         "expected one of `<`, `::`, `(`, literal, identifier", "1:3"},
-        {"1", [](Lookahead& l) { return l.peek_lifetime() || l.peek_ident("a") || l.peek_ident("a"); },
-         "expected one of lifetime, `a`", "1:1"},
-        {"", [](Lookahead& l) { return l.peek_ident("struct") || l.peek_punct('#'); },
-         "unexpected end of input, expected one of `struct`, `#`", ""},
-        {"'a", [](Lookahead& l) { return l.peek_ident() || l.peek_lifetime(); }, "", ""},
-    };
-    for (const Case& c : cases) {
-        SourceMap map;
-        TokenStream tokens = lex_or_die(c.source, &map);
-        Parser input(tokens);
-        Lookahead lookahead = input.lookahead();
-        bool matched = c.ask(lookahead);
-        EXPECT_EQ(matched, *c.message == '\0') << c.source;
-        if (matched) {
-            continue;
-        }
-        Error error = lookahead.error();
-        EXPECT_EQ(error.message, c.message) << c.source;
-        if (*c.location != '\0') {
-            EXPECT_EQ(testing::location(map, error.start), c.location) << c.source;
-        }
-    }
-    // An explicit message keeps its wording and the same position rules.
-    TokenStream empty;
-    Parser at_end(empty);
-    Lookahead lookahead = at_end.lookahead();
-    EXPECT_FALSE(lookahead.peek_ident("x"));
-    EXPECT_EQ(lookahead.error("expected x or y").message, "unexpected end of input, expected x or y");
-}
-
 TEST(Parser, DeepNestingIsAnErrorNotAStackOverflow) {
     std::string nested_types = "struct S { a: ";
     for (int i = 0; i < 10000; ++i) {

@@ -9,16 +9,6 @@ namespace brevane {
 
 namespace {
 
-// `text` in backquotes, as messages name tokens.
-std::string code(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '`';
-    out += text;
-    out += '`';
-    return out;
-}
-
 std::string expected_code(std::string_view text) {
     return concat({"expected `", text, "`"});
 }
@@ -306,67 +296,6 @@ Error Parser::error(std::string_view message) const {
         return Error::at(end_span_, message);
     }
     return Error::at(t->span, message);
-}
-
-Lookahead Parser::lookahead() const {
-    return Lookahead(*this);
-}
-
-bool Lookahead::record(bool matched, std::string what) {
-    if (!matched) {
-        for (const std::string& known : expected_) {
-            if (known == what) {
-                return false;
-            }
-        }
-        expected_.push_back(std::move(what));
-    }
-    return matched;
-}
-
-bool Lookahead::peek_ident(std::string_view word) {
-    return record(input_->peek_ident(word), code(word));
-}
-
-bool Lookahead::peek_punct(char c) {
-    return record(input_->peek_punct(c), code(std::string_view(&c, 1)));
-}
-
-bool Lookahead::peek_punct_seq(std::string_view text) {
-    return record(input_->peek_punct_seq(text), code(text));
-}
-
-bool Lookahead::peek_group(Delimiter delimiter) {
-    return record(input_->peek_group(delimiter), code(open_text(delimiter)));
-}
-
-bool Lookahead::peek_ident() {
-    return record(input_->peek_ident(), "identifier");
-}
-
-bool Lookahead::peek_lifetime() {
-    return record(input_->peek_lifetime(), "lifetime");
-}
-
-bool Lookahead::peek_literal() {
-    return record(input_->peek_literal(), "literal");
-}
-
-Error Lookahead::error() const {
-    if (expected_.empty()) {
-        throw InternalError("lookahead error without alternatives");
-    }
-    if (expected_.size() == 1) {
-        return input_->error(concat({"expected ", expected_.front()}));
-    }
-    std::string message = "expected one of ";
-    for (std::size_t i = 0; i < expected_.size(); ++i) {
-        if (i > 0) {
-            message += ", ";
-        }
-        message += expected_[i];
-    }
-    return input_->error(message);
 }
 
 Status Parser::expect_end() const {

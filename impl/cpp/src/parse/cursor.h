@@ -7,18 +7,13 @@
 // one tree. Backtracking means keeping an old `Parser` copy (`fork`) and
 // adopting it (`advance_to`) when the speculative parse succeeded.
 //
-// A `Lookahead` asks about the next token for each alternative a parse
-// accepts there and, when none matched, says "expected one of …" itself.
-//
 // Every group's contents end with an end-of-input check (`expect_end`) that
 // reports the first leftover token as "unexpected token". Nesting deeper than
 // `max_nesting_depth` is an error, so recursion over input stays bounded.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "tokens/always_inline.h"
 #include "tokens/chars.h"
@@ -65,8 +60,6 @@ class Cursor {
     const TokenTree* pos_ = nullptr;
     const TokenTree* end_ = nullptr;
 };
-
-class Lookahead;
 
 class Parser {
  public:
@@ -133,7 +126,6 @@ class Parser {
     void ascend() { --depth_; }
 
     Error error(std::string_view message) const;
-    Lookahead lookahead() const;
     // "unexpected token" at the first leftover token, if any.
     Status expect_end() const;
 
@@ -147,33 +139,6 @@ class Parser {
     Cursor cursor_;
     Span end_span_;
     std::size_t depth_;
-};
-
-// The alternatives a parse accepts at one position: each `peek_*` that does
-// not match records what it asked for (once), and `error()` lists them ("expected `a`", "expected one
-// of `a`, `b`, lifetime"), at the next token or, at the end of the input, as
-// "unexpected end of input, expected …".
-class Lookahead {
- public:
-    explicit Lookahead(const Parser& input) : input_(&input) {}
-
-    bool peek_ident(std::string_view word);
-    bool peek_punct(char c);
-    bool peek_punct_seq(std::string_view text);
-    bool peek_group(Delimiter delimiter);
-    bool peek_ident();
-    bool peek_lifetime();
-    bool peek_literal();
-
-    Error error() const;
-    // Where a message has its own wording: the same position rules.
-    Error error(std::string_view message) const { return input_->error(message); }
-
- private:
-    bool record(bool matched, std::string what);
-
-    const Parser* input_;
-    std::vector<std::string> expected_;
 };
 
 // Tests on single trees that several stages share.

@@ -187,15 +187,14 @@ Status parse_declaration_into(Parser& input, Declaration& decl) {
     decl.attrs = attrs;
     BREVANE_TRY_ASSIGN(vis, parse_visibility(input));
     decl.vis = vis;
-    Lookahead lookahead = input.lookahead();
-    if (lookahead.peek_ident("struct")) {
+    if (input.peek_ident("struct")) {
         decl.body = Declaration::Body::Struct;
-    } else if (lookahead.peek_ident("enum")) {
+    } else if (input.peek_ident("enum")) {
         decl.body = Declaration::Body::Enum;
-    } else if (lookahead.peek_ident("union") && input.peek(1) != nullptr && input.peek(1)->is_ident()) {
+    } else if (input.peek_ident("union") && input.peek(1) != nullptr && input.peek(1)->is_ident()) {
         decl.body = Declaration::Body::Union;
     } else {
-        return lookahead.error("expected `struct`, `enum` or `union`");
+        return input.error("expected `struct`, `enum` or `union`");
     }
     BREVANE_TRY_ASSIGN(keyword, input.parse_ident());
     decl.keyword = keyword;

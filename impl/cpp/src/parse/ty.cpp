@@ -345,9 +345,8 @@ Result<TypePtr> parse_ptr_type(Parser& input, const Parser& start) {
     Descent descent(input);
     BREVANE_TRY(descent.enter());
     BREVANE_TRY(input.skip_punct('*'));
-    Lookahead lookahead = input.lookahead();
-    if (!lookahead.peek_ident("const") && !lookahead.peek_ident("mut")) {
-        return lookahead.error("expected `mut` or `const` keyword in raw pointer type");
+    if (!input.peek_ident("const") && !input.peek_ident("mut")) {
+        return input.error("expected `mut` or `const` keyword in raw pointer type");
     }
     BREVANE_TRY(input.skip_ident());
     BREVANE_TRY_ASSIGN(elem, parse_type(input, false));
