@@ -134,8 +134,8 @@ Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
       args_(display.fmt_args),
       trailing_comma_(last_tree(display.fmt_args) != nullptr && last_tree(display.fmt_args)->is_punct(',')) {
     Parser input(display.fmt_args);
-    for (const std::string& name : explicit_named_args(input).explicit_names) {
-        named_.insert(name, named_.size());
+    for (const TokenTree& name : explicit_named_args(input).explicit_names) {
+        named_.insert(name.text, named_.size());
     }
     position_by_index_.assign(fields.size(), TextIndex::npos);
     for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -33,9 +33,9 @@ void expand_shorthand(Display& display, const std::vector<Member>& fields);
 
 // The names bound explicitly in format arguments.
 struct FmtArguments {
-    // Identifier texts (`r#x` for a raw identifier), in the order written,
-    // repeats kept.
-    std::vector<std::string> explicit_names;
+    // The name identifiers (`r#x` for a raw identifier), in the order
+    // written, repeats kept.
+    TokenStream explicit_names;
 };
 
 // Always succeeds and consumes the whole input.

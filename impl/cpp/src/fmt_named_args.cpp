@@ -35,7 +35,7 @@ Result<FmtArguments> try_explicit_named_args(Parser& input) {
         if (peek_ident_at(input, 0) && peek_single_eq_at(input, 1)) {
             BREVANE_TRY_ASSIGN(name, input.parse_ident());
             BREVANE_TRY(input.parse_punct('='));
-            args.explicit_names.emplace_back(name.text);
+            args.explicit_names.push_back(name);
         }
         BREVANE_TRY(scan_expr(input));
     }
@@ -49,7 +49,7 @@ Result<FmtArguments> fallback_explicit_named_args(Parser& input) {
             BREVANE_TRY(input.parse_punct(','));
             BREVANE_TRY_ASSIGN(name, input.parse_ident());
             BREVANE_TRY(input.parse_punct('='));
-            args.explicit_names.emplace_back(name.text);
+            args.explicit_names.push_back(name);
         } else {
             BREVANE_TRY(input.parse_token_tree());
         }

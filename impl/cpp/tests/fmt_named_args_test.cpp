@@ -19,7 +19,10 @@ using testing::lex_or_die;
 // Sorted and without repeats: the order and repeats of the list do not matter
 // to its one user, a set of bound names.
 std::string names_of(const FmtArguments& args) {
-    std::vector<std::string> names = args.explicit_names;
+    std::vector<std::string> names;
+    for (const TokenTree& name : args.explicit_names) {
+        names.emplace_back(name.text);
+    }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     std::string out;

@@ -55,22 +55,20 @@ void InferredBounds::insert(TokenRange type, TokenRange bound) {
     insert(type, bound, to_string(bound));
 }
 
-void InferredBounds::insert(TokenRange type, TokenRange bound, std::string text) {
+void InferredBounds::insert(TokenRange type, TokenRange bound, std::string_view text) {
     std::string key = to_string(type);
     std::size_t at = entries_.size();
     if (entry_by_type_.insert(key, at)) {
-        entries_.push_back(Entry{TokenStream(type), {}, {}});
+        entries_.push_back(Entry{TokenStream(type), {}});
     } else {
         at = entry_by_type_.find(key);
     }
-    Entry& entry = entries_[at];
-    for (const std::string& known : entry.bound_texts) {
-        if (known == text) {
-            return;
-        }
+    // No token's text holds a NUL, so the two texts cannot run together.
+    key += '\0';
+    key += text;
+    if (bounds_by_text_.insert(key, at)) {
+        entries_[at].bounds.push_back(bound);
     }
-    entry.bound_texts.push_back(std::move(text));
-    entry.bounds.push_back(bound);
 }
 
 TokenStream InferredBounds::augment_where_clause(const Generics& generics) const {

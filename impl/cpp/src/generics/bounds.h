@@ -30,18 +30,18 @@ class InferredBounds {
     TokenStream augment_where_clause(const Generics& generics) const;
 
  private:
-    // One per constrained type, in first-insertion order. A type has few
-    // bounds: they are told apart by their text in a list.
+    // One per constrained type, in first-insertion order.
     struct Entry {
         TokenStream type;
-        std::vector<std::string> bound_texts;
         TokenList bounds;
     };
     // `bound` with its text already made.
-    void insert(TokenRange type, TokenRange bound, std::string bound_text);
+    void insert(TokenRange type, TokenRange bound, std::string_view bound_text);
 
     std::vector<Entry> entries_;
     TextIndex entry_by_type_;
+    // Every bound recorded, by its type's text and its own.
+    TextIndex bounds_by_text_;
 };
 
 }  // namespace brevane
