@@ -79,18 +79,21 @@ Result<std::uint32_t> parse_field_index(const TokenTree& literal) {
                              "` must be a decimal integer without leading zeros that fits in u32"}));
 }
 
-// `.0.1` arrives as `.` and the float literal `0.1`: two indices, or nothing.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> split_index_pair(std::string_view text) {
+// `.0.1` arrives as `.` and the float literal `0.1`: whether it holds two
+// indices, and then `first` and `second`.
+bool split_index_pair(std::string_view text, std::uint32_t& first, std::uint32_t& second) {
     std::size_t dot = text.find('.');
     if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) {
-        return std::nullopt;
+        return false;
     }
-    std::optional<std::uint32_t> first = parse_index(text.substr(0, dot));
-    std::optional<std::uint32_t> second = parse_index(text.substr(dot + 1));
-    if (!first || !second) {
-        return std::nullopt;
+    std::optional<std::uint32_t> before = parse_index(text.substr(0, dot));
+    std::optional<std::uint32_t> after = parse_index(text.substr(dot + 1));
+    if (!before || !after) {
+        return false;
     }
-    return std::make_pair(*first, *second);
+    first = *before;
+    second = *after;
+    return true;
 }
 
 // After a leading dot where an expression begins: rewrites the shorthand and
@@ -112,11 +115,13 @@ Result<bool> rewrite_leading_dot(Parser& input, TokenStream& out) {
         Parser ahead = input.fork();
         ahead.parse_punct('.').value();
         TokenTree literal = ahead.parse_literal().value();
-        if (auto pair = split_index_pair(literal.text)) {
+        std::uint32_t first = 0;
+        std::uint32_t second = 0;
+        if (split_index_pair(literal.text, first, second)) {
             input.advance_to(ahead);
-            out.push_back(positional_binding(pair->first, literal.span));
+            out.push_back(positional_binding(first, literal.span));
             out.push_back(TokenTree::make_punct('.', Spacing::Alone, literal.span));
-            out.push_back(TokenTree::make_literal(std::to_string(pair->second), literal.span));
+            out.push_back(TokenTree::make_literal(std::to_string(second), literal.span));
             return true;
         }
     }

@@ -104,7 +104,8 @@ class Expansion {
     bool use_member(const Member& member, const TokenTree& local);
     TokenTree argument_name(const TokenTree& local) const;
     void add_argument(const TokenTree& name, const TokenTree& local, bool as_display);
-    std::optional<std::size_t> position_of(const Member& member) const;
+    // The field's position, or `TextIndex::npos` for none.
+    std::size_t position_of(const Member& member) const;
     TokenStream arguments() const;
 
     const std::vector<Member>& fields_;
@@ -183,7 +184,7 @@ bool Expansion::placeholder() {
             return false;
         }
         Member member = Member::unnamed(*index, span_);
-        if (!position_of(member)) {
+        if (position_of(member) == TextIndex::npos) {
             // Refers to an explicit positional argument: left as written.
             out_ += digits;
             return true;
@@ -200,11 +201,11 @@ bool Expansion::placeholder() {
             return true;
         }
         TokenTree local = TokenTree::make_ident(std::move(text), span_);
-        if (is_raw_only_keyword(local.text) && !position_of(Member::named(local))) {
+        if (is_raw_only_keyword(local.text) && position_of(Member::named(local)) == TextIndex::npos) {
             // `{type}` names the field `r#type`; with no such field it is
             // left as written, for rustc to report at the format string.
             TokenTree raw = TokenTree::make_ident("r#" + local.text, span_);
-            if (!position_of(Member::named(raw))) {
+            if (position_of(Member::named(raw)) == TextIndex::npos) {
                 out_ += local.text;
                 return true;
             }
@@ -217,13 +218,13 @@ bool Expansion::placeholder() {
 }
 
 bool Expansion::use_member(const Member& member, const TokenTree& local) {
-    std::optional<std::size_t> position = position_of(member);
-    if (position) {
+    const std::size_t position = position_of(member);
+    if (position != TextIndex::npos) {
         std::size_t close = rest_.find('}');
         if (close == std::string_view::npos) {
             return false;
         }
-        trait_uses_.insert(*position, trait_for_options(rest_.substr(0, close)));
+        trait_uses_.insert(position, trait_for_options(rest_.substr(0, close)));
     }
     TokenTree name = argument_name(local);
     out_ += name.text;
@@ -232,11 +233,11 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
     // `macro_rules!` macro and the format string from its caller, the two
     // have different hygiene, and only the field's span resolves the binding.
     TokenTree binding = local;
-    if (position && member.is_named()) {
-        binding.span = member_span(fields_[*position]);
+    if (position != TextIndex::npos && member.is_named()) {
+        binding.span = member_span(fields_[position]);
     }
     if (named_.insert(name.text, named_.size())) {
-        add_argument(name, binding, position.has_value() && starts_with(rest_, "}"));
+        add_argument(name, binding, position != TextIndex::npos && starts_with(rest_, "}"));
     }
     return true;
 }
@@ -256,14 +257,11 @@ void Expansion::add_argument(const TokenTree& name, const TokenTree& local, bool
                                            {{"name", name}, {"local", local}, {"adapter", adapter}}));
 }
 
-std::optional<std::size_t> Expansion::position_of(const Member& member) const {
-    std::size_t found = TextIndex::npos;
+std::size_t Expansion::position_of(const Member& member) const {
     if (member.is_named()) {
-        found = position_by_name_.find(member.ident->text);
-    } else if (member.index < position_by_index_.size()) {
-        found = position_by_index_[member.index];
+        return position_by_name_.find(member.ident->text);
     }
-    return found == TextIndex::npos ? std::nullopt : std::optional<std::size_t>(found);
+    return member.index < position_by_index_.size() ? position_by_index_[member.index] : TextIndex::npos;
 }
 
 // The written arguments, then the implicit ones, with one comma between the
