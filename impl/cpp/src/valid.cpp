@@ -119,7 +119,7 @@ bool contains_non_static_lifetime(const Type& written) {
             return !type.path.segments.empty() &&
                    generic_arguments_contain_non_static_lifetime(type.path.segments.back().arguments);
         case Type::Kind::Reference:
-            return type.lifetime && *type.lifetime != "static";
+            return !type.lifetime.empty() && type.lifetime != "static";
         default:
             return false;
     }

@@ -96,8 +96,7 @@ TEST(Parser, KeepsStructureOfTypes) {
     auto type = parse_type_tokens(lex_or_die("&'a mut Vec<Option<T>>"));
     ASSERT_TRUE(type.ok());
     EXPECT_EQ((*type)->kind, Type::Kind::Reference);
-    ASSERT_TRUE((*type)->lifetime.has_value());
-    EXPECT_EQ(*(*type)->lifetime, "a");
+    EXPECT_EQ((*type)->lifetime, "a");
     const Type& vec = *(*type)->elem;
     ASSERT_EQ(vec.kind, Type::Kind::Path);
     ASSERT_EQ(vec.path.segments.size(), 1u);
@@ -108,8 +107,8 @@ TEST(Parser, KeepsStructureOfTypes) {
 
     auto qualified = parse_type_tokens(lex_or_die("<T as a::Trait>::Out"));
     ASSERT_TRUE(qualified.ok());
-    ASSERT_TRUE((*qualified)->qself.has_value());
-    EXPECT_EQ((*qualified)->qself->position, 2u);
+    ASSERT_NE((*qualified)->qself.type, nullptr);
+    EXPECT_EQ((*qualified)->qself.position, 2u);
     EXPECT_EQ((*qualified)->path.segments.size(), 3u);
 
     struct KindCase {
@@ -167,8 +166,9 @@ TEST(Parser, LongListsKeepEveryElementInOrder) {
     }
     auto qualified = parse_type_tokens(lex_or_die("<T as a::b::c>::d::e::f"));
     ASSERT_TRUE(qualified.ok());
-    EXPECT_EQ((*qualified)->qself->position, 3u);
-    EXPECT_EQ(to_string((*qualified)->qself->type->tokens), "T");
+    ASSERT_NE((*qualified)->qself.type, nullptr);
+    EXPECT_EQ((*qualified)->qself.position, 3u);
+    EXPECT_EQ(to_string((*qualified)->qself.type->tokens), "T");
 
     using Arg = GenericArgument::Kind;
     auto args = parse_type_tokens(lex_or_die("F<'a, A, 3, Item = B, N = 4, C: Clone, D, 'static>"));
@@ -245,8 +245,7 @@ TEST(Parser, TypesStayIntactAsThePoolGrows) {
         SCOPED_TRACE(i);
         std::string n = std::to_string(i);
         const Type& reference = *types[i];
-        ASSERT_TRUE(reference.lifetime.has_value());
-        EXPECT_EQ(*reference.lifetime, "l" + n);
+        EXPECT_EQ(reference.lifetime, "l" + n);
         const Type& vec = *reference.elem;
         ASSERT_EQ(vec.path.segments.size(), 2u);
         EXPECT_EQ(vec.path.segments[1].ident.text, "Vec");

@@ -13,7 +13,7 @@ void crawl(const Type& written, const TextIndex& names, bool& found) {
     if (type.kind != Type::Kind::Path) {
         return;
     }
-    if (!type.qself) {
+    if (type.qself.type == nullptr) {
         if (const TokenTree* ident = type.path.single_ident()) {
             if (names.contains(ident->text)) {
                 found = true;

@@ -84,11 +84,12 @@ struct Type {
     };
     Kind kind = Kind::Path;
     TokenRange tokens;
-    // Kind::Path.
-    std::optional<QSelf> qself;
+    // Kind::Path; `qself.type` is null unless the path is qualified,
+    // `<T as Trait>::Name`.
+    QSelf qself;
     Path path;
-    // Kind::Reference: the lifetime identifier if one is written.
-    std::optional<Text> lifetime;
+    // Kind::Reference: the lifetime identifier if one is written, else empty.
+    Text lifetime{};
     // Reference, Ptr, Slice, Array, Paren, Group.
     TypePtr elem = nullptr;
     // Tuple.
