@@ -97,18 +97,6 @@ Status fill_enum(Enum& item, const Declaration& declaration) {
 
 }  // namespace
 
-Result<Struct> Struct::from_syntax(const Declaration& declaration) {
-    Result<Struct> result(Struct{});
-    BREVANE_TRY(fill_struct(*result, declaration));
-    return result;
-}
-
-Result<Enum> Enum::from_syntax(const Declaration& declaration) {
-    Result<Enum> result(Enum{});
-    BREVANE_TRY(fill_enum(*result, declaration));
-    return result;
-}
-
 Result<Input> Input::from_syntax(const Declaration& declaration) {
     if (declaration.body == Declaration::Body::Union) {
         return Error::spanned(declaration.tokens, "union as errors are not supported");

@@ -43,8 +43,6 @@ struct Struct {
     TokenTree ident{};
     const Generics* generics = nullptr;
     std::vector<Field> fields;
-
-    static Result<Struct> from_syntax(const Declaration& declaration);
 };
 
 struct Enum {
@@ -53,8 +51,6 @@ struct Enum {
     TokenTree ident{};
     const Generics* generics = nullptr;
     std::vector<Variant> variants;
-
-    static Result<Enum> from_syntax(const Declaration& declaration);
 };
 
 // The annotated declaration: a struct or an enum, held as one value. Built

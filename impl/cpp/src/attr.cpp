@@ -195,12 +195,6 @@ std::optional<Span> Attrs::span() const {
     return std::nullopt;
 }
 
-Result<Attrs> get(NodeList<Attribute> list) {
-    Attrs attrs;
-    BREVANE_TRY(get_into(attrs, list));
-    return attrs;
-}
-
 Status get_into(Attrs& attrs, NodeList<Attribute> list) {
     for (const Attribute& attr : list) {
         if (attr.path_is("error")) {

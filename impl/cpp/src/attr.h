@@ -102,10 +102,9 @@ struct Attrs {
     std::optional<Span> span() const;
 };
 
-// The attributes of one type, variant or field, in source order.
-Result<Attrs> get(NodeList<Attribute> attrs);
-// The same into `into`, which starts empty: the model's records are filled
-// where they live, as an `Attrs` moved through a `Result` is several copies.
+// The attributes of one type, variant or field, in source order, into
+// `into`, which starts empty: the model's records are filled where they
+// live, as an `Attrs` moved through a `Result` is several copies.
 Status get_into(Attrs& into, NodeList<Attribute> attrs);
 Status parse_error_attribute(Attrs& attrs, const Attribute& attr);
 

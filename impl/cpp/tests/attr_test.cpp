@@ -115,7 +115,7 @@ const AcceptCase accept_cases[] = {
 TEST(AttrGet, AcceptedForms) {
     for (const AcceptCase& c : accept_cases) {
         auto parsed = parse_attrs(c.source);
-        auto attrs = get(parsed->attrs);
+        auto attrs = testing::attrs_of(parsed->attrs);
         ASSERT_TRUE(attrs.ok()) << c.name << ": " << attrs.error().message;
         EXPECT_EQ(c.expected, describe(*parsed, *attrs)) << c.name;
         if (attrs->display) {
@@ -214,7 +214,7 @@ const RejectCase reject_cases[] = {
 TEST(AttrGet, Rejections) {
     for (const RejectCase& c : reject_cases) {
         auto parsed = parse_attrs(c.source);
-        auto attrs = get(parsed->attrs);
+        auto attrs = testing::attrs_of(parsed->attrs);
         ASSERT_FALSE(attrs.ok()) << c.name;
         const Error& error = attrs.error();
         TextRange expected = range_of(c.source, c.spanned, c.occurrence);
@@ -226,7 +226,7 @@ TEST(AttrGet, Rejections) {
 
 TEST(AttrGet, DuplicateSpansTheLaterAttributeTokens) {
     auto parsed = parse_attrs(R"(#[error("a")] #[doc = "x"] #[error("b")])");
-    auto attrs = get(parsed->attrs);
+    auto attrs = testing::attrs_of(parsed->attrs);
     ASSERT_FALSE(attrs.ok());
     EXPECT_EQ(parsed->attrs[2].tokens().front().span, attrs.error().start);
     EXPECT_EQ(parsed->attrs[2].brackets->span, attrs.error().end);
@@ -234,7 +234,7 @@ TEST(AttrGet, DuplicateSpansTheLaterAttributeTokens) {
 
 TEST(AttrSpan, PrefersDisplayLiteralThenTransparentKeyword) {
     auto parsed = parse_attrs(R"(#[error(transparent)] #[error("x")])");
-    auto both = get(parsed->attrs);
+    auto both = testing::attrs_of(parsed->attrs);
     ASSERT_TRUE(both.ok());
     const TokenTree& literal = parsed->attrs[1].list->contents().front();
     const TokenTree& keyword = parsed->attrs[0].list->contents().front();
@@ -242,11 +242,11 @@ TEST(AttrSpan, PrefersDisplayLiteralThenTransparentKeyword) {
     EXPECT_EQ(std::optional<Span>(literal.span), both->span());
     EXPECT_EQ(keyword.span, both->transparent->span);
 
-    auto only = get(NodeList<Attribute>(&parsed->attrs[0], 1));
+    auto only = testing::attrs_of(NodeList<Attribute>(&parsed->attrs[0], 1));
     ASSERT_TRUE(only.ok());
     EXPECT_EQ(std::optional<Span>(keyword.span), only->span());
 
-    auto none = get({});
+    auto none = testing::attrs_of({});
     ASSERT_TRUE(none.ok());
     EXPECT_FALSE(none->span().has_value());
 }
@@ -259,7 +259,7 @@ TEST(AttrGet, LiteralInInvisibleGroup) {
     TokenStream list =
         testing::group(Delimiter::Parenthesis, testing::group(Delimiter::None, literal, 8), attr.list->span);
     attr.list = list.entries();
-    auto attrs = get(NodeList<Attribute>(&attr, 1));
+    auto attrs = testing::attrs_of(NodeList<Attribute>(&attr, 1));
     ASSERT_TRUE(attrs.ok()) << attrs.error().message;
     EXPECT_EQ("in macro", attrs->display->fmt_value);
     EXPECT_EQ(7u, attrs->display->fmt_literal.span);
@@ -289,7 +289,7 @@ const RenderCase render_cases[] = {
 TEST(DisplayToTokens, Renderings) {
     for (const RenderCase& c : render_cases) {
         auto parsed = parse_attrs(c.attribute);
-        auto attrs = get(parsed->attrs);
+        auto attrs = testing::attrs_of(parsed->attrs);
         ASSERT_TRUE(attrs.ok()) << c.name << ": " << attrs.error().message;
         expand_shorthand(*attrs->display, {});
         EXPECT_EQ(testing::canon(c.expected), to_string(attrs->display->to_tokens())) << c.name;
@@ -304,7 +304,7 @@ void expect_call_site(TokenRange tokens, const std::string& what) {
 
 TEST(DisplayToTokens, CreatedTokensAtCallSiteUserTokensKeepSpans) {
     auto parsed = parse_attrs(R"(#[error("{} {}", a, f(b))])");
-    auto attrs = get(parsed->attrs);
+    auto attrs = testing::attrs_of(parsed->attrs);
     ASSERT_TRUE(attrs.ok());
     const Display& display = *attrs->display;
     TokenStream stream = display.to_tokens();
@@ -328,7 +328,7 @@ TEST(DisplayToTokens, CreatedTokensAtCallSiteUserTokensKeepSpans) {
     }
 
     auto plain = parse_attrs(R"(#[error("plain")])");
-    auto plain_attrs = get(plain->attrs);
+    auto plain_attrs = testing::attrs_of(plain->attrs);
     ASSERT_TRUE(plain_attrs.ok());
     TokenStream write_str_stream = plain_attrs->display->to_tokens();
     TreeList write_str(write_str_stream);

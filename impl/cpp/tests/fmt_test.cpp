@@ -56,7 +56,7 @@ std::unique_ptr<Fixture> display_of(std::string_view attribute) {
         throw std::runtime_error("test input is not an attribute: " + std::string(attribute));
     }
     fixture->attrs = std::move(attrs).value();
-    auto record = get(fixture->attrs);
+    auto record = testing::attrs_of(fixture->attrs);
     if (!record.ok() || !record->display) {
         throw std::runtime_error("test input is not a display attribute: " + std::string(attribute));
     }

@@ -188,6 +188,12 @@ std::string location(const SourceMap& map, Span span) {
     return std::to_string(range->start.line) + ":" + std::to_string(range->start.column);
 }
 
+Result<Attrs> attrs_of(NodeList<Attribute> list) {
+    Attrs attrs;
+    BREVANE_TRY(get_into(attrs, list));
+    return attrs;
+}
+
 std::vector<std::pair<std::size_t, Trait>> listed(const TraitUses& uses) {
     std::vector<std::pair<std::size_t, Trait>> out;
     for (std::size_t position = 0; position < uses.positions(); ++position) {

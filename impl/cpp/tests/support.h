@@ -86,6 +86,9 @@ std::string utf8(std::uint32_t cp);
 // "line:column" of a span in `map`, for span assertions.
 std::string location(const SourceMap& map, Span span);
 
+// The attributes of one type, variant or field, as the model reads them.
+Result<Attrs> attrs_of(NodeList<Attribute> attrs);
+
 // Every (position, trait) pair of `uses`, by position, then in the order of
 // `Trait`.
 std::vector<std::pair<std::size_t, Trait>> listed(const TraitUses& uses);
