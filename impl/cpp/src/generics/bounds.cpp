@@ -41,6 +41,8 @@ const TraitBound* trait_bound(Trait trait) {
     return index < known.bounds.size() ? &known.bounds[index] : nullptr;
 }
 
+constexpr std::size_t no_bound = static_cast<std::size_t>(-1);
+
 }  // namespace
 
 void InferredBounds::insert(TokenRange type, Trait bound) {
@@ -57,18 +59,29 @@ void InferredBounds::insert(TokenRange type, TokenRange bound) {
 
 void InferredBounds::insert(TokenRange type, TokenRange bound, std::string_view text) {
     std::string key = to_string(type);
-    std::size_t at = entries_.size();
-    if (entry_by_type_.insert(key, at)) {
-        entries_.push_back(Entry{TokenStream(type), {}});
+    std::size_t at = types_.size();
+    if (type_by_text_.insert(key, at)) {
+        types_.push_back(type);
+        first_bound_.push_back(no_bound);
+        last_bound_.push_back(no_bound);
     } else {
-        at = entry_by_type_.find(key);
+        at = type_by_text_.find(key);
     }
     // No token's text holds a NUL, so the two texts cannot run together.
     key += '\0';
     key += text;
-    if (bounds_by_text_.insert(key, at)) {
-        entries_[at].bounds.push_back(bound);
+    const std::size_t added = bounds_.size();
+    if (!bound_by_text_.insert(key, added)) {
+        return;
     }
+    bounds_.push_back(bound);
+    next_bound_.push_back(no_bound);
+    if (last_bound_[at] == no_bound) {
+        first_bound_[at] = added;
+    } else {
+        next_bound_[last_bound_[at]] = added;
+    }
+    last_bound_[at] = added;
 }
 
 TokenStream InferredBounds::augment_where_clause(const Generics& generics) const {
@@ -79,15 +92,19 @@ TokenStream InferredBounds::augment_where_clause(const Generics& generics) const
     if (written != nullptr && !written->predicates.empty()) {
         out = written->to_tokens();
         comma_owed = !written->predicates.back().comma;
-    } else if (entries_.empty()) {
+    } else if (types_.empty()) {
         return out;
     } else {
         out.push_back(written != nullptr ? written->where_token
                                          : TokenTree::make_ident("where", call_site_span));
     }
-    for (const Entry& entry : entries_) {
+    for (std::size_t type = 0; type < types_.size(); ++type) {
+        TokenList bounds;
+        for (std::size_t i = first_bound_[type]; i != no_bound; i = next_bound_[i]) {
+            bounds.push_back(bounds_[i]);
+        }
         TokenStream predicate =
-            quote("#type: #(#bounds)+*"_template, {{"type", entry.type}, {"bounds", entry.bounds}});
+            quote("#type: #(#bounds)+*"_template, {{"type", types_[type]}, {"bounds", bounds}});
         Parser check(predicate);
         if (!parse_where_predicate(check).ok() || !check.expect_end().ok()) {
             throw InternalError("inferred bound does not parse as a where predicate: " +

@@ -30,18 +30,20 @@ class InferredBounds {
     TokenStream augment_where_clause(const Generics& generics) const;
 
  private:
-    // One per constrained type, in first-insertion order.
-    struct Entry {
-        TokenStream type;
-        TokenList bounds;
-    };
     // `bound` with its text already made.
     void insert(TokenRange type, TokenRange bound, std::string_view bound_text);
 
-    std::vector<Entry> entries_;
-    TextIndex entry_by_type_;
-    // Every bound recorded, by its type's text and its own.
-    TextIndex bounds_by_text_;
+    // The constrained types in first-insertion order, each found by its text.
+    TokenList types_;
+    TextIndex type_by_text_;
+    // Every bound in insertion order, each found by its type's text and its
+    // own. A type's bounds are chained in that order: from its first bound
+    // (to its last, where the next is appended) through `next_bound_`.
+    TokenList bounds_;
+    TextIndex bound_by_text_;
+    std::vector<std::size_t> first_bound_;
+    std::vector<std::size_t> last_bound_;
+    std::vector<std::size_t> next_bound_;
 };
 
 }  // namespace brevane
