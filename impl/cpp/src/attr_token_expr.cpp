@@ -62,7 +62,7 @@ bool is_integer_literal(const TokenTree* tree) {
 }
 
 bool is_float_literal(const TokenTree* tree) {
-    return tree != nullptr && tree->is_literal() && parse_float(tree->text).has_value();
+    return tree != nullptr && tree->is_literal() && is_float_literal_text(tree->text);
 }
 
 Result<std::uint32_t> parse_field_index(const TokenTree& literal) {

@@ -268,42 +268,19 @@ TEST(LiteralTest, IntegerForms) {
     }
 }
 
-TEST(LiteralTest, FloatPieces) {
+TEST(LiteralTest, FloatLiteralExpressions) {
     struct FloatCase {
         const char* text;
         bool is_float;
-        const char* integer_part;
-        const char* fraction;
-        const char* exponent;
-        const char* suffix;
     };
     const FloatCase cases[] = {
-        {"1.0", true, "1", "0", "", ""},
-        {"0.1", true, "0", "1", "", ""},
-        {"2.", true, "2", "", "", ""},
-        {"1e10", true, "1", "", "10", ""},
-        {"1.5E-3f64", true, "1", "5", "-3", "f64"},
-        {"1_0.5e+3_0f32", true, "1_0", "5", "+3_0", "f32"},
-        {"1f32", true, "1", "", "", "f32"},
-        {"7f64", true, "7", "", "", "f64"},
-        {"0.1x", true, "0", "1", "", "x"},
-        {"1u8", false, "", "", "", ""},
-        {"0x1f32", false, "", "", "", ""},
-        {"0b1f32", false, "", "", "", ""},
-        {"\"1.0\"", false, "", "", "", ""},
+        {"1.0", true},           {"0.1", true},     {"2.", true},       {"1e10", true}, {"1.5E-3f64", true},
+        {"1_0.5e+3_0f32", true}, {"1f32", true},    {"7f64", true},     {"0.1x", true}, {"1u8", false},
+        {"0x1f32", false},       {"0b1f32", false}, {"\"1.0\"", false},
     };
     for (const FloatCase& c : cases) {
-        std::optional<FloatLiteral> value = parse_float(c.text);
-        ASSERT_EQ(value.has_value(), c.is_float) << "text: " << c.text;
-        if (value) {
-            EXPECT_EQ(value->integer_part, c.integer_part) << "text: " << c.text;
-            EXPECT_EQ(value->fraction, c.fraction) << "text: " << c.text;
-            EXPECT_EQ(value->exponent, c.exponent) << "text: " << c.text;
-            EXPECT_EQ(value->suffix, c.suffix) << "text: " << c.text;
-        }
+        EXPECT_EQ(is_float_literal_text(c.text), c.is_float) << "text: " << c.text;
     }
-    EXPECT_TRUE(parse_float("2.")->has_dot);
-    EXPECT_FALSE(parse_float("1e5")->has_dot);
 }
 
 TEST(LiteralTest, MakeStringLiteralText) {

@@ -805,33 +805,14 @@ std::optional<std::uint32_t> parse_index(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-std::optional<FloatLiteral> parse_float(std::string_view text) {
+bool is_float_literal_text(std::string_view text) {
     std::optional<DecodedLiteral> literal = decode_literal(text);
     if (!literal) {
-        return std::nullopt;
+        return false;
     }
-    bool float_token = literal->kind == LiteralKind::Float;
-    bool float_integer = literal->kind == LiteralKind::Integer && literal->base == NumberBase::Decimal &&
-                         is_float_suffix(literal->suffix);
-    if (!float_token && !float_integer) {
-        return std::nullopt;
-    }
-    std::string_view written = number_text(text, *literal);
-    FloatLiteral out;
-    out.negative = literal->negative;
-    out.suffix = literal->suffix;
-    std::size_t mantissa_end = written.find_first_of("eE");
-    std::string_view mantissa = written.substr(0, mantissa_end);
-    if (mantissa_end != std::string_view::npos) {
-        out.exponent = std::string(written.substr(mantissa_end + 1));
-    }
-    std::size_t dot = mantissa.find('.');
-    out.has_dot = dot != std::string_view::npos;
-    out.integer_part = std::string(mantissa.substr(0, dot));
-    if (out.has_dot) {
-        out.fraction = std::string(mantissa.substr(dot + 1));
-    }
-    return out;
+    return literal->kind == LiteralKind::Float ||
+           (literal->kind == LiteralKind::Integer && literal->base == NumberBase::Decimal &&
+            is_float_suffix(literal->suffix));
 }
 
 }  // namespace brevane

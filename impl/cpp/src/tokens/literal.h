@@ -103,20 +103,9 @@ std::optional<IntegerLiteral> parse_integer(std::string_view text);
 // value must fit 32 bits. `01`, `1_0`, `0x1` and `0u8` are rejected.
 std::optional<std::uint32_t> parse_index(std::string_view text);
 
-struct FloatLiteral {
-    // Text pieces as written, `_` kept: `1_0.5e-3f64` gives "1_0", "5",
-    // "-3", "f64". `fraction` is empty for `2.` and `1e5`; `exponent` (sign
-    // and digits, without the `e`) is empty without an exponent.
-    std::string integer_part;
-    std::string fraction;
-    std::string exponent;
-    std::string suffix;
-    bool has_dot = false;
-    bool negative = false;
-};
-
-// A float literal expression: a float token (`1.0`, `2.`, `1e10`, `1.5E-3f64`)
-// or a decimal integer token with suffix `f32` or `f64` (`1f32`).
-std::optional<FloatLiteral> parse_float(std::string_view text);
+// Whether `text` is a float literal expression: a float token (`1.0`, `2.`,
+// `1e10`, `1.5E-3f64`) or a decimal integer token with suffix `f32` or `f64`
+// (`1f32`).
+bool is_float_literal_text(std::string_view text);
 
 }  // namespace brevane
