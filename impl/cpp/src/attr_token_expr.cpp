@@ -69,7 +69,7 @@ Result<std::uint32_t> parse_field_index(const TokenTree& literal) {
     if (std::optional<std::uint32_t> index = parse_index(literal.text)) {
         return *index;
     }
-    std::optional<IntegerLiteral> integer = parse_integer(literal.text);
+    std::optional<DecodedLiteral> integer = parse_integer(literal.text);
     if (integer && !integer->suffix.empty()) {
         return Error::at(literal.span,
                          concat({"expected unsuffixed integer as field index, found `", literal.text, "`"}));

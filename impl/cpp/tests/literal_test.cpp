@@ -257,11 +257,11 @@ TEST(LiteralTest, IntegerForms) {
         {"\"1\"", false, NumberBase::Decimal, "", "", std::nullopt},
     };
     for (const IntegerCase& c : cases) {
-        std::optional<IntegerLiteral> integer = parse_integer(c.text);
+        std::optional<DecodedLiteral> integer = parse_integer(c.text);
         EXPECT_EQ(integer.has_value(), c.integer) << "text: " << c.text;
         if (integer) {
             EXPECT_EQ(integer->base, c.base) << "text: " << c.text;
-            EXPECT_EQ(integer->digits, c.digits) << "text: " << c.text;
+            EXPECT_EQ(integer->value, c.digits) << "text: " << c.text;
             EXPECT_EQ(integer->suffix, c.suffix) << "text: " << c.text;
         }
         EXPECT_EQ(integer_value(c.text), c.value) << "text: " << c.text;

@@ -29,13 +29,13 @@ Result<TypePtr> parse_type_tokens(TokenRange tokens) {
 namespace brevane::testing {
 
 std::optional<std::uint64_t> integer_value(std::string_view text) {
-    std::optional<IntegerLiteral> integer = parse_integer(text);
+    std::optional<DecodedLiteral> integer = parse_integer(text);
     if (!integer || integer->negative) {
         return std::nullopt;
     }
     auto base = static_cast<std::uint64_t>(integer->base);
     std::uint64_t value = 0;
-    for (char c : integer->digits) {
+    for (char c : integer->value) {
         std::uint64_t digit = c <= '9' ? static_cast<std::uint64_t>(c - '0')
                                        : static_cast<std::uint64_t>((c | 0x20) - 'a' + 10);
         if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {

@@ -776,7 +776,7 @@ std::string make_string_literal(std::string_view value, bool escape_single_quote
     return quote_string(value, escape_single_quote);
 }
 
-std::optional<IntegerLiteral> parse_integer(std::string_view text) {
+std::optional<DecodedLiteral> parse_integer(std::string_view text) {
     std::optional<DecodedLiteral> literal = decode_literal(text);
     if (!literal || literal->kind != LiteralKind::Integer) {
         return std::nullopt;
@@ -784,8 +784,7 @@ std::optional<IntegerLiteral> parse_integer(std::string_view text) {
     if (literal->base == NumberBase::Decimal && is_float_suffix(literal->suffix)) {
         return std::nullopt;
     }
-    return IntegerLiteral{literal->base, std::move(literal->value), std::move(literal->suffix),
-                          literal->negative};
+    return literal;
 }
 
 std::optional<std::uint32_t> parse_index(std::string_view text) {

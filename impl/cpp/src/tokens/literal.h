@@ -85,17 +85,10 @@ std::optional<std::string> string_literal_value(std::string_view text);
 std::string make_string_literal(std::string_view value);
 std::string make_string_literal(std::string_view value, bool escape_single_quote);
 
-struct IntegerLiteral {
-    NumberBase base = NumberBase::Decimal;
-    // Without `_` and base prefix: "FF" for `0xF_Fu8`.
-    std::string digits;
-    std::string suffix;
-    bool negative = false;
-};
-
-// An integer literal token. A decimal integer token with suffix `f32` or `f64`
-// (`1f32`) is a float literal expression and is rejected here.
-std::optional<IntegerLiteral> parse_integer(std::string_view text);
+// An integer literal token, decoded (its `value` the digits without `_` and
+// base prefix: "FF" for `0xF_Fu8`). A decimal integer token with suffix `f32`
+// or `f64` (`1f32`) is a float literal expression and is rejected here.
+std::optional<DecodedLiteral> parse_integer(std::string_view text);
 
 // A tuple index as in `x.0`. Tuple indices are compared with the literal token
 // directly, so only the canonical decimal spelling is accepted: `0` or a digit
