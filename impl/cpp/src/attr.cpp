@@ -67,8 +67,8 @@ bool consume_empty_args(Parser& input) {
 
 Status parse_display(Attrs& attrs, const Attribute& attr, Parser& input) {
     BREVANE_TRY_ASSIGN(literal, input.parse_literal());
-    std::optional<std::string> value = string_literal_value(literal);
-    if (!value) {
+    std::string value;
+    if (!string_literal_value(literal, value)) {
         return Error::at(literal.span, "invalid string literal");
     }
     TokenStream args;
@@ -79,7 +79,7 @@ Status parse_display(Attrs& attrs, const Attribute& attr, Parser& input) {
     Display display;
     display.attr = &attr;
     display.fmt_literal = std::move(literal);
-    display.fmt_value = std::move(*value);
+    display.fmt_value = std::move(value);
     display.needs_write_macro = !args.empty();
     display.fmt_args = std::move(args);
     // Checked only after the arguments: their error wins over the duplicate.

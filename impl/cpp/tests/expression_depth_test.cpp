@@ -91,7 +91,7 @@ std::string first_error(const TokenStream& stream) {
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         if (out[i].is_ident("compile_error") && out[i + 1].is_punct('!') && i + 2 < out.size()) {
             TokenRange message = out[i + 2].contents();
-            return message.empty() ? "?" : string_literal_value(message.front()).value_or("?");
+            return message.empty() ? "?" : testing::string_value(message.front()).value_or("?");
         }
     }
     return "";

@@ -149,7 +149,7 @@ TEST(ExpandShorthand, Placeholders) {
         Display& display = fixture->display;
         expand_shorthand(display, make_fields(c.fields));
         EXPECT_EQ(c.value, display.fmt_value) << c.name;
-        EXPECT_EQ(std::optional<std::string>(c.value), string_literal_value(display.fmt_literal)) << c.name;
+        EXPECT_EQ(std::optional<std::string>(c.value), testing::string_value(display.fmt_literal)) << c.name;
         EXPECT_EQ(testing::canon(c.args), to_string(display.fmt_args)) << c.name;
         EXPECT_EQ(c.traits, traits_text(display)) << c.name;
         EXPECT_EQ(c.uses_as_display, display.uses_as_display) << c.name;

@@ -156,7 +156,7 @@ TEST(LiteralTest, RejectsMalformedText) {
         EXPECT_EQ(problem.offset, c.offset) << "text: " << c.text;
     }
     std::string max_hashes = "r" + std::string(255, '#') + "\"x\"" + std::string(255, '#');
-    EXPECT_EQ(string_literal_value(max_hashes), "x");
+    EXPECT_EQ(testing::string_value(max_hashes), "x");
 }
 
 TEST(LiteralTest, ScanStopsWhereRustcDoes) {
@@ -200,7 +200,7 @@ TEST(LiteralTest, StringLiteralTokens) {
     };
     for (const TokenCase& c : cases) {
         EXPECT_EQ(is_string_literal(c.tree), c.is_string) << "token: " << to_string(c.tree);
-        EXPECT_EQ(string_literal_value(c.tree), c.value) << "token: " << to_string(c.tree);
+        EXPECT_EQ(testing::string_value(c.tree), c.value) << "token: " << to_string(c.tree);
     }
 }
 
@@ -311,7 +311,7 @@ TEST(LiteralTest, MakeStringLiteralText) {
 
 void expect_round_trip(const std::string& value) {
     std::string text = make_string_literal(value);
-    EXPECT_EQ(string_literal_value(text), value) << "literal: " << text;
+    EXPECT_EQ(testing::string_value(text), value) << "literal: " << text;
 }
 
 TEST(LiteralTest, MakeStringLiteralRoundTrips) {

@@ -188,6 +188,16 @@ std::string location(const SourceMap& map, Span span) {
     return std::to_string(range->start.line) + ":" + std::to_string(range->start.column);
 }
 
+std::optional<std::string> string_value(const TokenTree& tree) {
+    std::string value;
+    return string_literal_value(tree, value) ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::optional<std::string> string_value(std::string_view text) {
+    std::string value;
+    return string_literal_value(text, value) ? std::optional<std::string>(value) : std::nullopt;
+}
+
 Result<Attrs> attrs_of(NodeList<Attribute> list) {
     Attrs attrs;
     BREVANE_TRY(get_into(attrs, list));

@@ -86,6 +86,10 @@ std::string utf8(std::uint32_t cp);
 // "line:column" of a span in `map`, for span assertions.
 std::string location(const SourceMap& map, Span span);
 
+// The value of a string literal token or text, or nullopt.
+std::optional<std::string> string_value(const TokenTree& tree);
+std::optional<std::string> string_value(std::string_view text);
+
 // The attributes of one type, variant or field, as the model reads them.
 Result<Attrs> attrs_of(NodeList<Attribute> attrs);
 

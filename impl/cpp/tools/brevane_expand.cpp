@@ -112,9 +112,10 @@ bool Expander::report_compile_error(const TreeList& out, std::size_t& i) {
         return false;
     }
     const TreeList message(out[i + 7].contents());
-    std::string text = message.empty()
-                           ? ""
-                           : brevane::string_literal_value(message[0]).value_or(std::string(message[0].text));
+    std::string text;
+    if (!message.empty() && !brevane::string_literal_value(message[0], text)) {
+        text = std::string(message[0].text);
+    }
     std::cout << "error: " << text << "\n  --> " << location(out[i].span) << "\n";
     ++errors;
     i += 8;

@@ -750,19 +750,17 @@ bool is_string_literal(const TokenTree& tree) {
     return text[0] == '"' || (text[0] == 'r' && text.size() > 1 && (text[1] == '"' || text[1] == '#'));
 }
 
-std::optional<std::string> string_literal_value(const TokenTree& tree) {
-    if (!is_string_literal(tree)) {
-        return std::nullopt;
-    }
-    return string_literal_value(tree.text);
+bool string_literal_value(const TokenTree& tree, std::string& value) {
+    return is_string_literal(tree) && string_literal_value(tree.text, value);
 }
 
-std::optional<std::string> string_literal_value(std::string_view text) {
+bool string_literal_value(std::string_view text, std::string& value) {
     std::optional<DecodedLiteral> literal = decode_literal(text);
     if (!literal || (literal->kind != LiteralKind::Str && literal->kind != LiteralKind::RawStr)) {
-        return std::nullopt;
+        return false;
     }
-    return std::move(literal->value);
+    value = std::move(literal->value);
+    return true;
 }
 
 std::string make_string_literal(std::string_view value) {

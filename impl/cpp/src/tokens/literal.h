@@ -71,10 +71,10 @@ std::size_t scan_literal(std::string_view source, LiteralProblem* problem = null
 // A normal or raw string literal, with or without suffix (rustc rejects a
 // suffix only later, where the literal is used). Byte and C strings are not.
 bool is_string_literal(const TokenTree& tree);
-// The value of a normal or raw string literal (its suffix ignored); nullopt
-// for any other token or a malformed text.
-std::optional<std::string> string_literal_value(const TokenTree& tree);
-std::optional<std::string> string_literal_value(std::string_view text);
+// The value of a normal or raw string literal (its suffix ignored) into
+// `value`; false for any other token or a malformed text.
+bool string_literal_value(const TokenTree& tree, std::string& value);
+bool string_literal_value(std::string_view text, std::string& value);
 
 // The source text of a normal, unsuffixed string literal with value `value`
 // (UTF-8; anything else is an `InternalError`), escaped as rustc's
