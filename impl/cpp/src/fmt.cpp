@@ -135,7 +135,7 @@ Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
       args_(display.fmt_args),
       trailing_comma_(last_tree(display.fmt_args) != nullptr && last_tree(display.fmt_args)->is_punct(',')) {
     Parser input(display.fmt_args);
-    for (const TokenTree& name : explicit_named_args(input).explicit_names) {
+    for (const TokenTree& name : explicit_named_args(input)) {
         named_.insert(name.text, named_.size());
     }
     position_by_index_.assign(fields.size(), TextIndex::npos);

@@ -31,17 +31,12 @@ namespace brevane {
 // the arguments become the bindings of `fields` instead.
 void expand_shorthand(Display& display, const std::vector<Member>& fields);
 
-// The names bound explicitly in format arguments.
-struct FmtArguments {
-    // The name identifiers (`r#x` for a raw identifier), in the order
-    // written, repeats kept.
-    TokenStream explicit_names;
-};
-
+// The names bound explicitly in format arguments: the name identifiers
+// (`r#x` for a raw identifier), in the order written, repeats kept.
 // Always succeeds and consumes the whole input.
-FmtArguments explicit_named_args(Parser& input);
-Result<FmtArguments> try_explicit_named_args(Parser& input);
-Result<FmtArguments> fallback_explicit_named_args(Parser& input);
+TokenStream explicit_named_args(Parser& input);
+Result<TokenStream> try_explicit_named_args(Parser& input);
+Result<TokenStream> fallback_explicit_named_args(Parser& input);
 
 // The longest leading run of ASCII digits; removed from `rest`.
 std::string take_int(std::string_view& rest);

@@ -25,8 +25,8 @@ bool peek_ident_at(const Parser& input, std::size_t n) {
 
 // Each argument is stepped over whole by the expression scanner, so a `,` or
 // `=` inside it is not taken for a separator or a binding.
-Result<FmtArguments> try_explicit_named_args(Parser& input) {
-    FmtArguments args;
+Result<TokenStream> try_explicit_named_args(Parser& input) {
+    TokenStream names;
     while (!input.is_empty()) {
         BREVANE_TRY(input.parse_punct(','));
         if (input.is_empty()) {
@@ -35,43 +35,43 @@ Result<FmtArguments> try_explicit_named_args(Parser& input) {
         if (peek_ident_at(input, 0) && peek_single_eq_at(input, 1)) {
             BREVANE_TRY_ASSIGN(name, input.parse_ident());
             BREVANE_TRY(input.parse_punct('='));
-            args.explicit_names.push_back(name);
+            names.push_back(name);
         }
         BREVANE_TRY(scan_expr(input));
     }
-    return args;
+    return names;
 }
 
-Result<FmtArguments> fallback_explicit_named_args(Parser& input) {
-    FmtArguments args;
+Result<TokenStream> fallback_explicit_named_args(Parser& input) {
+    TokenStream names;
     while (!input.is_empty()) {
         if (input.peek_punct(',') && peek_ident_at(input, 1) && peek_single_eq_at(input, 2)) {
             BREVANE_TRY(input.parse_punct(','));
             BREVANE_TRY_ASSIGN(name, input.parse_ident());
             BREVANE_TRY(input.parse_punct('='));
-            args.explicit_names.push_back(name);
+            names.push_back(name);
         } else {
             BREVANE_TRY(input.parse_token_tree());
         }
     }
-    return args;
+    return names;
 }
 
-FmtArguments explicit_named_args(Parser& input) {
+TokenStream explicit_named_args(Parser& input) {
     Parser precise = input.fork();
-    auto names = try_explicit_named_args(precise);
-    if (names.ok()) {
+    auto found = try_explicit_named_args(precise);
+    if (found.ok()) {
         input.advance_to(precise);
-        return std::move(names).value();
+        return std::move(found).value();
     }
     Parser approximate = input.fork();
-    names = fallback_explicit_named_args(approximate);
-    if (names.ok()) {
+    found = fallback_explicit_named_args(approximate);
+    if (found.ok()) {
         input.advance_to(approximate);
-        return std::move(names).value();
+        return std::move(found).value();
     }
     input.parse_rest();
-    return FmtArguments{};
+    return TokenStream{};
 }
 
 }  // namespace brevane

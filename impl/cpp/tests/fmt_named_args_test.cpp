@@ -18,9 +18,9 @@ using testing::lex_or_die;
 
 // Sorted and without repeats: the order and repeats of the list do not matter
 // to its one user, a set of bound names.
-std::string names_of(const FmtArguments& args) {
+std::string names_of(const TokenStream& found) {
     std::vector<std::string> names;
-    for (const TokenTree& name : args.explicit_names) {
+    for (const TokenTree& name : found) {
         names.emplace_back(name.text);
     }
     std::sort(names.begin(), names.end());
@@ -34,7 +34,7 @@ std::string names_of(const FmtArguments& args) {
 }
 
 // Names found by one strategy and whether it consumed everything, or why it failed.
-std::string run(Result<FmtArguments> (*strategy)(Parser&), const TokenStream& tokens) {
+std::string run(Result<TokenStream> (*strategy)(Parser&), const TokenStream& tokens) {
     Parser input(tokens);
     auto args = strategy(input);
     if (!args.ok()) {
@@ -82,7 +82,7 @@ TEST(ExplicitNamedArgs, BothStrategiesAndTheirCombination) {
             << "approximate, `" << c.input << "`";
 
         Parser input(tokens);
-        FmtArguments args = explicit_named_args(input);
+        TokenStream args = explicit_named_args(input);
         std::string expected = std::string(c.precise) != "fails" ? c.precise : c.approximate;
         EXPECT_EQ(expected, "{" + names_of(args) + "}") << "combined, `" << c.input << "`";
         EXPECT_TRUE(input.is_empty()) << "combined, `" << c.input << "`";
