@@ -190,7 +190,7 @@ std::optional<Span> Attrs::span() const {
         return display->fmt_literal.span;
     }
     if (transparent) {
-        return transparent->span;
+        return transparent.span;
     }
     return std::nullopt;
 }

@@ -85,10 +85,13 @@ struct Display {
 };
 
 // One parsed `#[error(transparent)]`.
+// None when `attr` is null.
 struct Transparent {
     const Attribute* attr = nullptr;
     // The `transparent` keyword.
     Span span = call_site_span;
+
+    explicit operator bool() const { return attr != nullptr; }
 };
 
 struct Attrs {
@@ -96,7 +99,7 @@ struct Attrs {
     const Attribute* source = nullptr;
     const Attribute* backtrace = nullptr;
     const Attribute* from = nullptr;
-    std::optional<Transparent> transparent;
+    Transparent transparent;
 
     // The display's literal span, else the transparent keyword's, else none.
     std::optional<Span> span() const;

@@ -108,7 +108,7 @@ bool has_display(const Enum& item) {
         if (variant.attrs.display) {
             return true;
         }
-        all_transparent = all_transparent && variant.attrs.transparent.has_value();
+        all_transparent = all_transparent && static_cast<bool>(variant.attrs.transparent);
     }
     return all_transparent;
 }

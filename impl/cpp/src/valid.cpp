@@ -78,7 +78,7 @@ Result<FieldAttrScan> scan_field_attrs(const std::vector<Field>& fields) {
             scan.has_backtrace = true;
         }
         if (field.attrs.transparent) {
-            return at_attribute(field.attrs.transparent->attr,
+            return at_attribute(field.attrs.transparent.attr,
                                 "#[error(transparent)] needs to go outside the enum or struct, not on an "
                                 "individual field");
         }
@@ -206,7 +206,7 @@ Status validate_fields(const std::vector<Field>& fields, const Target& target) {
 Status validate_struct(const Struct& item, const Target& target) {
     BREVANE_TRY(check_non_field_attrs(item.attrs));
     if (item.attrs.transparent) {
-        BREVANE_TRY(check_transparent_fields(item.fields, item.attrs.transparent->attr, nullptr));
+        BREVANE_TRY(check_transparent_fields(item.fields, item.attrs.transparent.attr, nullptr));
     }
     return validate_fields(item.fields, target);
 }
@@ -215,7 +215,7 @@ Status validate_variant(const Variant& variant, const Target& target) {
     BREVANE_TRY(check_non_field_attrs(variant.attrs));
     if (variant.attrs.transparent) {
         BREVANE_TRY(
-            check_transparent_fields(variant.fields, variant.attrs.transparent->attr, variant.original));
+            check_transparent_fields(variant.fields, variant.attrs.transparent.attr, variant.original));
     }
     return validate_fields(variant.fields, target);
 }

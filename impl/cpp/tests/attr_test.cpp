@@ -56,7 +56,7 @@ std::string describe(const ParsedAttrs& parsed, const Attrs& attrs) {
         }
     }
     if (attrs.transparent) {
-        add("transparent=" + index_of(parsed, attrs.transparent->attr));
+        add("transparent=" + index_of(parsed, attrs.transparent.attr));
     }
     if (attrs.source != nullptr) {
         add("source=" + index_of(parsed, attrs.source));
@@ -240,7 +240,7 @@ TEST(AttrSpan, PrefersDisplayLiteralThenTransparentKeyword) {
     const TokenTree& keyword = parsed->attrs[0].list->contents().front();
     EXPECT_EQ(literal.span, both->display->fmt_literal.span);
     EXPECT_EQ(std::optional<Span>(literal.span), both->span());
-    EXPECT_EQ(keyword.span, both->transparent->span);
+    EXPECT_EQ(keyword.span, both->transparent.span);
 
     auto only = testing::attrs_of(NodeList<Attribute>(&parsed->attrs[0], 1));
     ASSERT_TRUE(only.ok());

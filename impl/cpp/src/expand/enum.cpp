@@ -26,7 +26,7 @@ TokenStream source_arm(const Enum& input, const Variant& variant, InferredBounds
     if (variant.attrs.transparent) {
         const Field& only = variant.fields.front();
         insert_transparent_source_bound(bounds, only, target);
-        Span span = variant.attrs.transparent->span;
+        Span span = variant.attrs.transparent.span;
         TokenStream rhs = quote_spanned(span, "#error_trait::source(transparent.as_dyn_error())"_template,
                                         {{"error_trait", error_trait_path(target, span)}});
         return quote("#ident::#variant {#member: transparent} => #rhs,"_template,

@@ -20,7 +20,7 @@ namespace {
 TokenStream transparent_source_body(const Struct& input, InferredBounds& bounds, const Target& target) {
     const Field& only = input.fields.front();
     insert_transparent_source_bound(bounds, only, target);
-    Span span = input.attrs.transparent->span;
+    Span span = input.attrs.transparent.span;
     return quote_spanned(
         span, "#error_trait::source(self.#member.as_dyn_error())"_template,
         {{"error_trait", error_trait_path(target, span)}, {"member", only.member.to_token()}});
