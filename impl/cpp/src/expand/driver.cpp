@@ -20,7 +20,7 @@ TokenStream predicates_with_commas(const Generics& generics) {
     }
     TokenList predicates;
     TokenList commas;
-    for (const WherePredicate& predicate : generics.where_clause->predicates) {
+    for (const WherePredicate& predicate : generics.where_clause.predicates) {
         predicates.push_back(predicate.tokens);
         commas.push_back(predicate.comma ? TokenStream(*predicate.comma) : quote(","_template));
     }

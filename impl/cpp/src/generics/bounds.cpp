@@ -85,7 +85,7 @@ void InferredBounds::insert(TokenRange type, TokenRange bound, std::string_view 
 }
 
 TokenStream InferredBounds::augment_where_clause(const Generics& generics) const {
-    const WhereClause* written = generics.where_clause ? &*generics.where_clause : nullptr;
+    const WhereClause* written = generics.where_clause ? &generics.where_clause : nullptr;
     TokenStream out;
     // Whether the last predicate written still wants a comma after it.
     bool comma_owed = false;

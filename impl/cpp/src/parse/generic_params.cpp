@@ -186,7 +186,7 @@ TokenStream WhereClause::to_tokens() const {
 }
 
 TokenStream Generics::where_clause_tokens() const {
-    return where_clause ? where_clause->to_tokens() : TokenStream{};
+    return where_clause ? where_clause.to_tokens() : TokenStream{};
 }
 
 Result<Generics> parse_generics(Parser& input) {
@@ -235,6 +235,7 @@ Status parse_where_clause(Parser& input, Generics& generics) {
     WhereClause clause;
     BREVANE_TRY_ASSIGN(where_token, input.parse_ident());
     clause.where_token = where_token;
+    clause.written = true;
     ListBuilder<WherePredicate, 4> predicates;
     while (!peek_where_end(input)) {
         BREVANE_TRY_ASSIGN(tokens, parse_where_predicate(input));

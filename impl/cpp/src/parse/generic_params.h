@@ -36,9 +36,13 @@ struct WherePredicate {
     std::optional<TokenTree> comma;
 };
 
+// Absent unless the declaration writes `where`.
 struct WhereClause {
     TokenTree where_token{};
     NodeList<WherePredicate> predicates;
+    bool written = false;
+
+    explicit operator bool() const { return written; }
 
     // `where` and the predicates as written; nothing when there are none.
     TokenStream to_tokens() const;
@@ -48,7 +52,7 @@ struct Generics {
     std::optional<TokenTree> lt;
     std::optional<TokenTree> gt;
     NodeList<GenericParam> params;
-    std::optional<WhereClause> where_clause;
+    WhereClause where_clause;
 
     bool has_type_params() const;
     TokenStream impl_generics() const;
