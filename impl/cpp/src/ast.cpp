@@ -44,7 +44,7 @@ Status fill_fields(std::vector<Field>& out, const FieldsSyntax& fields, const Pa
 
 Status fill_variant(Variant& variant, const VariantSyntax& node, const ParamsInScope& scope, Span enum_span) {
     BREVANE_TRY(get_into(variant.attrs, node.attrs));
-    Span default_span = variant.attrs.span().value_or(enum_span);
+    Span default_span = variant.attrs.span_or(enum_span);
     BREVANE_TRY(fill_fields(variant.fields, node.fields, scope, default_span));
     variant.original = &node;
     variant.ident = node.ident;
@@ -56,7 +56,7 @@ Status fill_variant(Variant& variant, const VariantSyntax& node, const ParamsInS
 Status fill_struct(Struct& item, const Declaration& declaration) {
     BREVANE_TRY(get_into(item.attrs, declaration.attrs));
     ParamsInScope scope(declaration.generics);
-    Span default_span = item.attrs.span().value_or(call_site_span);
+    Span default_span = item.attrs.span_or(call_site_span);
     BREVANE_TRY(fill_fields(item.fields, declaration.fields, scope, default_span));
     if (item.attrs.display) {
         expand_shorthand(*item.attrs.display, members_of(item.fields));
@@ -71,7 +71,7 @@ Status fill_enum(Enum& item, const Declaration& declaration) {
     BREVANE_TRY(get_into(item.attrs, declaration.attrs));
     const Attrs& attrs = item.attrs;
     ParamsInScope scope(declaration.generics);
-    Span enum_span = attrs.span().value_or(call_site_span);
+    Span enum_span = attrs.span_or(call_site_span);
     std::vector<Variant>& variants = item.variants;
     variants.reserve(declaration.variants.size());
     for (const VariantSyntax& node : declaration.variants) {

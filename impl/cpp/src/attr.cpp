@@ -182,7 +182,7 @@ TokenStream Display::to_tokens() const {
     return quote("__formatter.write_str(#literal)"_template, {{"literal", fmt_literal}});
 }
 
-std::optional<Span> Attrs::span() const {
+Span Attrs::span_or(Span fallback) const {
     if (display && !display->fmt_function.empty()) {
         return display->fmt_function.front().span;
     }
@@ -192,7 +192,7 @@ std::optional<Span> Attrs::span() const {
     if (transparent) {
         return transparent.span;
     }
-    return std::nullopt;
+    return fallback;
 }
 
 Status get_into(Attrs& attrs, NodeList<Attribute> list) {

@@ -101,8 +101,9 @@ struct Attrs {
     const Attribute* from = nullptr;
     Transparent transparent;
 
-    // The display's literal span, else the transparent keyword's, else none.
-    std::optional<Span> span() const;
+    // The display's literal span, else the transparent keyword's, else
+    // `fallback`.
+    Span span_or(Span fallback) const;
 };
 
 // The attributes of one type, variant or field, in source order, into

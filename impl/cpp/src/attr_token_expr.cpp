@@ -66,8 +66,9 @@ bool is_float_literal(const TokenTree* tree) {
 }
 
 Result<std::uint32_t> parse_field_index(const TokenTree& literal) {
-    if (std::optional<std::uint32_t> index = parse_index(literal.text)) {
-        return *index;
+    std::uint32_t index = 0;
+    if (parse_index(literal.text, index)) {
+        return index;
     }
     std::optional<DecodedLiteral> integer = parse_integer(literal.text);
     if (integer && !integer->suffix.empty()) {
@@ -86,14 +87,7 @@ bool split_index_pair(std::string_view text, std::uint32_t& first, std::uint32_t
     if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) {
         return false;
     }
-    std::optional<std::uint32_t> before = parse_index(text.substr(0, dot));
-    std::optional<std::uint32_t> after = parse_index(text.substr(dot + 1));
-    if (!before || !after) {
-        return false;
-    }
-    first = *before;
-    second = *after;
-    return true;
+    return parse_index(text.substr(0, dot), first) && parse_index(text.substr(dot + 1), second);
 }
 
 // After a leading dot where an expression begins: rewrites the shorthand and

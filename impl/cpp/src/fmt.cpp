@@ -65,18 +65,20 @@ Trait trait_for_options(std::string_view options) {
     return Trait::Display;
 }
 
-std::optional<std::uint32_t> parse_u32(std::string_view digits) {
+// Whether `digits` fit 32 bits, and then their value in `out`.
+bool parse_u32(std::string_view digits, std::uint32_t& out) {
     if (digits.empty()) {
-        return std::nullopt;
+        return false;
     }
     std::uint64_t value = 0;
     for (char c : digits) {
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
         if (value > UINT32_MAX) {
-            return std::nullopt;
+            return false;
         }
     }
-    return static_cast<std::uint32_t>(value);
+    out = static_cast<std::uint32_t>(value);
+    return true;
 }
 
 // What `take_ident` collected is an identifier (keywords included) or a valid
@@ -179,17 +181,17 @@ bool Expansion::placeholder() {
     char first = rest_.front();
     if (is_ascii_digit(first)) {
         std::string digits = take_int(rest_);
-        std::optional<std::uint32_t> index = parse_u32(digits);
-        if (!index) {
+        std::uint32_t index = 0;
+        if (!parse_u32(digits, index)) {
             return false;
         }
-        Member member = Member::unnamed(*index, span_);
+        Member member = Member::unnamed(index, span_);
         if (position_of(member) == TextIndex::npos) {
             // Refers to an explicit positional argument: left as written.
             out_ += digits;
             return true;
         }
-        return use_member(member, positional_binding(*index, span_));
+        return use_member(member, positional_binding(index, span_));
     }
     if (is_ascii_alpha(first) || first == '_') {
         std::string text = take_ident(rest_);

@@ -239,16 +239,16 @@ TEST(AttrSpan, PrefersDisplayLiteralThenTransparentKeyword) {
     const TokenTree& literal = parsed->attrs[1].list->contents().front();
     const TokenTree& keyword = parsed->attrs[0].list->contents().front();
     EXPECT_EQ(literal.span, both->display->fmt_literal.span);
-    EXPECT_EQ(std::optional<Span>(literal.span), both->span());
+    EXPECT_EQ(literal.span, both->span_or(12345));
     EXPECT_EQ(keyword.span, both->transparent.span);
 
     auto only = testing::attrs_of(NodeList<Attribute>(&parsed->attrs[0], 1));
     ASSERT_TRUE(only.ok());
-    EXPECT_EQ(std::optional<Span>(keyword.span), only->span());
+    EXPECT_EQ(keyword.span, only->span_or(12345));
 
     auto none = testing::attrs_of({});
     ASSERT_TRUE(none.ok());
-    EXPECT_FALSE(none->span().has_value());
+    EXPECT_EQ(none->span_or(12345), 12345u);
 }
 
 // `$lit:literal` arrives wrapped in an invisible group; it is still the format string.

@@ -227,7 +227,9 @@ TEST(LiteralTest, ParseIndexAcceptsOnlyCanonicalDecimal) {
         {"1e1", std::nullopt},
     };
     for (const IndexCase& c : cases) {
-        EXPECT_EQ(parse_index(c.text), c.index) << "text: " << c.text;
+        std::uint32_t index = 0;
+        const bool parsed = parse_index(c.text, index);
+        EXPECT_EQ(parsed ? std::optional<std::uint32_t>(index) : std::nullopt, c.index) << "text: " << c.text;
     }
 }
 

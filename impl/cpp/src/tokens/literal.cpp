@@ -785,21 +785,22 @@ std::optional<DecodedLiteral> parse_integer(std::string_view text) {
     return literal;
 }
 
-std::optional<std::uint32_t> parse_index(std::string_view text) {
+bool parse_index(std::string_view text, std::uint32_t& index) {
     if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) {
-        return std::nullopt;
+        return false;
     }
     std::uint64_t value = 0;
     for (char c : text) {
         if (!is_digit(static_cast<unsigned char>(c))) {
-            return std::nullopt;
+            return false;
         }
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     if (value > std::numeric_limits<std::uint32_t>::max()) {
-        return std::nullopt;
+        return false;
     }
-    return static_cast<std::uint32_t>(value);
+    index = static_cast<std::uint32_t>(value);
+    return true;
 }
 
 bool is_float_literal_text(std::string_view text) {

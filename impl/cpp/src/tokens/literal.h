@@ -93,8 +93,9 @@ std::optional<DecodedLiteral> parse_integer(std::string_view text);
 // A tuple index as in `x.0`. Tuple indices are compared with the literal token
 // directly, so only the canonical decimal spelling is accepted: `0` or a digit
 // sequence without leading zero, no `_`, no base prefix, no suffix, and the
-// value must fit 32 bits. `01`, `1_0`, `0x1` and `0u8` are rejected.
-std::optional<std::uint32_t> parse_index(std::string_view text);
+// value must fit 32 bits. `01`, `1_0`, `0x1` and `0u8` are rejected. The
+// value goes to `index`.
+bool parse_index(std::string_view text, std::uint32_t& index);
 
 // Whether `text` is a float literal expression: a float token (`1.0`, `2.`,
 // `1e10`, `1.5E-3f64`) or a decimal integer token with suffix `f32` or `f64`
