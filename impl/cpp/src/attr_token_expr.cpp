@@ -58,7 +58,8 @@ bool is_plain_ident(const TokenTree* tree) {
 }
 
 bool is_integer_literal(const TokenTree* tree) {
-    return tree != nullptr && tree->is_literal() && parse_integer(tree->text).has_value();
+    DecodedLiteral integer;
+    return tree != nullptr && tree->is_literal() && parse_integer(tree->text, integer);
 }
 
 bool is_float_literal(const TokenTree* tree) {
@@ -70,8 +71,8 @@ Result<std::uint32_t> parse_field_index(const TokenTree& literal) {
     if (parse_index(literal.text, index)) {
         return index;
     }
-    std::optional<DecodedLiteral> integer = parse_integer(literal.text);
-    if (integer && !integer->suffix.empty()) {
+    DecodedLiteral integer;
+    if (parse_integer(literal.text, integer) && !integer.suffix.empty()) {
         return Error::at(literal.span,
                          concat({"expected unsuffixed integer as field index, found `", literal.text, "`"}));
     }

@@ -65,7 +65,7 @@ TEST(LiteralTest, DecodesValuesOfEveryKind) {
     };
     for (const DecodeCase& c : cases) {
         LiteralProblem problem;
-        std::optional<DecodedLiteral> literal = decode_literal(c.text, &problem);
+        std::optional<DecodedLiteral> literal = testing::decoded(c.text, &problem);
         ASSERT_TRUE(literal.has_value()) << "text: " << c.text << ": " << problem.message;
         EXPECT_EQ(literal->kind, c.kind) << "text: " << c.text;
         EXPECT_EQ(literal->value, c.value) << "text: " << c.text;
@@ -74,11 +74,11 @@ TEST(LiteralTest, DecodesValuesOfEveryKind) {
 }
 
 TEST(LiteralTest, NumberBase) {
-    EXPECT_EQ(decode_literal("0xFF")->base, NumberBase::Hexadecimal);
-    EXPECT_EQ(decode_literal("0o7")->base, NumberBase::Octal);
-    EXPECT_EQ(decode_literal("0b1")->base, NumberBase::Binary);
-    EXPECT_EQ(decode_literal("07")->base, NumberBase::Decimal);
-    std::optional<DecodedLiteral> negative = decode_literal("-5i32");
+    EXPECT_EQ(testing::decoded("0xFF")->base, NumberBase::Hexadecimal);
+    EXPECT_EQ(testing::decoded("0o7")->base, NumberBase::Octal);
+    EXPECT_EQ(testing::decoded("0b1")->base, NumberBase::Binary);
+    EXPECT_EQ(testing::decoded("07")->base, NumberBase::Decimal);
+    std::optional<DecodedLiteral> negative = testing::decoded("-5i32");
     ASSERT_TRUE(negative.has_value());
     EXPECT_TRUE(negative->negative);
     EXPECT_EQ(negative->value, "5");
@@ -151,7 +151,7 @@ TEST(LiteralTest, RejectsMalformedText) {
     };
     for (const ProblemCase& c : cases) {
         LiteralProblem problem;
-        EXPECT_FALSE(decode_literal(c.text, &problem).has_value()) << "text: " << c.text;
+        EXPECT_FALSE(testing::decoded(c.text, &problem).has_value()) << "text: " << c.text;
         EXPECT_EQ(problem.message, c.message) << "text: " << c.text;
         EXPECT_EQ(problem.offset, c.offset) << "text: " << c.text;
     }
@@ -259,7 +259,7 @@ TEST(LiteralTest, IntegerForms) {
         {"\"1\"", false, NumberBase::Decimal, "", "", std::nullopt},
     };
     for (const IntegerCase& c : cases) {
-        std::optional<DecodedLiteral> integer = parse_integer(c.text);
+        std::optional<DecodedLiteral> integer = testing::integer_literal(c.text);
         EXPECT_EQ(integer.has_value(), c.integer) << "text: " << c.text;
         if (integer) {
             EXPECT_EQ(integer->base, c.base) << "text: " << c.text;

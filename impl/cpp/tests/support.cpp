@@ -29,7 +29,7 @@ Result<TypePtr> parse_type_tokens(TokenRange tokens) {
 namespace brevane::testing {
 
 std::optional<std::uint64_t> integer_value(std::string_view text) {
-    std::optional<DecodedLiteral> integer = parse_integer(text);
+    std::optional<DecodedLiteral> integer = integer_literal(text);
     if (!integer || integer->negative) {
         return std::nullopt;
     }
@@ -186,6 +186,16 @@ std::string location(const SourceMap& map, Span span) {
         return span == call_site_span ? "call_site" : "unknown";
     }
     return std::to_string(range->start.line) + ":" + std::to_string(range->start.column);
+}
+
+std::optional<DecodedLiteral> decoded(std::string_view text, LiteralProblem* problem) {
+    DecodedLiteral literal;
+    return decode_literal(text, literal, problem) ? std::optional<DecodedLiteral>(literal) : std::nullopt;
+}
+
+std::optional<DecodedLiteral> integer_literal(std::string_view text) {
+    DecodedLiteral literal;
+    return parse_integer(text, literal) ? std::optional<DecodedLiteral>(literal) : std::nullopt;
 }
 
 std::optional<std::string> string_value(const TokenTree& tree) {

@@ -16,6 +16,7 @@
 #include "lex/lexer.h"
 #include "parse/item.h"
 #include "parse/ty.h"
+#include "tokens/literal.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
 #include "tree_list.h"
@@ -85,6 +86,10 @@ std::string utf8(std::uint32_t cp);
 
 // "line:column" of a span in `map`, for span assertions.
 std::string location(const SourceMap& map, Span span);
+
+// `decode_literal` and `parse_integer`, as optionals.
+std::optional<DecodedLiteral> decoded(std::string_view text, LiteralProblem* problem = nullptr);
+std::optional<DecodedLiteral> integer_literal(std::string_view text);
 
 // The value of a string literal token or text, or nullopt.
 std::optional<std::string> string_value(const TokenTree& tree);

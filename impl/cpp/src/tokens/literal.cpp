@@ -682,18 +682,18 @@ std::string quote_string(std::string_view value, bool escape_single_quote) {
 
 }  // namespace
 
-std::optional<DecodedLiteral> decode_literal(std::string_view text, LiteralProblem* problem) {
-    auto report = [&](LiteralProblem found) -> std::optional<DecodedLiteral> {
+bool decode_literal(std::string_view text, DecodedLiteral& literal, LiteralProblem* problem) {
+    auto report = [&](LiteralProblem found) {
         if (problem != nullptr) {
             *problem = std::move(found);
         }
-        return std::nullopt;
+        return false;
     };
     std::size_t valid = valid_utf8_length(text);
     if (valid != text.size()) {
         return report({"invalid UTF-8 in literal", valid});
     }
-    DecodedLiteral literal;
+    literal = DecodedLiteral{};
     literal.negative = !text.empty() && text[0] == '-';
     std::size_t start = literal.negative ? 1 : 0;
     Reader reader(text.substr(start), &literal.value);
@@ -721,7 +721,7 @@ std::optional<DecodedLiteral> decode_literal(std::string_view text, LiteralProbl
             }
         }
     }
-    return literal;
+    return true;
 }
 
 std::size_t scan_literal(std::string_view source, LiteralProblem* problem) {
@@ -755,11 +755,12 @@ bool string_literal_value(const TokenTree& tree, std::string& value) {
 }
 
 bool string_literal_value(std::string_view text, std::string& value) {
-    std::optional<DecodedLiteral> literal = decode_literal(text);
-    if (!literal || (literal->kind != LiteralKind::Str && literal->kind != LiteralKind::RawStr)) {
+    DecodedLiteral literal;
+    if (!decode_literal(text, literal) ||
+        (literal.kind != LiteralKind::Str && literal.kind != LiteralKind::RawStr)) {
         return false;
     }
-    value = std::move(literal->value);
+    value = std::move(literal.value);
     return true;
 }
 
@@ -774,15 +775,9 @@ std::string make_string_literal(std::string_view value, bool escape_single_quote
     return quote_string(value, escape_single_quote);
 }
 
-std::optional<DecodedLiteral> parse_integer(std::string_view text) {
-    std::optional<DecodedLiteral> literal = decode_literal(text);
-    if (!literal || literal->kind != LiteralKind::Integer) {
-        return std::nullopt;
-    }
-    if (literal->base == NumberBase::Decimal && is_float_suffix(literal->suffix)) {
-        return std::nullopt;
-    }
-    return literal;
+bool parse_integer(std::string_view text, DecodedLiteral& out) {
+    return decode_literal(text, out) && out.kind == LiteralKind::Integer &&
+           !(out.base == NumberBase::Decimal && is_float_suffix(out.suffix));
 }
 
 bool parse_index(std::string_view text, std::uint32_t& index) {
@@ -804,13 +799,13 @@ bool parse_index(std::string_view text, std::uint32_t& index) {
 }
 
 bool is_float_literal_text(std::string_view text) {
-    std::optional<DecodedLiteral> literal = decode_literal(text);
-    if (!literal) {
+    DecodedLiteral literal;
+    if (!decode_literal(text, literal)) {
         return false;
     }
-    return literal->kind == LiteralKind::Float ||
-           (literal->kind == LiteralKind::Integer && literal->base == NumberBase::Decimal &&
-            is_float_suffix(literal->suffix));
+    return literal.kind == LiteralKind::Float ||
+           (literal.kind == LiteralKind::Integer && literal.base == NumberBase::Decimal &&
+            is_float_suffix(literal.suffix));
 }
 
 }  // namespace brevane

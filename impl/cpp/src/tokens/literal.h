@@ -58,9 +58,9 @@ struct DecodedLiteral {
     bool negative = false;
 };
 
-// Decodes one literal token text; nullopt (and `*problem` filled when given)
-// if the text is not exactly one well-formed literal.
-std::optional<DecodedLiteral> decode_literal(std::string_view text, LiteralProblem* problem = nullptr);
+// Decodes one literal token text into `out`; false (and `*problem` filled
+// when given) if the text is not exactly one well-formed literal.
+bool decode_literal(std::string_view text, DecodedLiteral& out, LiteralProblem* problem = nullptr);
 
 // The length of the literal that starts `source` (at a quote, a digit or a
 // `b`, `br`, `c`, `cr`, `r` prefix), suffix included. 0 and `*problem` filled
@@ -85,10 +85,11 @@ bool string_literal_value(std::string_view text, std::string& value);
 std::string make_string_literal(std::string_view value);
 std::string make_string_literal(std::string_view value, bool escape_single_quote);
 
-// An integer literal token, decoded (its `value` the digits without `_` and
-// base prefix: "FF" for `0xF_Fu8`). A decimal integer token with suffix `f32`
-// or `f64` (`1f32`) is a float literal expression and is rejected here.
-std::optional<DecodedLiteral> parse_integer(std::string_view text);
+// Whether `text` is an integer literal token, decoded into `out` (its
+// `value` the digits without `_` and base prefix: "FF" for `0xF_Fu8`). A
+// decimal integer token with suffix `f32` or `f64` (`1f32`) is a float
+// literal expression and is rejected here.
+bool parse_integer(std::string_view text, DecodedLiteral& out);
 
 // A tuple index as in `x.0`. Tuple indices are compared with the literal token
 // directly, so only the canonical decimal spelling is accepted: `0` or a digit
