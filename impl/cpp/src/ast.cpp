@@ -59,7 +59,7 @@ Status fill_struct(Struct& item, const Declaration& declaration) {
     Span default_span = item.attrs.span_or(call_site_span);
     BREVANE_TRY(fill_fields(item.fields, declaration.fields, scope, default_span));
     if (item.attrs.display) {
-        expand_shorthand(*item.attrs.display, members_of(item.fields));
+        expand_shorthand(item.attrs.display, members_of(item.fields));
     }
     item.original = &declaration;
     item.ident = declaration.ident;
@@ -84,7 +84,7 @@ Status fill_enum(Enum& item, const Declaration& declaration) {
             variant.attrs.display = attrs.display;
         }
         if (variant.attrs.display) {
-            expand_shorthand(*variant.attrs.display, members_of(variant.fields));
+            expand_shorthand(variant.attrs.display, members_of(variant.fields));
         } else if (!variant.attrs.transparent) {
             variant.attrs.transparent = attrs.transparent;
         }

@@ -10,7 +10,6 @@
 // never change it: field roles (prop.h), validation, bounds and generation.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "attr.h"

@@ -183,11 +183,11 @@ TokenStream Display::to_tokens() const {
 }
 
 Span Attrs::span_or(Span fallback) const {
-    if (display && !display->fmt_function.empty()) {
-        return display->fmt_function.front().span;
+    if (display && !display.fmt_function.empty()) {
+        return display.fmt_function.front().span;
     }
     if (display) {
-        return display->fmt_literal.span;
+        return display.fmt_literal.span;
     }
     if (transparent) {
         return transparent.span;

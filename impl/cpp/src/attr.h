@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +63,7 @@ class TraitUses {
 };
 
 // One parsed `#[error("...", args)]`, or `#[error(fmt = path)]`.
+// None when `attr` is null.
 struct Display {
     const Attribute* attr = nullptr;
     // The path of a formatting function, `fmt = path`, as written; empty for a
@@ -82,6 +82,8 @@ struct Display {
     // `::core::write!(__formatter, "...", args)`, `__formatter.write_str("...")`
     // or `path(a, b, __formatter)`.
     TokenStream to_tokens() const;
+
+    explicit operator bool() const { return attr != nullptr; }
 };
 
 // One parsed `#[error(transparent)]`.
@@ -95,7 +97,7 @@ struct Transparent {
 };
 
 struct Attrs {
-    std::optional<Display> display;
+    Display display;
     const Attribute* source = nullptr;
     const Attribute* backtrace = nullptr;
     const Attribute* from = nullptr;

@@ -16,7 +16,6 @@
 // blocks, the heaviest level, are a third of the 717 that crash it, and 2048
 // chain links two fifths of the 5,343 that do.
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>

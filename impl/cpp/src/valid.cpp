@@ -156,7 +156,7 @@ Status check_non_field_attrs(const Attrs& attrs) {
                             "not expected here; the #[backtrace] attribute belongs on a specific field");
     }
     if (attrs.display && attrs.transparent) {
-        return at_attribute(attrs.display->attr,
+        return at_attribute(attrs.display.attr,
                             "cannot have both #[error(transparent)] and a display attribute");
     }
     return success();
@@ -184,7 +184,7 @@ Status check_field_attrs(const std::vector<Field>& fields) {
 Status validate_field(const Field& field, const Target& target) {
     if (field.attrs.display) {
         return at_attribute(
-            field.attrs.display->attr,
+            field.attrs.display.attr,
             "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum "
             "variant");
     }

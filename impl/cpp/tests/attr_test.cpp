@@ -47,7 +47,7 @@ std::string describe(const ParsedAttrs& parsed, const Attrs& attrs) {
     std::string out;
     auto add = [&out](const std::string& item) { out += (out.empty() ? "" : " ") + item; };
     if (attrs.display) {
-        const Display& d = *attrs.display;
+        const Display& d = attrs.display;
         if (!d.fmt_function.empty()) {
             add("fmt=" + to_string(d.fmt_function) + " attr=" + index_of(parsed, d.attr));
         } else {
@@ -119,7 +119,7 @@ TEST(AttrGet, AcceptedForms) {
         ASSERT_TRUE(attrs.ok()) << c.name << ": " << attrs.error().message;
         EXPECT_EQ(c.expected, describe(*parsed, *attrs)) << c.name;
         if (attrs->display) {
-            EXPECT_EQ(testing::canon(c.args), to_string(attrs->display->fmt_args)) << c.name;
+            EXPECT_EQ(testing::canon(c.args), to_string(attrs->display.fmt_args)) << c.name;
         }
     }
 }
@@ -238,7 +238,7 @@ TEST(AttrSpan, PrefersDisplayLiteralThenTransparentKeyword) {
     ASSERT_TRUE(both.ok());
     const TokenTree& literal = parsed->attrs[1].list->contents().front();
     const TokenTree& keyword = parsed->attrs[0].list->contents().front();
-    EXPECT_EQ(literal.span, both->display->fmt_literal.span);
+    EXPECT_EQ(literal.span, both->display.fmt_literal.span);
     EXPECT_EQ(literal.span, both->span_or(12345));
     EXPECT_EQ(keyword.span, both->transparent.span);
 
@@ -261,9 +261,9 @@ TEST(AttrGet, LiteralInInvisibleGroup) {
     attr.list = list.entries();
     auto attrs = testing::attrs_of(NodeList<Attribute>(&attr, 1));
     ASSERT_TRUE(attrs.ok()) << attrs.error().message;
-    EXPECT_EQ("in macro", attrs->display->fmt_value);
-    EXPECT_EQ(7u, attrs->display->fmt_literal.span);
-    EXPECT_TRUE(attrs->display->fmt_args.empty());
+    EXPECT_EQ("in macro", attrs->display.fmt_value);
+    EXPECT_EQ(7u, attrs->display.fmt_literal.span);
+    EXPECT_TRUE(attrs->display.fmt_args.empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -291,8 +291,8 @@ TEST(DisplayToTokens, Renderings) {
         auto parsed = parse_attrs(c.attribute);
         auto attrs = testing::attrs_of(parsed->attrs);
         ASSERT_TRUE(attrs.ok()) << c.name << ": " << attrs.error().message;
-        expand_shorthand(*attrs->display, {});
-        EXPECT_EQ(testing::canon(c.expected), to_string(attrs->display->to_tokens())) << c.name;
+        expand_shorthand(attrs->display, {});
+        EXPECT_EQ(testing::canon(c.expected), to_string(attrs->display.to_tokens())) << c.name;
     }
 }
 
@@ -306,7 +306,7 @@ TEST(DisplayToTokens, CreatedTokensAtCallSiteUserTokensKeepSpans) {
     auto parsed = parse_attrs(R"(#[error("{} {}", a, f(b))])");
     auto attrs = testing::attrs_of(parsed->attrs);
     ASSERT_TRUE(attrs.ok());
-    const Display& display = *attrs->display;
+    const Display& display = attrs->display;
     TokenStream stream = display.to_tokens();
     TreeList tokens(stream);
     ASSERT_EQ(8u, tokens.size());
@@ -330,11 +330,11 @@ TEST(DisplayToTokens, CreatedTokensAtCallSiteUserTokensKeepSpans) {
     auto plain = parse_attrs(R"(#[error("plain")])");
     auto plain_attrs = testing::attrs_of(plain->attrs);
     ASSERT_TRUE(plain_attrs.ok());
-    TokenStream write_str_stream = plain_attrs->display->to_tokens();
+    TokenStream write_str_stream = plain_attrs->display.to_tokens();
     TreeList write_str(write_str_stream);
     ASSERT_EQ(4u, write_str.size());
     expect_call_site(write_str_stream, "write_str call");
-    EXPECT_EQ(plain_attrs->display->fmt_literal.span, write_str[3].contents().front().span);
+    EXPECT_EQ(plain_attrs->display.fmt_literal.span, write_str[3].contents().front().span);
 }
 
 struct TraitCase {

@@ -478,7 +478,7 @@ TEST(Expand, ImplicitArgumentsOfNamedFieldsUseTheFieldsBinding) {
     auto parsed = parse_or_die("#[error(\"{value}\")]\nstruct E {\n    value: u8,\n}");
     auto input = Input::from_syntax(*parsed->declaration);
     ASSERT_TRUE(input.ok());
-    const Display& display = *input->as_struct()->attrs.display;
+    const Display& display = input->as_struct()->attrs.display;
     ASSERT_EQ(testing::loose(display.fmt_args), testing::loose(", value = value.as_display()"));
     TreeList args(display.fmt_args);
     EXPECT_EQ(location(parsed->map, args[1].span), "1:9");

@@ -60,7 +60,7 @@ std::unique_ptr<Fixture> display_of(std::string_view attribute) {
     if (!record.ok() || !record->display) {
         throw std::runtime_error("test input is not a display attribute: " + std::string(attribute));
     }
-    fixture->display = *record->display;
+    fixture->display = record->display;
     return fixture;
 }
 

@@ -134,8 +134,8 @@ TokenStream display_arm(const Enum& input, const Variant& variant, InferredBound
     TraitUses implied;
     TokenStream expression;
     if (variant.attrs.display) {
-        implied = variant.attrs.display->trait_uses;
-        expression = variant.attrs.display->to_tokens();
+        implied = variant.attrs.display.trait_uses;
+        expression = variant.attrs.display.to_tokens();
     } else {
         implied.insert(0, Trait::Display);
         TokenTree binding = variant.fields.front().member.binding();
@@ -157,8 +157,7 @@ TokenStream enum_display_impl(const Enum& input) {
     InferredBounds bounds;
     TokenStream arms;
     for (const Variant& variant : input.variants) {
-        uses_as_display =
-            uses_as_display || (variant.attrs.display && variant.attrs.display->uses_as_display);
+        uses_as_display = uses_as_display || (variant.attrs.display && variant.attrs.display.uses_as_display);
         append(arms, display_arm(input, variant, bounds));
     }
     TokenStream fmt = quote(

@@ -98,7 +98,7 @@ TokenStream struct_display_impl(const Struct& input) {
         body = quote("::core::fmt::Display::fmt(&self.#member, __formatter)"_template,
                      {{"member", input.fields.front().member.to_token()}});
     } else if (input.attrs.display) {
-        const Display& display = *input.attrs.display;
+        const Display& display = input.attrs.display;
         implied = display.trait_uses;
         body = quote(
             "#use_as_display "
