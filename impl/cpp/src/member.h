@@ -4,14 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "tokens/token.h"
 
 namespace brevane {
 
 struct Member {
-    std::optional<TokenTree> ident;
+    OptionalToken ident;
     std::uint32_t index = 0;
     // The identifier's span, or the span chosen for a positional field.
     Span span = call_site_span;

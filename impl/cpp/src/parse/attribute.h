@@ -5,7 +5,6 @@
 // not produce errors.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "parse/cursor.h"
@@ -26,11 +25,11 @@ struct Attribute {
     // The path tokens as written; `single_ident` is set when the path is one
     // identifier without a leading `::`.
     TokenRange path;
-    std::optional<TokenTree> single_ident;
+    OptionalToken single_ident;
     // Kind::List: the delimited argument group, in its array.
     const TokenTree* list = nullptr;
     // Kind::NameValue: the `=` and the value tokens.
-    std::optional<TokenTree> eq;
+    OptionalToken eq;
     TokenRange value;
 
     // Errors about the whole attribute span these.

@@ -4,7 +4,6 @@
 // printed with the declaration's own tokens and spans.
 #pragma once
 
-#include <optional>
 
 #include "parse/cursor.h"
 #include "parse/nodes.h"
@@ -28,12 +27,12 @@ struct GenericParam {
     TokenRange colon_and_bounds;
     // `= default`, as written, or empty.
     TokenRange eq_and_default;
-    std::optional<TokenTree> comma;
+    OptionalToken comma;
 };
 
 struct WherePredicate {
     TokenRange tokens;
-    std::optional<TokenTree> comma;
+    OptionalToken comma;
 };
 
 // Absent unless the declaration writes `where`.
@@ -49,8 +48,8 @@ struct WhereClause {
 };
 
 struct Generics {
-    std::optional<TokenTree> lt;
-    std::optional<TokenTree> gt;
+    OptionalToken lt;
+    OptionalToken gt;
     NodeList<GenericParam> params;
     WhereClause where_clause;
 

@@ -4,7 +4,6 @@
 // token), which is what errors about a field or a variant span.
 #pragma once
 
-#include <optional>
 
 #include "parse/attribute.h"
 #include "parse/generic_params.h"
@@ -20,7 +19,7 @@ struct FieldSyntax {
     NodeList<Attribute> attrs;
     TokenRange vis;
     // Named fields only.
-    std::optional<TokenTree> ident;
+    OptionalToken ident;
     TypePtr ty;
     // `= value` of a field with a default value, as written.
     TokenRange default_value;

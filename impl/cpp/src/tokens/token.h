@@ -150,6 +150,23 @@ inline TokenRange TokenTree::contents() const {
     return TokenRange(this + 1, this + 1 + extent);
 }
 
+// A token the grammar may leave out (a field's name, a trailing comma, the
+// `<` and `>` of generics), or none.
+class OptionalToken {
+ public:
+    OptionalToken() = default;
+    OptionalToken(const TokenTree& token) : token_(token), present_(true) {}
+
+    explicit operator bool() const { return present_; }
+    bool has_value() const { return present_; }
+    const TokenTree& operator*() const { return token_; }
+    const TokenTree* operator->() const { return &token_; }
+
+ private:
+    TokenTree token_{};
+    bool present_ = false;
+};
+
 // A flat array of trees that owns its entries. The members are out of line:
 // streams are built all over the core, and one copy of their code serves
 // every caller.
