@@ -1,6 +1,6 @@
 #include "tokens/literal.h"
 
-#include <limits>
+#include <cstdint>
 #include <utility>
 
 #include "tokens/always_inline.h"
@@ -791,7 +791,7 @@ bool parse_index(std::string_view text, std::uint32_t& index) {
         }
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    if (value > std::numeric_limits<std::uint32_t>::max()) {
+    if (value > UINT32_MAX) {
         return false;
     }
     index = static_cast<std::uint32_t>(value);

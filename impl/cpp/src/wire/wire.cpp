@@ -1,9 +1,9 @@
 #include "wire/wire.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -659,7 +659,7 @@ class OutputEncoder {
     }
 
     BREVANE_ALWAYS_INLINE static std::uint32_t checked_count(std::size_t n) {
-        if (n > std::numeric_limits<std::uint32_t>::max()) {
+        if (n > UINT32_MAX) {
             throw_unencodable("output token stream too large for the wire format");
         }
         return static_cast<std::uint32_t>(n);
