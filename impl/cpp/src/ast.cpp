@@ -24,13 +24,14 @@ Status fill_field(Field& field, std::size_t position, const FieldSyntax& node, c
     return success();
 }
 
-std::vector<Member> members_of(const std::vector<Field>& fields) {
-    std::vector<Member> members;
+// In the pool: the list lives while the display is expanded against it.
+NodeList<Member> members_of(const std::vector<Field>& fields) {
+    ListBuilder<Member, 4> members;
     members.reserve(fields.size());
     for (const Field& field : fields) {
-        members.push_back(field.member);
+        members.emplace_back() = field.member;
     }
-    return members;
+    return members.finish();
 }
 
 Status fill_fields(std::vector<Field>& out, const FieldsSyntax& fields, const ParamsInScope& scope,

@@ -93,7 +93,7 @@ bool is_identifier(std::string_view text) {
 
 class Expansion {
  public:
-    Expansion(const Display& display, const std::vector<Member>& fields);
+    Expansion(const Display& display, NodeList<Member> fields);
 
     // Rewrites the whole format string; false when it stopped without
     // finishing. Sets `needs_write_macro` as soon as a brace is seen.
@@ -109,7 +109,7 @@ class Expansion {
     std::size_t position_of(const Member& member) const;
     TokenStream arguments() const;
 
-    const std::vector<Member>& fields_;
+    NodeList<Member> fields_;
     // Field positions by identifier text and by index, built once: a format
     // string may name every one of thousands of fields. The first field wins,
     // as a scan in order would.
@@ -129,7 +129,7 @@ class Expansion {
     bool uses_as_display_ = false;
 };
 
-Expansion::Expansion(const Display& display, const std::vector<Member>& fields)
+Expansion::Expansion(const Display& display, NodeList<Member> fields)
     : fields_(fields),
       span_(display.fmt_literal.span),
       rest_(display.fmt_value),
@@ -306,7 +306,7 @@ std::string take_ident(std::string_view& rest) {
     return taken;
 }
 
-void expand_shorthand(Display& display, const std::vector<Member>& fields) {
+void expand_shorthand(Display& display, NodeList<Member> fields) {
     if (!display.fmt_function.empty()) {
         // Each field's binding from the pattern (a reference, as the pattern
         // matches through `&self`), followed by a comma.

@@ -20,6 +20,7 @@
 #include "attr.h"
 #include "member.h"
 #include "parse/cursor.h"
+#include "parse/nodes.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
 
@@ -29,7 +30,7 @@ namespace brevane {
 // implicit named arguments bound to the fields addressed by `fields` (in
 // declaration order); never fails. For a formatting function (`fmt = path`)
 // the arguments become the bindings of `fields` instead.
-void expand_shorthand(Display& display, const std::vector<Member>& fields);
+void expand_shorthand(Display& display, NodeList<Member> fields);
 
 // The names bound explicitly in format arguments: the name identifiers
 // (`r#x` for a raw identifier), in the order written, repeats kept.

@@ -20,6 +20,11 @@ namespace brevane {
 namespace {
 
 // "a b" names two fields; "#3" makes three positional ones.
+// A view of `members`, which must outlive it.
+NodeList<Member> as_list(const std::vector<Member>& members) {
+    return NodeList<Member>(members.data(), members.size());
+}
+
 std::vector<Member> make_fields(std::string_view names) {
     std::vector<Member> fields;
     if (!names.empty() && names.front() == '#') {
@@ -147,7 +152,7 @@ TEST(ExpandShorthand, Placeholders) {
     for (const Case& c : cases) {
         auto fixture = display_of(c.attribute);
         Display& display = fixture->display;
-        expand_shorthand(display, make_fields(c.fields));
+        expand_shorthand(display, as_list(make_fields(c.fields)));
         EXPECT_EQ(c.value, display.fmt_value) << c.name;
         EXPECT_EQ(std::optional<std::string>(c.value), testing::string_value(display.fmt_literal)) << c.name;
         EXPECT_EQ(testing::canon(c.args), to_string(display.fmt_args)) << c.name;
@@ -173,7 +178,7 @@ TEST(ExpandShorthand, TraitFromLastOptionCharacter) {
     for (const OptionsCase& c : options_cases) {
         std::string attribute = std::string("#[error(\"{0") + c.options + "}\")]";
         auto fixture = display_of(attribute);
-        expand_shorthand(fixture->display, make_fields("#1"));
+        expand_shorthand(fixture->display, as_list(make_fields("#1")));
         ASSERT_EQ(1u, fixture->display.trait_uses.size()) << c.options;
         EXPECT_TRUE(fixture->display.trait_uses.uses(0, c.trait)) << c.options << ": " << trait_name(c.trait);
     }
@@ -181,7 +186,7 @@ TEST(ExpandShorthand, TraitFromLastOptionCharacter) {
 
 TEST(ExpandShorthand, TraitUsesOrderedByPositionThenTrait) {
     auto fixture = display_of(R"(#[error("{b:?} {a:E} {a} {b:?} {a:?}")])");
-    expand_shorthand(fixture->display, make_fields("a b"));
+    expand_shorthand(fixture->display, as_list(make_fields("a b")));
     EXPECT_EQ("0:Debug 0:Display 0:UpperExp 1:Debug", traits_text(fixture->display));
 }
 
@@ -207,7 +212,7 @@ TEST(ExpandShorthand, StopsWithoutFinishing) {
         auto fixture = display_of(c.attribute);
         Display& display = fixture->display;
         const Display before = display;
-        expand_shorthand(display, make_fields(c.fields));
+        expand_shorthand(display, as_list(make_fields(c.fields)));
         EXPECT_EQ(before.fmt_literal.text, display.fmt_literal.text) << c.name;
         EXPECT_EQ(before.fmt_literal.span, display.fmt_literal.span) << c.name;
         EXPECT_EQ(before.fmt_value, display.fmt_value) << c.name;
@@ -220,7 +225,7 @@ TEST(ExpandShorthand, StopsWithoutFinishing) {
 
 TEST(ExpandShorthand, NewLiteralIsEscaped) {
     auto fixture = display_of(R"(#[error("say \"{0}\"\\\n\t{{")])");
-    expand_shorthand(fixture->display, make_fields("#1"));
+    expand_shorthand(fixture->display, as_list(make_fields("#1")));
     EXPECT_EQ("say \"{_0}\"\\\n\t{{", fixture->display.fmt_value);
     EXPECT_EQ(R"("say \"{_0}\"\\\n\t{{")", fixture->display.fmt_literal.text);
 }
@@ -240,7 +245,7 @@ TEST(ExpandShorthand, CreatedTokensCarryTheFormatSpan) {
     const Span field_span = 77;
     fields[0] = Member::named(TokenTree::make_ident("r#type", field_span));
     fields[1] = Member::unnamed(1, call_site_span);
-    expand_shorthand(display, fields);
+    expand_shorthand(display, as_list(fields));
 
     Span format = before.fmt_literal.span;
     ASSERT_NE(call_site_span, format);
