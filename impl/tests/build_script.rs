@@ -435,9 +435,6 @@ fn unity_plan_balances_and_keeps_every_file_once() {
         unity::plan(&[100, 1, 1, 1], 2),
         vec![vec![0], vec![1, 2, 3]]
     );
-    // Calls are a name directly followed by `(`: not casts, not a space.
-    assert_eq!(unity::weight(b"f(a) + g_2(b(c)) * (d) + h (e)"), 3);
-    assert_eq!(unity::weight(b""), 0);
     assert_eq!(
         unity::chunk_source(&[Path::new("C:\\src\\a.cpp")]),
         "#include \"C:\\\\src\\\\a.cpp\"\n"
