@@ -4,7 +4,6 @@
 // printed with the declaration's own tokens and spans.
 #pragma once
 
-
 #include "parse/cursor.h"
 #include "parse/nodes.h"
 #include "tokens/result.h"

@@ -4,7 +4,6 @@
 // token), which is what errors about a field or a variant span.
 #pragma once
 
-
 #include "parse/attribute.h"
 #include "parse/generic_params.h"
 #include "parse/nodes.h"
