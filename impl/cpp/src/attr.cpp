@@ -1,6 +1,5 @@
 #include "attr.h"
 
-#include <array>
 #include <string>
 #include <utility>
 
@@ -12,7 +11,7 @@ namespace brevane {
 namespace {
 
 // Path names of the formatting traits, indexed by `Trait`.
-constexpr std::array<std::string_view, trait_count> trait_names = {
+constexpr std::string_view trait_names[trait_count] = {
     "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
 };
 
@@ -151,7 +150,7 @@ Status record_bare(const Attribute*& slot, const Attribute& attr, const char* me
 }  // namespace
 
 std::string_view trait_name(Trait trait) {
-    return trait_names.at(static_cast<std::size_t>(trait));
+    return trait_names[static_cast<std::size_t>(trait)];
 }
 
 void TraitUses::insert(std::size_t position, Trait trait) {

@@ -36,6 +36,7 @@ enum class Trait : std::uint8_t {
     UpperExp
 };
 constexpr unsigned trait_count = 9;
+static_assert(static_cast<unsigned>(Trait::UpperExp) + 1 == trait_count, "every trait is counted");
 
 std::string_view trait_name(Trait trait);
 // `::core::fmt::<Name>`, every token at the call site.

@@ -15,7 +15,6 @@
 // compiler. The margins, measured on rustc 1.95 with its default stack: 256
 // blocks, the heaviest level, are a third of the 717 that crash it, and 2048
 // chain links two fifths of the 5,343 that do.
-#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,7 +29,7 @@ namespace {
 
 // Tokens after which an expression begins. Punctuation is tested one
 // character at a time, so `==`, `&&` and `->` begin one but `..` does not.
-constexpr std::array<std::string_view, 8> begin_keywords = {
+constexpr std::string_view begin_keywords[] = {
     "break", "continue", "if", "in", "match", "mut", "return", "while",
 };
 constexpr std::string_view begin_puncts = "+&!^,/=><|%;*-";

@@ -7,7 +7,6 @@
 // compiler reports problems with implicit arguments there.
 #include "fmt.h"
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -23,16 +22,10 @@ namespace {
 
 // The last character of a placeholder's format options (`:#x`) picks the
 // trait; any other character, or no options, means `Display`.
-constexpr std::array<std::pair<char, Trait>, 8> option_traits = {{
-    {'?', Trait::Debug},
-    {'o', Trait::Octal},
-    {'x', Trait::LowerHex},
-    {'X', Trait::UpperHex},
-    {'p', Trait::Pointer},
-    {'b', Trait::Binary},
-    {'e', Trait::LowerExp},
-    {'E', Trait::UpperExp},
-}};
+constexpr std::pair<char, Trait> option_traits[] = {
+    {'?', Trait::Debug},   {'o', Trait::Octal},  {'x', Trait::LowerHex}, {'X', Trait::UpperHex},
+    {'p', Trait::Pointer}, {'b', Trait::Binary}, {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
+};
 
 // A keyword that a field can only be named by as a raw identifier, `r#type`:
 // `{type}` means that field. `gen` is reserved from the 2024 edition on.

@@ -1,6 +1,5 @@
 #include "scan_expr.h"
 
-#include <array>
 #include <cstdint>
 
 #include "parse/ty.h"
@@ -380,7 +379,7 @@ static_assert(states_indexed_by_state(), "`states` must list every state in enum
 
 // Binary and compound-assignment operators, longest first so that a prefix
 // (`<` of `<<=`) never wins.
-constexpr std::array<std::string_view, 28> binary_operators = {
+constexpr std::string_view binary_operators[] = {
     "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
     "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",   "^",   "&",  "|",  "<",  ">",
 };

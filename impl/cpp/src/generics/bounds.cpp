@@ -1,7 +1,5 @@
 #include "generics/bounds.h"
 
-#include <array>
-
 #include "parse/cursor.h"
 #include "quote/quote.h"
 #include "tokens/result.h"
@@ -24,7 +22,7 @@ constexpr std::size_t known_traits = static_cast<std::size_t>(Trait::UpperExp) +
 // to a pool of their own, not to that call's pool.
 struct KnownBounds {
     TokenPool pool;
-    std::array<TraitBound, known_traits> bounds;
+    TraitBound bounds[known_traits];
 
     KnownBounds() {
         TokenPool::Scope scope(pool);
@@ -38,7 +36,7 @@ struct KnownBounds {
 const TraitBound* trait_bound(Trait trait) {
     static const KnownBounds known;
     auto index = static_cast<std::size_t>(trait);
-    return index < known.bounds.size() ? &known.bounds[index] : nullptr;
+    return index < known_traits ? &known.bounds[index] : nullptr;
 }
 
 constexpr std::size_t no_bound = static_cast<std::size_t>(-1);
