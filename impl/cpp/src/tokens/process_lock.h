@@ -1,7 +1,7 @@
 // A lock on the little state that the core's threads share: the token pool
 // used without a current pool, and the template cache's misses. It sits
 // behind this small interface so that one file, not every chunk of the build
-// that takes a lock, reads <mutex>, one of the heaviest standard headers.
+// that takes a lock, reads the platform's lock header.
 #pragma once
 
 namespace brevane {
