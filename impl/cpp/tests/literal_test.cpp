@@ -311,6 +311,104 @@ TEST(LiteralTest, MakeStringLiteralText) {
     EXPECT_THROW(make_string_literal("\xFF"), InternalError);
 }
 
+// The derive reads only string, integer and float literals, with readers of
+// its own; on every text they must answer as the full scanner does.
+void expect_same_answers(const std::string& text) {
+    DecodedLiteral full;
+    const bool decoded = decode_literal(text, full);
+    const bool decimal = decoded && full.base == NumberBase::Decimal;
+    const bool float_suffix = decoded && (full.suffix == "f32" || full.suffix == "f64");
+    const bool is_string = decoded && (full.kind == LiteralKind::Str || full.kind == LiteralKind::RawStr);
+    const bool is_integer = decoded && full.kind == LiteralKind::Integer && !(decimal && float_suffix);
+    const bool is_float = decoded && (full.kind == LiteralKind::Float ||
+                                      (full.kind == LiteralKind::Integer && decimal && float_suffix));
+
+    std::string value;
+    ASSERT_EQ(string_literal_value(text, value), is_string) << "text: " << text;
+    if (is_string) {
+        EXPECT_EQ(value, full.value) << "text: " << text;
+    }
+    DecodedLiteral integer;
+    ASSERT_EQ(parse_integer(text, integer), is_integer) << "text: " << text;
+    if (is_integer) {
+        EXPECT_EQ(integer.value, full.value) << "text: " << text;
+        EXPECT_EQ(integer.suffix, full.suffix) << "text: " << text;
+        EXPECT_EQ(integer.base, full.base) << "text: " << text;
+        EXPECT_EQ(integer.negative, full.negative) << "text: " << text;
+    }
+    EXPECT_EQ(is_float_literal_text(text), is_float) << "text: " << text;
+}
+
+TEST(LiteralTest, TheDerivesReadersAgreeWithTheFullScanner) {
+    // Texts built from the pieces where the rules turn: string bodies between
+    // their quotes (or left open), numbers after their prefixes.
+    const char* string_starts[] = {"\"", "r\"", "r#\"", "r##\""};
+    const char* string_ends[] = {"\"", "\"", "\"#", "\"##"};
+    const std::string string_pieces[] = {
+        "a",
+        "\xC3\xA9",
+        "\xFF",
+        "\"",
+        "#",
+        "'",
+        " ",
+        "\t",
+        "\n",
+        "\r",
+        "\r\n",
+        std::string(1, '\0'),
+        "\\",
+        "\\n",
+        "\\'",
+        "\\q",
+        "\\\n",
+        "\\\r\n",
+        "\\x7F",
+        "\\x80",
+        "\\x4",
+        "\\xG1",
+        "\\u{41}",
+        "\\u{}",
+        "\\u{_1}",
+        "\\u{1_F}",
+        "\\u{D800}",
+        "\\u{10FFFF}",
+        "\\u{110000}",
+        "\\u{1234567}",
+        "\\u{0000041}",
+        "\\u{g}",
+        "\\u41",
+        "\\u{12",
+    };
+    const char* suffixes[] = {"", "", "s", "_", "_x", "\xC3\xA9", "\"", " "};
+    const char* number_starts[] = {"", "-", "0x", "0b", "0o", "-0x", "0"};
+    const char* number_pieces[] = {"0", "1", "7", "8", "9",  "F",   "f",   "g", "_",        ".", "..",
+                                   "e", "E", "+", "-", "u8", "f32", "f64", "x", "\xC3\xA9", " "};
+    std::mt19937 random(11);
+    for (int n = 0; n < 40000; ++n) {
+        const std::size_t kind = random() % std::size(string_starts);
+        std::string text = string_starts[kind];
+        for (int k = static_cast<int>(random() % 5); k > 0; --k) {
+            text += string_pieces[random() % std::size(string_pieces)];
+        }
+        if (random() % 8 != 0) {
+            text += string_ends[kind];
+        }
+        text += suffixes[random() % std::size(suffixes)];
+        expect_same_answers(text);
+    }
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = number_starts[random() % std::size(number_starts)];
+        for (int k = static_cast<int>(random() % 6); k > 0; --k) {
+            text += number_pieces[random() % std::size(number_pieces)];
+        }
+        expect_same_answers(text);
+    }
+    for (std::size_t hashes : {255, 256}) {
+        expect_same_answers("r" + std::string(hashes, '#') + "\"x\"" + std::string(hashes, '#'));
+    }
+}
+
 void expect_round_trip(const std::string& value) {
     std::string text = make_string_literal(value);
     EXPECT_EQ(testing::string_value(text), value) << "literal: " << text;

@@ -14,6 +14,7 @@
 
 #include "attr.h"
 #include "lex/lexer.h"
+#include "lex/literal_scanner.h"
 #include "parse/item.h"
 #include "parse/ty.h"
 #include "tokens/literal.h"

@@ -1,12 +1,14 @@
-// Literal decoding: the kinds, values and pieces of Rust literal tokens, read
-// from their text exactly as the Rust Reference defines them.
+// Literal values: what the derive reads out of Rust literal tokens (the
+// value of a string, the digits and suffix of an integer, whether a number is
+// a float) exactly as the Rust Reference defines them, and the text of a
+// string literal it creates. Text is treated as CRLF-normalised source, as
+// rustc sees it: a CR directly before an LF counts as part of the line break.
 //
-// `scan_literal` is the lexer's literal reader: it finds where a literal ends
-// (number rules such as `1.foo`, `1..2` and `0.1.2` included) and checks what
-// rustc's lexer checks (escapes, digits for the base, bare CR, raw-string
-// delimiters). `decode_literal` does the same for one whole token text and
-// produces the value. Text is treated as CRLF-normalised source, as rustc sees
-// it: a CR directly before an LF counts as part of the line break.
+// The derive receives its literals from rustc, already lexed, so it reads
+// only the kinds it uses and says no more than "not such a literal" about a
+// malformed text. The lexer of the tests and tools has the full scanner, with
+// rustc's messages (testing/lex/literal_scanner.h); the unit tests hold the
+// two to the same answers.
 //
 // `make_string_literal` is the inverse for normal strings: for every valid
 // UTF-8 value v, `string_literal_value(make_string_literal(v)) == v`.
@@ -36,13 +38,6 @@ enum class LiteralKind : std::uint8_t {
 
 enum class NumberBase : std::uint8_t { Binary = 2, Octal = 8, Decimal = 10, Hexadecimal = 16 };
 
-// Why a text is not a well-formed literal, and the byte offset in that text of
-// the offending character.
-struct LiteralProblem {
-    std::string message;
-    std::size_t offset = 0;
-};
-
 struct DecodedLiteral {
     LiteralKind kind = LiteralKind::Str;
     // Str, RawStr, Char: the UTF-8 value. ByteStr, RawByteStr, Byte: the
@@ -57,15 +52,23 @@ struct DecodedLiteral {
     bool negative = false;
 };
 
-// Decodes one literal token text into `out`; false (and `*problem` filled
-// when given) if the text is not exactly one well-formed literal.
-bool decode_literal(std::string_view text, DecodedLiteral& out, LiteralProblem* problem = nullptr);
-
-// The length of the literal that starts `source` (at a quote, a digit or a
-// `b`, `br`, `c`, `cr`, `r` prefix), suffix included. 0 and `*problem` filled
-// when the text there is not a well-formed literal. Lifetimes are not
-// literals: the caller decides between `'a` and `'a'` before calling.
-std::size_t scan_literal(std::string_view source, LiteralProblem* problem = nullptr);
+// Pieces of the escape rules that the full scanner of the tests shares.
+struct SimpleEscape {
+    char letter;
+    char value;
+};
+inline constexpr SimpleEscape simple_escapes[] = {
+    {'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'\\', '\\'}, {'0', '\0'}, {'\'', '\''}, {'"', '"'},
+};
+// The value of a hex digit, or -1.
+int hex_value(int c);
+// The length of the UTF-8 sequence that `lead` starts (1 for a byte that
+// starts none).
+std::size_t utf8_sequence_length(unsigned char lead);
+// Appends the UTF-8 encoding of the code point `cp`.
+void append_utf8(std::string& out, std::uint32_t cp);
+// Appends `\u{…}` for `value`, in lowercase hex without leading zeros.
+void append_unicode_escape(std::string& out, std::uint32_t value);
 
 // A normal or raw string literal, with or without suffix (rustc rejects a
 // suffix only later, where the literal is used). Byte and C strings are not.

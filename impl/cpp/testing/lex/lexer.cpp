@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "lex/literal_scanner.h"
 #include "tokens/chars.h"
-#include "tokens/literal.h"
 #include "tokens/token_pool.h"
 
 namespace brevane {
