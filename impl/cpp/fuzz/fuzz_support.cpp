@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "brevane/core.h"
+#include "text_strings.h"
 #include "tokens/chars.h"
 #include "tokens/token.h"
 #include "wire/wire.h"

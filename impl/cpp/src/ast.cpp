@@ -1,7 +1,6 @@
 #include "ast.h"
 
 #include <new>
-#include <string>
 #include <utility>
 
 #include "fmt.h"

@@ -1,6 +1,5 @@
 #include "attr.h"
 
-#include <string>
 #include <utility>
 
 #include "quote/quote.h"
@@ -30,8 +29,8 @@ struct TransparentKeyword {
 
 // What the argument list of `#[error(...)]` may start with, in the order the
 // error message names them.
-std::string expected_error_argument() {
-    return "expected string literal or " + std::string(TransparentKeyword::display);
+TextBuffer expected_error_argument() {
+    return concat({"expected string literal or ", TransparentKeyword::display});
 }
 
 // Nothing left, not even an empty invisible group.
@@ -66,7 +65,7 @@ bool consume_empty_args(Parser& input) {
 
 Status parse_display(Attrs& attrs, const Attribute& attr, Parser& input) {
     BREVANE_TRY_ASSIGN(literal, input.parse_literal());
-    std::string value;
+    TextBuffer value;
     if (!string_literal_value(literal, value)) {
         return Error::at(literal.span, "invalid string literal");
     }
@@ -166,7 +165,7 @@ void TraitUses::insert(std::size_t position, Trait trait) {
 }
 
 TokenStream trait_tokens(Trait trait) {
-    TokenTree name = TokenTree::make_ident(std::string(trait_name(trait)), call_site_span);
+    TokenTree name = TokenTree::make_ident(trait_name(trait), call_site_span);
     return quote("::core::fmt::#name"_template, {{"name", name}});
 }
 

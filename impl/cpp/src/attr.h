@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "parse/attribute.h"
 #include "parse/cursor.h"
 #include "tokens/result.h"
+#include "tokens/text_buffer.h"
 #include "tokens/token.h"
 
 namespace brevane {
@@ -72,7 +72,7 @@ struct Display {
     TokenRange fmt_function;
     // The format string literal token as written, and its value after unescaping.
     TokenTree fmt_literal{};
-    std::string fmt_value;
+    TextBuffer fmt_value;
     // Everything after the literal (normally starting with its comma), rewritten
     // by `parse_token_expr`.
     TokenStream fmt_args;

@@ -15,7 +15,6 @@
 // compiler. The margins, measured on rustc 1.95 with its default stack: 256
 // blocks, the heaviest level, are a third of the 717 that crash it, and 2048
 // chain links two fifths of the 5,343 that do.
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -114,7 +113,7 @@ Result<bool> rewrite_leading_dot(Parser& input, TokenStream& out) {
             input.advance_to(ahead);
             out.push_back(positional_binding(first, literal.span));
             out.push_back(TokenTree::make_punct('.', Spacing::Alone, literal.span));
-            out.push_back(TokenTree::make_literal(std::to_string(second), literal.span));
+            out.push_back(TokenTree::make_literal(Decimal(second), literal.span));
             return true;
         }
     }
@@ -266,7 +265,7 @@ class DepthCount {
 
 Error too_deep(const TokenTree& tree) {
     return Error::at(tree.span, concat({"brevane: the expression nests more than ",
-                                        std::to_string(max_nesting_depth), " levels deep"}));
+                                        Decimal(max_nesting_depth), " levels deep"}));
 }
 
 Status rewrite_tokens(Parser& input, bool begin_expr, std::size_t outer_units, TokenStream& out);

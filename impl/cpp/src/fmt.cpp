@@ -113,7 +113,7 @@ class Expansion {
     TextIndex named_;
     Span span_;
     std::string_view rest_;
-    std::string out_;
+    TextBuffer out_;
     TokenStream args_;
     // `name = local` for each implicit argument, in order of first use.
     TokenList implicit_args_;
@@ -172,7 +172,7 @@ bool Expansion::placeholder() {
     }
     char first = rest_.front();
     if (is_ascii_digit(first)) {
-        std::string digits = take_int(rest_);
+        std::string_view digits = take_int(rest_);
         std::uint32_t index = 0;
         if (!parse_u32(digits, index)) {
             return false;
@@ -186,7 +186,7 @@ bool Expansion::placeholder() {
         return use_member(member, positional_binding(index, span_));
     }
     if (is_ascii_alpha(first) || first == '_') {
-        std::string text = take_ident(rest_);
+        std::string_view text = take_ident(rest_);
         // A name that goes on with a non-ASCII letter (`{größe}`) is not the
         // ASCII run alone: left to the compiler's own capture of the name.
         bool cut_short = !rest_.empty() && static_cast<unsigned char>(rest_.front()) >= 0x80;
@@ -194,11 +194,11 @@ bool Expansion::placeholder() {
             out_ += text;
             return true;
         }
-        TokenTree local = TokenTree::make_ident(std::move(text), span_);
+        TokenTree local = TokenTree::make_ident(text, span_);
         if (is_raw_only_keyword(local.text) && position_of(Member::named(local)) == TextIndex::npos) {
             // `{type}` names the field `r#type`; with no such field it is
             // left as written, for rustc to report at the format string.
-            TokenTree raw = TokenTree::make_ident("r#" + local.text, span_);
+            TokenTree raw = TokenTree::make_ident(concat({"r#", local.text}), span_);
             if (position_of(Member::named(raw)) == TextIndex::npos) {
                 out_ += local.text;
                 return true;
@@ -239,7 +239,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
 // `r#type` cannot name a format argument; it becomes `r_type`.
 TokenTree Expansion::argument_name(const TokenTree& local) const {
     if (starts_with(local.text, "r#")) {
-        return TokenTree::make_ident("r_" + std::string(local.text.substr(2)), span_);
+        return TokenTree::make_ident(concat({"r_", local.text.substr(2)}), span_);
     }
     return local;
 }
@@ -279,22 +279,22 @@ void Expansion::finish(Display& display) {
 
 }  // namespace
 
-std::string take_int(std::string_view& rest) {
+std::string_view take_int(std::string_view& rest) {
     std::size_t n = 0;
     while (n < rest.size() && is_ascii_digit(rest[n])) {
         ++n;
     }
-    std::string taken(rest.substr(0, n));
+    std::string_view taken = rest.substr(0, n);
     rest.remove_prefix(n);
     return taken;
 }
 
-std::string take_ident(std::string_view& rest) {
+std::string_view take_ident(std::string_view& rest) {
     std::size_t n = starts_with(rest, "r#") ? 2 : 0;
     while (n < rest.size() && is_ident_char(rest[n])) {
         ++n;
     }
-    std::string taken(rest.substr(0, n));
+    std::string_view taken = rest.substr(0, n);
     rest.remove_prefix(n);
     return taken;
 }
@@ -310,7 +310,7 @@ void expand_shorthand(Display& display, NodeList<Member> fields) {
         }
         return;
     }
-    if (display.fmt_value.find('}') != std::string::npos) {
+    if (display.fmt_value.view().find('}') != std::string_view::npos) {
         display.needs_write_macro = true;
     }
     // The working state reads `fmt_value`; the record changes only on finishing.

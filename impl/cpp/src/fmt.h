@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,10 +38,11 @@ TokenStream explicit_named_args(Parser& input);
 Result<TokenStream> try_explicit_named_args(Parser& input);
 Result<TokenStream> fallback_explicit_named_args(Parser& input);
 
-// The longest leading run of ASCII digits; removed from `rest`.
-std::string take_int(std::string_view& rest);
+// The longest leading run of ASCII digits; removed from `rest` (the
+// result views what `rest` viewed).
+std::string_view take_int(std::string_view& rest);
 // An optional `r#` and the longest run of ASCII letters, digits and `_`;
 // removed from `rest`.
-std::string take_ident(std::string_view& rest);
+std::string_view take_ident(std::string_view& rest);
 
 }  // namespace brevane

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,9 +54,9 @@ int report(int status, const char* message, BrevaneOutput* output) {
     return brevane::report_status(status, message, output);
 }
 
-std::string too_deep_message() {
+brevane::TextBuffer too_deep_message() {
     return brevane::concat({"brevane: the declaration nests groups more than ",
-                            std::to_string(brevane::max_nesting_depth), " levels deep"});
+                            brevane::Decimal(brevane::max_nesting_depth), " levels deep"});
 }
 
 int expand(const std::uint8_t* input, std::size_t input_len, const brevane::Target& target,

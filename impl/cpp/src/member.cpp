@@ -1,6 +1,5 @@
 #include "member.h"
 
-#include <string>
 #include <utility>
 
 namespace brevane {
@@ -30,7 +29,7 @@ TokenTree Member::to_token() const {
     if (is_named()) {
         return *ident;
     }
-    return TokenTree::make_literal(std::to_string(index), span);
+    return TokenTree::make_literal(Decimal(index), span);
 }
 
 TokenTree Member::binding() const {
@@ -38,7 +37,7 @@ TokenTree Member::binding() const {
 }
 
 TokenTree positional_binding(std::uint32_t index, Span span) {
-    return TokenTree::make_ident("_" + std::to_string(index), span);
+    return TokenTree::make_ident(concat({"_", Decimal(index)}), span);
 }
 
 }  // namespace brevane

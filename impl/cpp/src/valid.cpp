@@ -1,6 +1,5 @@
 #include "valid.h"
 
-#include <string>
 #include <vector>
 
 #include "parse/attribute.h"

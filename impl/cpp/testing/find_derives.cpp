@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 bool path_is_error_derive(TokenRange path) {
-    const std::string text = to_string(path);
+    const TextBuffer text = to_string(path);
     return text == "Error" || text == "brevane :: Error" || text == ":: brevane :: Error";
 }
 
@@ -226,7 +226,7 @@ class Finder {
                 return end_at_semicolon(s, j, item);
             }
         }
-        return fail(item, j, "expected an item, found `" + to_string(s[j]) + "`");
+        return fail(item, j, "expected an item, found `" + std::string(to_string(s[j]).view()) + "`");
     }
 
     // `extern crate x;`, `extern "C" { … }`, `extern "C" fn …`.

@@ -98,7 +98,7 @@ class OutputDecoder {
 
     Decoded run() {
         BrevaneOutputHeader header{};
-        if (std::string error = read_header(data_, len_, header); !error.empty()) {
+        if (TextBuffer error = read_header(data_, len_, header); !error.empty()) {
             return malformed(error);
         }
         const std::uint8_t* records = data_ + sizeof header;
@@ -197,8 +197,8 @@ class OutputDecoder {
         return at < area.size() && (static_cast<unsigned char>(area[at]) & 0xC0) == 0x80;
     }
 
-    static Decoded malformed(const std::string& what) {
-        return malformed_result("malformed output: " + what);
+    static Decoded malformed(std::string_view what) {
+        return malformed_result("malformed output: " + std::string(what));
     }
 
     const std::uint8_t* data_;

@@ -341,7 +341,7 @@ TEST(Expand, UnionIsRejectedAtTheWholeDeclarationWithFallback) {
 TEST(Expand, ParseFailureYieldsOnlyTheCompileError) {
     TokenStream tokens = testing::lex_or_die("fn f() {}");
     TokenStream out = derive_error(tokens, Target{});
-    std::string text = to_string(out);
+    std::string text = str(to_string(out));
     EXPECT_EQ(text.find("impl"), std::string::npos);
     EXPECT_EQ(text.rfind(":: core :: compile_error !", 0), 0u);
 }
@@ -418,7 +418,7 @@ TEST(Expand, SpansOfABacktraceFieldCheck) {
 TEST(Expand, PositionalMembersCarryTheDisplayLiteralSpan) {
     auto parsed = parse_or_die("#[error(\"{0}\")]\nstruct E(u8, u16);");
     TokenStream out = derive(*parsed->declaration, Target{});
-    std::string text = to_string(out);
+    std::string text = str(to_string(out));
     ASSERT_NE(text.find("let Self (_0 , _1) = self ;"), std::string::npos) << text;
     // Locate the `_1` binding and check it points at the literal.
     const TokenTree* binding = nullptr;

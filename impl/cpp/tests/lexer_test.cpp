@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text_strings.h"
 #include "tokens/chars.h"
 #include "tree_list.h"
 
@@ -47,7 +48,7 @@ std::string lexed_dump(std::string_view source) {
 
 std::string lexed_text(std::string_view source) {
     Result<TokenStream> tokens = lex(source, call_site_span);
-    return tokens.ok() ? to_string(*tokens) : "error: " + std::string(tokens.error().message);
+    return tokens.ok() ? str(to_string(*tokens)) : "error: " + std::string(tokens.error().message);
 }
 
 struct Case {
@@ -339,7 +340,7 @@ void check_random_input(const std::string& input) {
         return;
     }
     expect_registered(map, *mapped);
-    std::string text = to_string(*fixed);
+    std::string text = str(to_string(*fixed));
     Result<TokenStream> again = lex(text, call_site_span);
     ASSERT_TRUE(again.ok()) << "input: " << input << "\nrendered: " << text << "\n" << again.error().message;
     EXPECT_EQ(to_string(*again), text) << "input: " << input;

@@ -323,7 +323,7 @@ void expect_same_answers(const std::string& text) {
     const bool is_float = decoded && (full.kind == LiteralKind::Float ||
                                       (full.kind == LiteralKind::Integer && decimal && float_suffix));
 
-    std::string value;
+    TextBuffer value;
     ASSERT_EQ(string_literal_value(text, value), is_string) << "text: " << text;
     if (is_string) {
         EXPECT_EQ(value, full.value) << "text: " << text;
@@ -410,7 +410,7 @@ TEST(LiteralTest, TheDerivesReadersAgreeWithTheFullScanner) {
 }
 
 void expect_round_trip(const std::string& value) {
-    std::string text = make_string_literal(value);
+    std::string text = str(make_string_literal(value));
     EXPECT_EQ(testing::string_value(text), value) << "literal: " << text;
 }
 

@@ -35,7 +35,7 @@ std::optional<std::uint64_t> integer_value(std::string_view text) {
     }
     auto base = static_cast<std::uint64_t>(integer->base);
     std::uint64_t value = 0;
-    for (char c : integer->value) {
+    for (char c : integer->value.view()) {
         std::uint64_t digit = c <= '9' ? static_cast<std::uint64_t>(c - '0')
                                        : static_cast<std::uint64_t>((c | 0x20) - 'a' + 10);
         if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
@@ -70,7 +70,7 @@ TokenStream lex_or_die(std::string_view source, SourceMap* map) {
 }
 
 std::string canon(std::string_view source) {
-    return to_string(lex_or_die(source));
+    return str(to_string(lex_or_die(source)));
 }
 
 std::string loose(TokenRange tokens) {
@@ -192,13 +192,13 @@ std::optional<DecodedLiteral> integer_literal(std::string_view text) {
 }
 
 std::optional<std::string> string_value(const TokenTree& tree) {
-    std::string value;
-    return string_literal_value(tree, value) ? std::optional<std::string>(value) : std::nullopt;
+    TextBuffer value;
+    return string_literal_value(tree, value) ? std::optional<std::string>(str(value)) : std::nullopt;
 }
 
 std::optional<std::string> string_value(std::string_view text) {
-    std::string value;
-    return string_literal_value(text, value) ? std::optional<std::string>(value) : std::nullopt;
+    TextBuffer value;
+    return string_literal_value(text, value) ? std::optional<std::string>(str(value)) : std::nullopt;
 }
 
 Result<Attrs> attrs_of(NodeList<Attribute> list) {

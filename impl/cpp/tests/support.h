@@ -17,6 +17,7 @@
 #include "lex/literal_scanner.h"
 #include "parse/item.h"
 #include "parse/ty.h"
+#include "text_strings.h"
 #include "tokens/literal.h"
 #include "tokens/result.h"
 #include "tokens/token.h"

@@ -62,7 +62,7 @@ std::string derive_through_entry(const std::vector<std::uint8_t>& input) {
     brevane_free_output(&output);
     Decoded decoded = decode_output(bytes.data(), bytes.size());
     EXPECT_EQ(decoded.kind, Decoded::Kind::Tokens);
-    return to_string(decoded.tokens);
+    return str(to_string(decoded.tokens));
 }
 
 // The first call fills the template cache and the table of trait bounds

@@ -54,7 +54,7 @@ TEST(Token, GroupsSpanExactlyTheirContents) {
         EXPECT_EQ(TreeList(stream).size(), c.trees);
         EXPECT_EQ(stream.entry_count(), c.entries);
         const TokenTree* last = last_tree(stream);
-        EXPECT_EQ(last == nullptr ? "" : to_string(*last), c.last);
+        EXPECT_EQ(last == nullptr ? std::string() : str(to_string(*last)), c.last);
         // Every group's contents are whole trees that end where it says.
         for (const TokenTree* at = stream.entries(); at < stream.entries() + stream.entry_count(); ++at) {
             std::size_t width = 0;
@@ -100,7 +100,7 @@ TEST(Token, AppendKeepsEveryTreeThroughEveryGrowth) {
         std::size_t expected_size = 0;
         for (const std::string& piece : pieces) {
             TokenStream part = testing::lex_or_die(piece);
-            std::string part_text = to_string(part);
+            std::string part_text = str(to_string(part));
             expected_size += part.entry_count();
             if (moved) {
                 append(out, std::move(part));
@@ -118,11 +118,11 @@ TEST(Token, AppendKeepsEveryTreeThroughEveryGrowth) {
 
 TEST(Token, AppendingAStreamToItselfCopiesWhatItHeld) {
     TokenStream stream = testing::lex_or_die("x [y]");
-    std::string expected = to_string(stream);
+    std::string expected = str(to_string(stream));
     for (int i = 0; i < 5; ++i) {
         // The last tree (a group), everything, and everything in a group:
         // each lies in the stream that grows.
-        std::string last = to_string(*last_tree(stream));
+        std::string last = str(to_string(*last_tree(stream)));
         stream.push_back(*last_tree(stream));
         stream.append(stream);
         expected = expected + " " + last + " " + expected + " " + last;

@@ -196,7 +196,8 @@ TEST(Wire, MalformedVectorsAreRejected) {
     for (const MalformedCase& c : malformed_cases) {
         Decoded decoded = decode_bytes(from_hex(c.hex));
         ASSERT_EQ(decoded.kind, Decoded::Kind::Malformed) << c.name;
-        EXPECT_NE(decoded.message.find(c.message), std::string::npos) << c.name << ": " << decoded.message;
+        EXPECT_NE(decoded.message.view().find(c.message), std::string::npos)
+            << c.name << ": " << decoded.message;
     }
 }
 
@@ -315,7 +316,7 @@ TEST(Wire, IdentifierRecordsHoldIdentifiers) {
         } else {
             const std::string expected = std::string("record 0 is not an identifier: `") + c.text + "`";
             EXPECT_EQ(decoded.kind, Decoded::Kind::Malformed) << c.text;
-            EXPECT_NE(decoded.message.find(expected), std::string::npos) << decoded.message;
+            EXPECT_NE(decoded.message.view().find(expected), std::string::npos) << decoded.message;
             EXPECT_EQ(status, BREVANE_BAD_INPUT) << c.text;
             EXPECT_NE(message.find(expected), std::string::npos) << message;
         }
@@ -358,7 +359,7 @@ TEST(Wire, TooDeepInputIsStillValidatedToTheEnd) {
     bad_leaf[bad_leaf.size() - 1 - sizeof(BrevaneRecord)] = 9;
     Decoded decoded = decode_bytes(bad_leaf);
     ASSERT_EQ(decoded.kind, Decoded::Kind::Malformed);
-    EXPECT_NE(decoded.message.find("record 10000 has the unknown kind 9"), std::string::npos)
+    EXPECT_NE(decoded.message.view().find("record 10000 has the unknown kind 9"), std::string::npos)
         << decoded.message;
 }
 

@@ -34,6 +34,7 @@
 #include "lex/lexer.h"
 #include "lib.h"
 #include "parse/item.h"
+#include "text_strings.h"
 #include "tokens/token_pool.h"
 #include "wire/wire.h"
 #include "wire_codec.h"

@@ -32,6 +32,7 @@
 #include "lex/lexer.h"
 #include "lib.h"
 #include "parse/cursor.h"
+#include "text_strings.h"
 #include "tokens/literal.h"
 #include "tokens/token.h"
 #include "tokens/token_pool.h"
@@ -112,9 +113,9 @@ bool Expander::report_compile_error(const TreeList& out, std::size_t& i) {
         return false;
     }
     const TreeList message(out[i + 7].contents());
-    std::string text;
+    brevane::TextBuffer text;
     if (!message.empty() && !brevane::string_literal_value(message[0], text)) {
-        text = std::string(message[0].text);
+        text = brevane::TextBuffer(message[0].text);
     }
     std::cout << "error: " << text << "\n  --> " << location(out[i].span) << "\n";
     ++errors;

@@ -13,7 +13,7 @@ namespace {
 // displayed field of a generic type asks for one.
 struct TraitBound {
     TokenStream tokens;
-    std::string text;
+    TextBuffer text;
 };
 
 constexpr std::size_t known_traits = static_cast<std::size_t>(Trait::UpperExp) + 1;
@@ -56,7 +56,7 @@ void InferredBounds::insert(TokenRange type, TokenRange bound) {
 }
 
 void InferredBounds::insert(TokenRange type, TokenRange bound, std::string_view text) {
-    std::string key = to_string(type);
+    TextBuffer key = to_string(type);
     std::size_t at = types_.size();
     if (type_by_text_.insert(key, at)) {
         types_.push_back(type);
@@ -105,8 +105,8 @@ TokenStream InferredBounds::augment_where_clause(const Generics& generics) const
             quote("#type: #(#bounds)+*"_template, {{"type", types_[type]}, {"bounds", bounds}});
         Parser check(predicate);
         if (!parse_where_predicate(check).ok() || !check.expect_end().ok()) {
-            throw InternalError("inferred bound does not parse as a where predicate: " +
-                                to_string(predicate));
+            throw InternalError(
+                concat({"inferred bound does not parse as a where predicate: ", to_string(predicate)}));
         }
         if (comma_owed) {
             out.push_back(TokenTree::make_punct(',', Spacing::Alone, call_site_span));

@@ -1,13 +1,12 @@
 #include "parse/attribute.h"
 
-#include <string>
 #include <utility>
 
 namespace brevane {
 
 namespace {
 
-std::string path_text(const Attribute& attr) {
+TextBuffer path_text(const Attribute& attr) {
     return to_string(attr.path);
 }
 

@@ -9,7 +9,7 @@ namespace brevane {
 
 namespace {
 
-std::string expected_code(std::string_view text) {
+TextBuffer expected_code(std::string_view text) {
     return concat({"expected `", text, "`"});
 }
 

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <utility>
 
 #include "quote/template.h"
@@ -326,9 +325,9 @@ class Instantiation {
 
     // `what`, then the template's text.
     [[noreturn]] void fail(std::initializer_list<std::string_view> what) const {
-        std::string message = concat(what);
+        TextBuffer message = concat(what);
         message += templ_.text;
-        throw InternalError(std::move(message));
+        throw InternalError(message);
     }
 
     const CompiledTemplate& templ_;

@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,7 +56,7 @@ struct TemplateStep {
 struct CompiledTemplate {
     // The text of the template's tokens; lives as long as the template.
     TokenPool pool;
-    std::string text;
+    TextBuffer text;
     // The template's tokens as read, which constant groups are copied from;
     // the groups that hold placeholders are there too, without them.
     TokenStream lexed;

@@ -1,6 +1,5 @@
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -240,8 +239,7 @@ class TemplateReader {
     }
 
     [[noreturn]] void fail(const char* what) const {
-        throw InternalError(
-            concat({"quote template has ", what, " at byte ", std::to_string(pos_), ": ", text_}));
+        throw InternalError(concat({"quote template has ", what, " at byte ", Decimal(pos_), ": ", text_}));
     }
 
     std::string_view text_;
@@ -259,7 +257,7 @@ void read_template(std::string_view text, CompiledTemplate& out) {
     // A compiled template outlives the call that reads it: its tokens' text
     // must not land in the call's pool.
     TokenPool::Scope scope(out.pool);
-    out.text = std::string(text);
+    out.text = TextBuffer(text);
     TemplateReader(text, out).run();
 }
 

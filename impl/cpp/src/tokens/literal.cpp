@@ -27,7 +27,7 @@ bool ends_with_suffix(std::string_view text, std::size_t from) {
 }
 
 // One unescaped byte of a string body; a CR counts only before an LF.
-bool read_body_char(std::string_view text, std::size_t i, std::string& value) {
+bool read_body_char(std::string_view text, std::size_t i, TextBuffer& value) {
     char c = text[i];
     if (c != '\r') {
         value += c;
@@ -38,7 +38,7 @@ bool read_body_char(std::string_view text, std::size_t i, std::string& value) {
 
 // `\u{...}` at `i`: at most six hex digits (`_` between them allowed) naming
 // a character that is not a surrogate.
-bool read_unicode_escape(std::string_view text, std::size_t& i, std::size_t limit, std::string& value) {
+bool read_unicode_escape(std::string_view text, std::size_t& i, std::size_t limit, TextBuffer& value) {
     std::size_t k = i + 2;
     if (k >= limit || text[k] != '{') {
         return false;
@@ -71,7 +71,7 @@ bool read_unicode_escape(std::string_view text, std::size_t& i, std::size_t limi
 
 // The escape at `i` (a backslash) of a normal string body that ends at
 // `limit`: its value appended and `i` moved past it.
-bool read_escape(std::string_view text, std::size_t& i, std::size_t limit, std::string& value) {
+bool read_escape(std::string_view text, std::size_t& i, std::size_t limit, TextBuffer& value) {
     int e = i + 1 < limit ? static_cast<unsigned char>(text[i + 1]) : -1;
     if (e == '\n' || (e == '\r' && i + 2 < limit && text[i + 2] == '\n')) {
         // A line continuation drops the line break and the next line's
@@ -114,7 +114,7 @@ BREVANE_ALWAYS_INLINE bool is_plain_body_char(char c) {
 }
 
 // `"..."` and its suffix.
-bool read_normal_string(std::string_view text, std::string& value) {
+bool read_normal_string(std::string_view text, TextBuffer& value) {
     std::size_t close = 1;
     while (close < text.size() && text[close] != '"') {
         close += text[close] == '\\' ? 2 : 1;
@@ -130,7 +130,7 @@ bool read_normal_string(std::string_view text, std::string& value) {
             ++run;
         }
         if (run > i) {
-            value.append(text.data() + i, run - i);
+            value.append(text.substr(i, run - i));
             i = run;
         } else if (text[i] == '\\') {
             if (!read_escape(text, i, close, value)) {
@@ -144,7 +144,7 @@ bool read_normal_string(std::string_view text, std::string& value) {
 }
 
 // `r"..."`, `r#"..."#` (up to 255 `#`) and its suffix.
-bool read_raw_string(std::string_view text, std::string& value) {
+bool read_raw_string(std::string_view text, TextBuffer& value) {
     std::size_t open = 1;
     while (byte_at(text, open) == '#') {
         ++open;
@@ -308,8 +308,8 @@ BREVANE_ALWAYS_INLINE bool stands_for_itself(char c) {
 }
 
 // Escapes a UTF-8 value as rustc prints string literals it creates.
-std::string quote_string(std::string_view value, bool escape_single_quote) {
-    std::string out;
+TextBuffer quote_string(std::string_view value, bool escape_single_quote) {
+    TextBuffer out;
     out.reserve(value.size() + 2);
     out += '"';
     for (std::size_t i = 0; i < value.size();) {
@@ -319,7 +319,7 @@ std::string quote_string(std::string_view value, bool escape_single_quote) {
             ++run;
         }
         if (run > i) {
-            out.append(value.data() + i, run - i);
+            out.append(value.substr(i, run - i));
             i = run;
             continue;
         }
@@ -370,7 +370,7 @@ std::size_t utf8_sequence_length(unsigned char lead) {
     return lead >= 0xC2 ? 2 : 1;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
+void append_utf8(TextBuffer& out, std::uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -388,7 +388,7 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-void append_unicode_escape(std::string& out, std::uint32_t value) {
+void append_unicode_escape(TextBuffer& out, std::uint32_t value) {
     constexpr char digits[] = "0123456789abcdef";
     out += "\\u{";
     int shift = 20;
@@ -409,15 +409,15 @@ bool is_string_literal(const TokenTree& tree) {
     return text[0] == '"' || (text[0] == 'r' && text.size() > 1 && (text[1] == '"' || text[1] == '#'));
 }
 
-bool string_literal_value(const TokenTree& tree, std::string& value) {
+bool string_literal_value(const TokenTree& tree, TextBuffer& value) {
     return is_string_literal(tree) && string_literal_value(tree.text, value);
 }
 
-bool string_literal_value(std::string_view text, std::string& value) {
+bool string_literal_value(std::string_view text, TextBuffer& value) {
     if (text.empty() || valid_utf8_length(text) != text.size()) {
         return false;
     }
-    std::string decoded;
+    TextBuffer decoded;
     bool raw = text[0] == 'r' && (byte_at(text, 1) == '"' || byte_at(text, 1) == '#');
     if (!(text[0] == '"' ? read_normal_string(text, decoded) : raw && read_raw_string(text, decoded))) {
         return false;
@@ -426,11 +426,11 @@ bool string_literal_value(std::string_view text, std::string& value) {
     return true;
 }
 
-std::string make_string_literal(std::string_view value) {
+TextBuffer make_string_literal(std::string_view value) {
     return make_string_literal(value, false);
 }
 
-std::string make_string_literal(std::string_view value, bool escape_single_quote) {
+TextBuffer make_string_literal(std::string_view value, bool escape_single_quote) {
     if (valid_utf8_length(value) != value.size()) {
         throw InternalError("make_string_literal: value is not UTF-8");
     }
@@ -450,7 +450,7 @@ bool parse_integer(std::string_view text, DecodedLiteral& out) {
     out.kind = LiteralKind::Integer;
     out.base = parts.base;
     out.negative = parts.start == 1;
-    out.suffix = std::string(suffix);
+    out.suffix = TextBuffer(suffix);
     std::size_t skip = parts.base == NumberBase::Decimal ? 0 : 2;
     for (char c : text.substr(parts.start + skip, parts.suffix_start - skip)) {
         if (c != '_') {

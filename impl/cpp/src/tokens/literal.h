@@ -16,9 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "tokens/text_buffer.h"
 #include "tokens/token.h"
 
 namespace brevane {
@@ -44,9 +44,9 @@ struct DecodedLiteral {
     // bytes. CStr, RawCStr: the bytes before the implicit NUL terminator.
     // Integer: the digits without `_` and base prefix. Float: the number as
     // written, suffix excluded.
-    std::string value;
+    TextBuffer value;
     // The identifier directly after the literal (`u8` in `1u8`), or empty.
-    std::string suffix;
+    TextBuffer suffix;
     NumberBase base = NumberBase::Decimal;
     // A number written with a leading `-`, as `proc_macro::Literal` allows.
     bool negative = false;
@@ -66,17 +66,17 @@ int hex_value(int c);
 // starts none).
 std::size_t utf8_sequence_length(unsigned char lead);
 // Appends the UTF-8 encoding of the code point `cp`.
-void append_utf8(std::string& out, std::uint32_t cp);
+void append_utf8(TextBuffer& out, std::uint32_t cp);
 // Appends `\u{…}` for `value`, in lowercase hex without leading zeros.
-void append_unicode_escape(std::string& out, std::uint32_t value);
+void append_unicode_escape(TextBuffer& out, std::uint32_t value);
 
 // A normal or raw string literal, with or without suffix (rustc rejects a
 // suffix only later, where the literal is used). Byte and C strings are not.
 bool is_string_literal(const TokenTree& tree);
 // The value of a normal or raw string literal (its suffix ignored) into
 // `value`; false for any other token or a malformed text.
-bool string_literal_value(const TokenTree& tree, std::string& value);
-bool string_literal_value(std::string_view text, std::string& value);
+bool string_literal_value(const TokenTree& tree, TextBuffer& value);
+bool string_literal_value(std::string_view text, TextBuffer& value);
 
 // The source text of a normal, unsuffixed string literal with value `value`
 // (UTF-8; anything else is an `InternalError`), escaped as rustc's
@@ -84,8 +84,8 @@ bool string_literal_value(std::string_view text, std::string& value);
 // invisible or combining characters (`\u{…}`; the common ranges of rustc's
 // set, not all of Unicode's), other characters as they are.
 // Doc comments reach a macro with single quotes escaped too (`\'`).
-std::string make_string_literal(std::string_view value);
-std::string make_string_literal(std::string_view value, bool escape_single_quote);
+TextBuffer make_string_literal(std::string_view value);
+TextBuffer make_string_literal(std::string_view value, bool escape_single_quote);
 
 // Whether `text` is an integer literal token, decoded into `out` (its
 // `value` the digits without `_` and base prefix: "FF" for `0xF_Fu8`). A

@@ -28,14 +28,14 @@ Error Error::spanned(TokenRange tokens, std::string_view message) {
     return Error{message, first_span(tokens), last_span(tokens)};
 }
 
-InternalError::InternalError(std::string message) : message_(std::move(message)) {}
+InternalError::InternalError(std::string_view message) : message_(message) {}
 
 const char* InternalError::what() const noexcept {
     return message_.c_str();
 }
 
 void throw_value_of_error(const Error& error) {
-    throw InternalError("Result::value() on an error: " + std::string(error.message));
+    throw InternalError(concat({"Result::value() on an error: ", error.message}));
 }
 
 void throw_error_of_success() {

@@ -7,10 +7,10 @@
 
 #include <exception>
 #include <new>
-#include <string>
 #include <string_view>
 #include <utility>
 
+#include "tokens/text_buffer.h"
 #include "tokens/token.h"
 
 namespace brevane {
@@ -40,11 +40,11 @@ static_assert(std::is_trivially_copyable<Error>::value, "an error is copied as b
 // header into every file of the core for this one use.
 class InternalError : public std::exception {
  public:
-    explicit InternalError(std::string message);
+    explicit InternalError(std::string_view message);
     const char* what() const noexcept override;
 
  private:
-    std::string message_;
+    TextBuffer message_;
 };
 
 // Out of line so that each `Result<T>` instantiation carries only a call.

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "tokens/always_inline.h"
@@ -45,11 +43,6 @@ class Text {
     friend bool operator!=(std::string_view a, Text b) { return !(b == a); }
     friend bool operator<(Text a, Text b) { return a.view() < b.view(); }
 
-    friend std::string operator+(const std::string& a, Text b);
-    friend std::string operator+(Text a, const std::string& b);
-    friend std::string operator+(const char* a, Text b);
-    friend std::string operator+(Text a, const char* b);
-
  private:
     friend class TokenPool;
     Text(const char* data, std::uint32_t size) : data_(data), size_(size) {}
@@ -59,9 +52,5 @@ class Text {
     const char* data_;
     std::uint32_t size_;
 };
-
-// The pieces one after another. For messages: a chain of `+` makes and
-// frees a string per piece, each with its cleanup at the call site.
-std::string concat(std::initializer_list<std::string_view> pieces);
 
 }  // namespace brevane

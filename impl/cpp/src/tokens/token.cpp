@@ -210,9 +210,9 @@ std::string_view close_text(Delimiter delimiter) {
 
 namespace {
 
-void render(TokenRange range, std::string& out);
+void render(TokenRange range, TextBuffer& out);
 
-void render(const TokenTree& tree, std::string& out) {
+void render(const TokenTree& tree, TextBuffer& out) {
     switch (tree.kind) {
         case TokenTree::Kind::Group:
             out += open_text(tree.delimiter);
@@ -229,7 +229,7 @@ void render(const TokenTree& tree, std::string& out) {
     }
 }
 
-void render(TokenRange range, std::string& out) {
+void render(TokenRange range, TextBuffer& out) {
     const TokenTree* end = range.entries_end();
     for (const TokenTree* tree = range.entries(); tree < end;) {
         render(*tree, out);
@@ -251,14 +251,14 @@ const TokenTree* last_tree(TokenRange range) {
     return last;
 }
 
-std::string to_string(const TokenTree& tree) {
-    std::string out;
+TextBuffer to_string(const TokenTree& tree) {
+    TextBuffer out;
     render(tree, out);
     return out;
 }
 
-std::string to_string(TokenRange range) {
-    std::string out;
+TextBuffer to_string(TokenRange range) {
+    TextBuffer out;
     render(range, out);
     return out;
 }

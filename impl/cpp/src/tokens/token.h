@@ -21,13 +21,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "tokens/always_inline.h"
 #include "tokens/text.h"
+#include "tokens/text_buffer.h"
 
 namespace brevane {
 
@@ -246,8 +246,9 @@ class TokenList {
     std::vector<std::size_t> ends_;
 };
 
-std::string to_string(const TokenTree& tree);
-std::string to_string(TokenRange range);
+// The tokens as text, a space between trees unless a punctuation is joint.
+TextBuffer to_string(const TokenTree& tree);
+TextBuffer to_string(TokenRange range);
 
 void append(TokenStream& to, TokenRange from);
 void append(TokenStream& to, TokenStream&& from);

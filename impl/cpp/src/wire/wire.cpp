@@ -101,7 +101,7 @@ class WireDecoder {
     WireDecoder(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
 
     Decoded run() {
-        if (std::string error = check_header(); !error.empty()) {
+        if (TextBuffer error = check_header(); !error.empty()) {
             return malformed(error);
         }
         records_ = data_ + sizeof header_;
@@ -131,7 +131,7 @@ class WireDecoder {
                 return malformed(error_);
             }
         }
-        if (std::string error = check_end(); !error.empty()) {
+        if (TextBuffer error = check_end(); !error.empty()) {
             return malformed(error);
         }
         Decoded result;
@@ -145,27 +145,27 @@ class WireDecoder {
 
  private:
     // What is wrong with the header, or nothing.
-    std::string check_header() {
-        if (std::string error = read_header(data_, len_, header_); !error.empty()) {
+    TextBuffer check_header() {
+        if (TextBuffer error = read_header(data_, len_, header_); !error.empty()) {
             return error;
         }
         if (header_.reserved != 0) {
-            return "the header's reserved field is " + std::to_string(header_.reserved);
+            return concat({"the header's reserved field is ", Decimal(header_.reserved)});
         }
         if (header_.root_count > header_.record_count) {
-            return "the stream claims " + std::to_string(header_.root_count) + " trees in " +
-                   std::to_string(header_.record_count) + " records";
+            return concat({"the stream claims ", Decimal(header_.root_count), " trees in ",
+                           Decimal(header_.record_count), " records"});
         }
         return {};
     }
 
     // What is left after the last tree, or nothing.
-    std::string check_end() const {
+    TextBuffer check_end() const {
         if (next_ != header_.record_count) {
-            return "record " + std::to_string(next_) + " is after the last tree";
+            return concat({"record ", Decimal(next_), " is after the last tree"});
         }
         if (text_at_ != header_.text_len) {
-            return std::to_string(header_.text_len - text_at_) + " text bytes after the last text";
+            return concat({Decimal(header_.text_len - text_at_), " text bytes after the last text"});
         }
         return {};
     }
@@ -207,9 +207,9 @@ class WireDecoder {
     // The messages are built out of line, on the way out only.
     bool fail(std::uint32_t index, const char* what, std::uint64_t number = no_number,
               const char* after = "") {
-        error_ = "record " + std::to_string(index) + " " + what;
+        error_ = concat({"record ", Decimal(index), " ", what});
         if (number != no_number) {
-            error_ += std::to_string(number);
+            error_ += Decimal(number);
         }
         error_ += after;
         return false;
@@ -217,13 +217,13 @@ class WireDecoder {
 
     bool fail_count(std::uint32_t index, std::uint32_t claimed, std::uint64_t left) {
         return fail(index, "claims ", claimed,
-                    (" trees, " + std::to_string(left) + " records are left").c_str());
+                    concat({" trees, ", Decimal(left), " records are left"}).c_str());
     }
 
     bool fail_text(std::uint32_t index, const BrevaneRecord& record) {
-        std::string where = ".." + std::to_string(std::uint64_t{record.value} + record.text_len) +
-                            ", not from " + std::to_string(text_at_) + " of " +
-                            std::to_string(header_.text_len) + " bytes";
+        TextBuffer where =
+            concat({"..", Decimal(std::uint64_t{record.value} + record.text_len), ", not from ",
+                    Decimal(text_at_), " of ", Decimal(header_.text_len), " bytes"});
         return fail(index, "has the text ", record.value, where.c_str());
     }
 
@@ -328,13 +328,13 @@ class WireDecoder {
             return fail(index, "has a text that is not UTF-8");
         }
         if (record.kind == BREVANE_RECORD_IDENT && !is_identifier_text(text)) {
-            return fail(index, ("is not an identifier: `" + std::string(text) + "`").c_str());
+            return fail(index, concat({"is not an identifier: `", text, "`"}).c_str());
         }
         return true;
     }
 
-    static Decoded malformed(const std::string& what) {
-        return malformed_result("malformed token buffer: " + what);
+    static Decoded malformed(std::string_view what) {
+        return malformed_result(concat({"malformed token buffer: ", what}));
     }
 
     const std::uint8_t* data_;
@@ -356,7 +356,7 @@ class WireDecoder {
     std::uint64_t owed_ = 0;
     bool too_deep_ = false;
     Span too_deep_span_ = call_site_span;
-    std::string error_;
+    TextBuffer error_;
 };
 
 // The identifier texts of one output by contents, each looked up once: open
@@ -480,8 +480,8 @@ class IdentNumbers {
 }
 
 [[noreturn]] void throw_too_deep() {
-    throw InternalError("output groups nested more than " + std::to_string(BREVANE_MAX_OUTPUT_DEPTH) +
-                        " levels deep");
+    throw InternalError(
+        concat({"output groups nested more than ", Decimal(BREVANE_MAX_OUTPUT_DEPTH), " levels deep"}));
 }
 
 // A malloc'd byte buffer that grows by doubling, never value-initialised;
@@ -681,10 +681,10 @@ Decoded decode(const std::uint8_t* data, std::size_t len) {
     return WireDecoder(data, len).run();
 }
 
-Decoded malformed_result(std::string message) {
+Decoded malformed_result(std::string_view message) {
     Decoded result;
     result.kind = Decoded::Kind::Malformed;
-    result.message = std::move(message);
+    result.message = TextBuffer(message);
     return result;
 }
 

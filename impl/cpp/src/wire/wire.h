@@ -24,10 +24,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "brevane/core.h"
 #include "tokens/always_inline.h"
+#include "tokens/text_buffer.h"
 #include "tokens/token.h"
 
 namespace brevane {
@@ -42,27 +42,27 @@ struct Decoded {
     // Kind::TooDeep: the first group nested beyond `max_nesting_depth`.
     Span too_deep_span = call_site_span;
     // Kind::Malformed: what is wrong, with its byte offset.
-    std::string message;
+    TextBuffer message;
 };
 
 Decoded decode(const std::uint8_t* data, std::size_t len);
 
 // A `Kind::Malformed` result saying `message`.
-Decoded malformed_result(std::string message);
+Decoded malformed_result(std::string_view message);
 
 // Reads the header that starts a record buffer (input or output) of `len`
 // bytes: what is wrong when the buffer is shorter than the header or is not
 // the header, its records and its text exactly; empty when it is.
 template <typename Header>
-std::string read_header(const std::uint8_t* data, std::size_t len, Header& header) {
+TextBuffer read_header(const std::uint8_t* data, std::size_t len, Header& header) {
     if (len < sizeof header) {
-        return "truncated header";
+        return TextBuffer("truncated header");
     }
     std::memcpy(&header, data, sizeof header);
     const std::uint64_t expected =
         sizeof header + std::uint64_t{header.record_count} * sizeof(BrevaneRecord) + header.text_len;
     if (expected != len) {
-        return "the header describes " + std::to_string(expected) + " bytes, not " + std::to_string(len);
+        return concat({"the header describes ", Decimal(expected), " bytes, not ", Decimal(len)});
     }
     return {};
 }

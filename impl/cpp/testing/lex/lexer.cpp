@@ -78,7 +78,7 @@ std::string without_crlf(std::string_view text) {
 
 std::string doc_literal(std::string_view content) {
     // rustc escapes doc text character by character, single quotes included.
-    return make_string_literal(without_crlf(content), true);
+    return std::string(make_string_literal(without_crlf(content), true).view());
 }
 
 std::string describe_char(std::string_view text, std::size_t at) {

@@ -45,9 +45,9 @@ std::string describe(std::string_view text, std::size_t at) {
         }
     }
     if (c < 0x20 || c == 0x7F) {
-        std::string out;
+        TextBuffer out;
         append_unicode_escape(out, c);
-        return out;
+        return std::string(out.view());
     }
     return std::string(text.substr(at, utf8_sequence_length(c)));
 }
@@ -55,7 +55,7 @@ std::string describe(std::string_view text, std::size_t at) {
 // Collects a decoded value; without a destination it only validates.
 class Sink {
  public:
-    explicit Sink(std::string* out) : out_(out) {}
+    explicit Sink(TextBuffer* out) : out_(out) {}
     void put(char c) {
         if (out_ != nullptr) {
             out_->push_back(c);
@@ -73,14 +73,14 @@ class Sink {
     }
 
  private:
-    std::string* out_;
+    TextBuffer* out_;
 };
 
 // Reads one literal from the start of its text, following rustc's lexer for
 // where it ends and the Reference for what its body may contain.
 class Reader {
  public:
-    Reader(std::string_view text, std::string* value) : text_(text), sink_(value) {}
+    Reader(std::string_view text, TextBuffer* value) : text_(text), sink_(value) {}
 
     bool read();
 
@@ -559,7 +559,7 @@ bool decode_literal(std::string_view text, DecodedLiteral& literal, LiteralProbl
     }
     literal.kind = reader.kind;
     literal.base = reader.base;
-    literal.suffix = std::string(text.substr(start + reader.suffix_start));
+    literal.suffix = TextBuffer(text.substr(start + reader.suffix_start));
     if (number) {
         std::string_view written = number_text(text, literal);
         literal.value.clear();
