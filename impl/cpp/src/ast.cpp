@@ -24,7 +24,7 @@ Status fill_field(Field& field, std::size_t position, const FieldSyntax& node, c
 }
 
 // In the pool: the list lives while the display is expanded against it.
-NodeList<Member> members_of(const std::vector<Field>& fields) {
+NodeList<Member> members_of(const Vec<Field>& fields) {
     ListBuilder<Member, 4> members;
     members.reserve(fields.size());
     for (const Field& field : fields) {
@@ -33,7 +33,7 @@ NodeList<Member> members_of(const std::vector<Field>& fields) {
     return members.finish();
 }
 
-Status fill_fields(std::vector<Field>& out, const FieldsSyntax& fields, const ParamsInScope& scope,
+Status fill_fields(Vec<Field>& out, const FieldsSyntax& fields, const ParamsInScope& scope,
                    Span default_span) {
     out.resize(fields.fields.size());
     for (std::size_t i = 0; i < fields.fields.size(); ++i) {
@@ -72,7 +72,7 @@ Status fill_enum(Enum& item, const Declaration& declaration) {
     const Attrs& attrs = item.attrs;
     ParamsInScope scope(declaration.generics);
     Span enum_span = attrs.span_or(call_site_span);
-    std::vector<Variant>& variants = item.variants;
+    Vec<Variant>& variants = item.variants;
     variants.reserve(declaration.variants.size());
     for (const VariantSyntax& node : declaration.variants) {
         Variant& variant = variants.emplace_back();

@@ -10,14 +10,13 @@
 // never change it: field roles (prop.h), validation, bounds and generation.
 #pragma once
 
-#include <vector>
-
 #include "attr.h"
 #include "member.h"
 #include "parse/item.h"
 #include "parse/ty.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 
@@ -33,7 +32,7 @@ struct Variant {
     const VariantSyntax* original = nullptr;
     Attrs attrs;
     TokenTree ident{};
-    std::vector<Field> fields;
+    Vec<Field> fields;
 };
 
 struct Struct {
@@ -41,7 +40,7 @@ struct Struct {
     Attrs attrs;
     TokenTree ident{};
     const Generics* generics = nullptr;
-    std::vector<Field> fields;
+    Vec<Field> fields;
 };
 
 struct Enum {
@@ -49,7 +48,7 @@ struct Enum {
     Attrs attrs;
     TokenTree ident{};
     const Generics* generics = nullptr;
-    std::vector<Variant> variants;
+    Vec<Variant> variants;
 };
 
 // The annotated declaration: a struct or an enum, held as one value. Built

@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "parse/attribute.h"
 #include "parse/cursor.h"
 #include "tokens/result.h"
 #include "tokens/text_buffer.h"
 #include "tokens/token.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 
@@ -59,7 +59,7 @@ class TraitUses {
     }
 
  private:
-    std::vector<std::size_t> traits_by_position_;
+    Vec<std::size_t> traits_by_position_;
     std::size_t count_ = 0;
 };
 

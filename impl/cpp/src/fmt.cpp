@@ -108,7 +108,7 @@ class Expansion {
     // as a scan in order would.
     TextIndex position_by_name_;
     // Unnamed fields are numbered by position; `npos` for a named field.
-    std::vector<std::size_t> position_by_index_;
+    Vec<std::size_t> position_by_index_;
     // Argument names bound so far, explicit or implicit.
     TextIndex named_;
     Span span_;

@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "attr.h"
 #include "member.h"
@@ -22,6 +21,7 @@
 #include "parse/nodes.h"
 #include "tokens/result.h"
 #include "tokens/token.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 

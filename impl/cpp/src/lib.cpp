@@ -4,7 +4,6 @@
 #include <cstring>
 #include <exception>
 #include <utility>
-#include <vector>
 
 #include "brevane/core.h"
 #include "entry_guard.h"
@@ -14,6 +13,7 @@
 #include "target.h"
 #include "tokens/result.h"
 #include "tokens/token_pool.h"
+#include "tokens/vec.h"
 #include "wire/wire.h"
 
 namespace brevane {

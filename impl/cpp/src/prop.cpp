@@ -18,7 +18,7 @@ Span attribute_word_span(const Attribute& attr) {
 
 }  // namespace
 
-const Field* from_field(const std::vector<Field>& fields) {
+const Field* from_field(const Vec<Field>& fields) {
     for (const Field& field : fields) {
         if (field.attrs.from != nullptr) {
             return &field;
@@ -27,7 +27,7 @@ const Field* from_field(const std::vector<Field>& fields) {
     return nullptr;
 }
 
-const Field* source_field(const std::vector<Field>& fields) {
+const Field* source_field(const Vec<Field>& fields) {
     for (const Field& field : fields) {
         if (field.attrs.from != nullptr || field.attrs.source != nullptr) {
             return &field;
@@ -41,7 +41,7 @@ const Field* source_field(const std::vector<Field>& fields) {
     return nullptr;
 }
 
-const Field* backtrace_field(const std::vector<Field>& fields) {
+const Field* backtrace_field(const Vec<Field>& fields) {
     for (const Field& field : fields) {
         if (field.attrs.backtrace != nullptr) {
             return &field;
@@ -62,11 +62,11 @@ const Field* distinct_backtrace_field(const Field* backtrace, const Field* from)
     return backtrace;
 }
 
-const Field* distinct_backtrace_field(const std::vector<Field>& fields) {
+const Field* distinct_backtrace_field(const Vec<Field>& fields) {
     return distinct_backtrace_field(backtrace_field(fields), from_field(fields));
 }
 
-const Field* checked_backtrace_field(const std::vector<Field>& fields) {
+const Field* checked_backtrace_field(const Vec<Field>& fields) {
     const Field* backtrace = backtrace_field(fields);
     if (backtrace == nullptr || type_is_spelled_backtrace(*backtrace->ty)) {
         return nullptr;

@@ -5,26 +5,25 @@
 // generation both call them, so both see the same roles.
 #pragma once
 
-#include <vector>
-
 #include "ast.h"
 #include "tokens/token.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 
-const Field* from_field(const std::vector<Field>& fields);
+const Field* from_field(const Vec<Field>& fields);
 // An attribute (`#[from]` or `#[source]`) beats the name `source`.
-const Field* source_field(const std::vector<Field>& fields);
+const Field* source_field(const Vec<Field>& fields);
 // `#[backtrace]` beats a field whose type is a backtrace.
-const Field* backtrace_field(const std::vector<Field>& fields);
+const Field* backtrace_field(const Vec<Field>& fields);
 // The backtrace field unless it is the from field itself.
 const Field* distinct_backtrace_field(const Field* backtrace, const Field* from);
 // The same for the roles of `fields`.
-const Field* distinct_backtrace_field(const std::vector<Field>& fields);
+const Field* distinct_backtrace_field(const Vec<Field>& fields);
 // The backtrace field when it is not the source and its type is not spelled
 // as a backtrace: the generated code then reaches it through
 // `brevane::__private::BacktraceField`, at its type, which checks it.
-const Field* checked_backtrace_field(const std::vector<Field>& fields);
+const Field* checked_backtrace_field(const Vec<Field>& fields);
 // A field that a generated `From` fills with `Location::caller()`: of a
 // location type (type_shape.h) and without a role attribute.
 bool is_location_field(const Field& field);

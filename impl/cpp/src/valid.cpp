@@ -1,10 +1,9 @@
 #include "valid.h"
 
-#include <vector>
-
 #include "parse/attribute.h"
 #include "prop.h"
 #include "tokens/text_index.h"
+#include "tokens/vec.h"
 #include "type_shape.h"
 
 namespace brevane {
@@ -24,7 +23,7 @@ bool contains_non_static_lifetime(const Type& type);
 
 // A transparent item forwards everything to its one field, so it needs exactly
 // one and none of them may claim to be a separate source.
-Status check_transparent_fields(const std::vector<Field>& fields, const Attribute* transparent_attr,
+Status check_transparent_fields(const Vec<Field>& fields, const Attribute* transparent_attr,
                                 const VariantSyntax* variant) {
     if (fields.size() != 1) {
         const char* message = "#[error(transparent)] requires exactly one field";
@@ -54,7 +53,7 @@ struct FieldAttrScan {
     std::size_t locations = 0;
 };
 
-Result<FieldAttrScan> scan_field_attrs(const std::vector<Field>& fields) {
+Result<FieldAttrScan> scan_field_attrs(const Vec<Field>& fields) {
     FieldAttrScan scan;
     for (const Field& field : fields) {
         if (field.attrs.from != nullptr) {
@@ -161,7 +160,7 @@ Status check_non_field_attrs(const Attrs& attrs) {
     return success();
 }
 
-Status check_field_attrs(const std::vector<Field>& fields) {
+Status check_field_attrs(const Vec<Field>& fields) {
     BREVANE_TRY_ASSIGN(scan, scan_field_attrs(fields));
     if (scan.from != nullptr && scan.source != nullptr && !same_member(*scan.from, *scan.source)) {
         return at_attribute(scan.from->attrs.from,
@@ -194,7 +193,7 @@ Status validate_field(const Field& field, const Target& target) {
     return success();
 }
 
-Status validate_fields(const std::vector<Field>& fields, const Target& target) {
+Status validate_fields(const Vec<Field>& fields, const Target& target) {
     BREVANE_TRY(check_field_attrs(fields));
     for (const Field& field : fields) {
         BREVANE_TRY(validate_field(field, target));

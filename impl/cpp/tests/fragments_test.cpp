@@ -18,7 +18,7 @@ using testing::parse_or_die;
 using testing::ParsedDeclaration;
 
 // The fields of the struct, or of the first variant, as the model has them.
-std::vector<Field> fields_of(const ParsedDeclaration& parsed) {
+Vec<Field> fields_of(const ParsedDeclaration& parsed) {
     auto input = Input::from_syntax(*parsed.declaration);
     if (!input.ok()) {
         throw std::runtime_error(std::string(input.error().message));
@@ -26,7 +26,7 @@ std::vector<Field> fields_of(const ParsedDeclaration& parsed) {
     if (auto* item = input->as_struct()) {
         return item->fields;
     }
-    return input->as_enum()->variants.at(0).fields;
+    return input->as_enum()->variants[0].fields;
 }
 
 TEST(Fragments, FieldPatternsBindEveryField) {
@@ -77,9 +77,9 @@ TEST(Fragments, FromInitializersCaptureABacktraceIntoADistinctField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.declaration);
         auto parsed = parse_or_die(c.declaration);
-        std::vector<Field> fields = fields_of(*parsed);
-        const Field* backtrace = c.with_backtrace ? &fields.at(1) : nullptr;
-        EXPECT_EQ(loose(from_initializer(fields.at(0), backtrace, fields)), loose(c.initializer));
+        Vec<Field> fields = fields_of(*parsed);
+        const Field* backtrace = c.with_backtrace ? &fields[1] : nullptr;
+        EXPECT_EQ(loose(from_initializer(fields[0], backtrace, fields)), loose(c.initializer));
     }
 }
 

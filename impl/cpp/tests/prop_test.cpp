@@ -106,9 +106,8 @@ TEST(FieldRoles, OfStructAndVariantFields) {
         std::string body = c.body;
         Built as_struct = build("struct E " + body + (body[0] == '(' ? ";" : ""));
         Built as_enum = build("enum E { V " + body + " }");
-        const std::vector<Field>* sides[] = {&as_struct.as_struct().fields,
-                                             &as_enum.as_enum().variants.at(0).fields};
-        for (const std::vector<Field>* fields : sides) {
+        const Vec<Field>* sides[] = {&as_struct.as_struct().fields, &as_enum.as_enum().variants[0].fields};
+        for (const Vec<Field>* fields : sides) {
             const char* side = fields == sides[0] ? " (struct)" : " (variant)";
             EXPECT_EQ(c.source, member_text(source_field(*fields))) << c.name << side;
             EXPECT_EQ(c.from, member_text(from_field(*fields))) << c.name << side;
@@ -144,7 +143,7 @@ TEST(FieldRoles, CheckedBacktraceField) {
         Built as_struct = build("struct E " + body + (body[0] == '(' ? ";" : ""));
         Built as_enum = build("enum E { V " + body + " }");
         EXPECT_EQ(c.checked, member_text(checked_backtrace_field(as_struct.as_struct().fields))) << c.body;
-        EXPECT_EQ(c.checked, member_text(checked_backtrace_field(as_enum.as_enum().variants.at(0).fields)))
+        EXPECT_EQ(c.checked, member_text(checked_backtrace_field(as_enum.as_enum().variants[0].fields)))
             << c.body;
     }
 }
@@ -166,8 +165,8 @@ TEST(FieldRoles, DistinctBacktraceComparesMembers) {
     for (const Case& c : cases) {
         Built from_side = build(c.from_decl);
         Built backtrace_side = build(c.backtrace_decl);
-        const Field* from = &from_side.as_struct().fields.at(0);
-        const Field* backtrace = &backtrace_side.as_struct().fields.at(c.backtrace_index);
+        const Field* from = &from_side.as_struct().fields[0];
+        const Field* backtrace = &backtrace_side.as_struct().fields[c.backtrace_index];
         const Field* expected = c.distinct ? backtrace : nullptr;
         EXPECT_EQ(expected, distinct_backtrace_field(backtrace, from))
             << c.from_decl << " / " << c.backtrace_decl;
@@ -232,9 +231,9 @@ TEST(FieldRoles, SourceSpan) {
         Built built = build(c.decl);
         const Field* field = nullptr;
         if (const auto* s = built.input.as_struct()) {
-            field = &s->fields.at(0);
+            field = &s->fields[0];
         } else {
-            field = &built.as_enum().variants.at(0).fields.at(0);
+            field = &built.as_enum().variants[0].fields[0];
         }
         Span expected = call_site_span;
         int occurrence = c.occurrence;

@@ -32,11 +32,13 @@ void insert_checked_backtrace_bound(InferredBounds& bounds, const Field& backtra
     }
 }
 
-void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
-                           const TraitUses& trait_uses) {
+void insert_display_bounds(InferredBounds& bounds, const Vec<Field>& fields, const TraitUses& trait_uses) {
     // By position, then in the order of `Trait`.
     for (std::size_t position = 0; position < trait_uses.positions(); ++position) {
-        const Field& field = fields.at(position);
+        if (position >= fields.size()) {
+            throw InternalError("a trait use names a field position beyond the fields");
+        }
+        const Field& field = fields[position];
         if (!field.mentions_type_param) {
             continue;
         }

@@ -4,13 +4,12 @@
 // rules in the order its code uses fields.
 #pragma once
 
-#include <vector>
-
 #include "ast.h"
 #include "attr.h"
 #include "generics/bounds.h"
 #include "parse/generic_params.h"
 #include "target.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 
@@ -27,7 +26,6 @@ void insert_source_field_bound(InferredBounds& bounds, const Field& source, cons
 void insert_checked_backtrace_bound(InferredBounds& bounds, const Field& backtrace);
 // Adds (field type, trait) for every (position, trait) pair whose field
 // mentions a type parameter.
-void insert_display_bounds(InferredBounds& bounds, const std::vector<Field>& fields,
-                           const TraitUses& trait_uses);
+void insert_display_bounds(InferredBounds& bounds, const Vec<Field>& fields, const TraitUses& trait_uses);
 
 }  // namespace brevane

@@ -85,7 +85,7 @@ TokenStream display_impl(const Declaration& declaration, const InferredBounds& b
 }
 
 TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
-                      const std::vector<Field>& fields, TokenStream constructor) {
+                      const Vec<Field>& fields, TokenStream constructor) {
     const Generics& generics = declaration.generics;
     TokenRange from_type = unoptional_type(*from_field.ty);
     bool fills_location = false;
@@ -118,7 +118,7 @@ TokenStream from_impl(const Declaration& declaration, const Field& from_field, c
          {"initializer", from_initializer(from_field, backtrace_field, fields)}});
 }
 
-TokenStream fields_pat(const std::vector<Field>& fields) {
+TokenStream fields_pat(const Vec<Field>& fields) {
     TokenList bindings;
     bindings.reserve(fields.size());
     for (const Field& field : fields) {
@@ -137,7 +137,7 @@ TokenStream use_as_display(bool needed) {
 }
 
 TokenStream from_initializer(const Field& from_field, const Field* backtrace_field,
-                             const std::vector<Field>& fields) {
+                             const Vec<Field>& fields) {
     TokenStream source = type_is_option(*from_field.ty)
                              ? quote("::core::option::Option::Some(source)"_template)
                              : quote("source"_template);

@@ -7,14 +7,13 @@
 // input.
 #pragma once
 
-#include <vector>
-
 #include "ast.h"
 #include "generics/bounds.h"
 #include "parse/attribute.h"
 #include "parse/item.h"
 #include "target.h"
 #include "tokens/token.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 
@@ -38,16 +37,15 @@ TokenStream display_impl(const Declaration& declaration, const InferredBounds& b
 // `impl From<T> for Type { fn from(source: T) -> Self { #constructor { ... } } }`,
 // with `from` `#[track_caller]` when one of `fields` is a location field.
 TokenStream from_impl(const Declaration& declaration, const Field& from_field, const Field* backtrace_field,
-                      const std::vector<Field>& fields, TokenStream constructor);
+                      const Vec<Field>& fields, TokenStream constructor);
 
 // `{ a, b }`, `(_0, _1)` or `{}`.
-TokenStream fields_pat(const std::vector<Field>& fields);
+TokenStream fields_pat(const Vec<Field>& fields);
 // `use brevane::__private::AsDisplay as _;` when `needed`, else nothing.
 TokenStream use_as_display(bool needed);
 // `{ member: source, backtrace: ..., location: ..., }` for a generated
 // `from(source)`: the location fields of `fields` get the caller's.
-TokenStream from_initializer(const Field& from_field, const Field* backtrace_field,
-                             const std::vector<Field>& fields);
+TokenStream from_initializer(const Field& from_field, const Field* backtrace_field, const Vec<Field>& fields);
 
 // `<U as brevane::__private::BacktraceField>::capture` (or `::as_backtrace`)
 // for a checked backtrace field (prop.h), `U` being its type or what its

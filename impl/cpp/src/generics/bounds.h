@@ -6,12 +6,12 @@
 
 #include <cstddef>
 #include <utility>
-#include <vector>
 
 #include "attr.h"
 #include "parse/generic_params.h"
 #include "tokens/text_index.h"
 #include "tokens/token.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 
@@ -40,9 +40,9 @@ class InferredBounds {
     // (to its last, where the next is appended) through `next_bound_`.
     TokenList bounds_;
     TextIndex bound_by_text_;
-    std::vector<std::size_t> first_bound_;
-    std::vector<std::size_t> last_bound_;
-    std::vector<std::size_t> next_bound_;
+    Vec<std::size_t> first_bound_;
+    Vec<std::size_t> last_bound_;
+    Vec<std::size_t> next_bound_;
 };
 
 }  // namespace brevane

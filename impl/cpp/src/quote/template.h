@@ -19,10 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "tokens/token.h"
 #include "tokens/token_pool.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 
@@ -60,7 +60,7 @@ struct CompiledTemplate {
     // The template's tokens as read, which constant groups are copied from;
     // the groups that hold placeholders are there too, without them.
     TokenStream lexed;
-    std::vector<TemplateStep> steps;
+    Vec<TemplateStep> steps;
     // The plain tokens, in order, at the call site; their spans are replaced.
     // Neither stream holds a group, so entry i is the i-th token.
     TokenStream tokens;
@@ -71,7 +71,7 @@ struct CompiledTemplate {
     // entries bound to it.
     bool repeats = false;
     std::size_t fixed_entries = 0;
-    std::vector<std::size_t> name_uses;
+    Vec<std::size_t> name_uses;
 };
 
 // Reads `text` into `out`, which is empty; its tokens go to `out.pool`.

@@ -89,7 +89,8 @@ void TextTable::clear() {
 }
 
 void TextTable::resize(std::size_t capacity) {
-    std::vector<Slot> old(capacity);
+    Vec<Slot> old;
+    old.resize(capacity);
     old.swap(slots_);
     std::size_t mask = capacity - 1;
     for (const Slot& slot : old) {

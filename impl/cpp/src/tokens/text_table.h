@@ -14,7 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "tokens/vec.h"
 
 namespace brevane {
 
@@ -49,7 +50,7 @@ class TextTable {
     std::size_t slot_of(std::string_view key, std::uint32_t hash) const;
     void resize(std::size_t capacity);
 
-    std::vector<Slot> slots_;
+    Vec<Slot> slots_;
     std::size_t live_ = 0;
     std::uint32_t generation_ = 1;
 };

@@ -23,11 +23,11 @@
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "tokens/always_inline.h"
 #include "tokens/text.h"
 #include "tokens/text_buffer.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 
@@ -243,7 +243,7 @@ class TokenList {
  private:
     TokenStream entries_;
     // Where each element's entries end.
-    std::vector<std::size_t> ends_;
+    Vec<std::size_t> ends_;
 };
 
 // The tokens as text, a space between trees unless a punctuation is joint.

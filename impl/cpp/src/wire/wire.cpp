@@ -6,12 +6,12 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "tokens/always_inline.h"
 #include "tokens/chars.h"
 #include "tokens/result.h"
 #include "tokens/token_pool.h"
+#include "tokens/vec.h"
 
 namespace brevane {
 
@@ -347,7 +347,7 @@ class WireDecoder {
     TokenStream tokens_;
     std::uint32_t next_ = 0;
     std::uint32_t text_at_ = 0;
-    std::vector<WireFrame> stack_;
+    Vec<WireFrame> stack_;
     // stack_.size(), and the innermost open frame, stack_.back(): kept by
     // hand, as -Og calls even a vector's size().
     std::size_t depth_ = 0;
