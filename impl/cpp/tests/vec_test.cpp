@@ -67,5 +67,29 @@ TEST(Vec, CopiesMovesResizeAndAssign) {
     EXPECT_EQ(numbers[0] + numbers[1] + numbers[2], 0);
 }
 
+// Counts the moves that growth makes.
+struct Counted {
+    static inline int moves = 0;
+    Counted() = default;
+    Counted(const Counted&) = default;
+    Counted(Counted&&) noexcept { ++moves; }
+};
+
+TEST(Vec, GrowthOneElementAtATimeStaysLinear) {
+    // A table of positions grows by resize(position + 1) as positions come.
+    Vec<Counted> table;
+    Counted::moves = 0;
+    for (std::size_t position = 0; position < 1000; ++position) {
+        table.resize(position + 1);
+    }
+    EXPECT_LT(Counted::moves, 2000);
+    Vec<Counted> pushed;
+    Counted::moves = 0;
+    for (int i = 0; i < 1000; ++i) {
+        pushed.push_back(Counted());
+    }
+    EXPECT_LT(Counted::moves, 3000);
+}
+
 }  // namespace
 }  // namespace brevane

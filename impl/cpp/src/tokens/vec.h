@@ -83,9 +83,12 @@ class Vec {
         }
         size_ = 0;
     }
-    // `size` elements, new ones value-initialised.
+    // `size` elements, new ones value-initialised. Growth at least doubles,
+    // so that a table resized one element at a time stays linear.
     void resize(std::size_t size) {
-        reserve(size);
+        if (size > capacity_) {
+            reserve(size > 2 * capacity_ ? size : 2 * capacity_);
+        }
         while (size_ < size) {
             new (data_ + size_++) T();
         }
