@@ -233,7 +233,7 @@ WireShape expect_well_formed_output(const Outcome& outcome) {
     for (const brevane::TokenTree* tree = decoded.tokens.entries(); tree < end; ++tree) {
         shape.spans.push_back(tree->span);
         if (tree->is_ident()) {
-            note_word(tree->text, tree->span, shape);
+            note_word(std_view(tree->text), tree->span, shape);
         }
     }
     return shape;

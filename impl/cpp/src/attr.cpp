@@ -10,15 +10,15 @@ namespace brevane {
 namespace {
 
 // Path names of the formatting traits, indexed by `Trait`.
-constexpr std::string_view trait_names[trait_count] = {
+constexpr TextView trait_names[trait_count] = {
     "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
 };
 
 // `transparent` is a keyword of the attribute grammar only, not of Rust: an
 // identifier spelled exactly so (a raw `r#transparent` is not it).
 struct TransparentKeyword {
-    static constexpr std::string_view word = "transparent";
-    static constexpr std::string_view display = "`transparent`";
+    static constexpr TextView word = "transparent";
+    static constexpr TextView display = "`transparent`";
 
     static bool peek(const Parser& input) { return input.peek_ident(word); }
     static Result<Span> parse(Parser& input) {
@@ -43,7 +43,7 @@ bool peek_string_literal(const Parser& input) {
     return next != nullptr && is_string_literal(*next);
 }
 
-Error duplicate(const Attribute& later, std::string_view message) {
+Error duplicate(const Attribute& later, TextView message) {
     return Error::spanned(later.tokens(), message);
 }
 
@@ -148,7 +148,7 @@ Status record_bare(const Attribute*& slot, const Attribute& attr, const char* me
 
 }  // namespace
 
-std::string_view trait_name(Trait trait) {
+TextView trait_name(Trait trait) {
     return trait_names[static_cast<std::size_t>(trait)];
 }
 

@@ -11,13 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "parse/attribute.h"
 #include "parse/cursor.h"
 #include "tokens/result.h"
 #include "tokens/text_buffer.h"
+#include "tokens/text_view.h"
 #include "tokens/token.h"
 #include "tokens/vec.h"
 
@@ -38,7 +38,7 @@ enum class Trait : std::uint8_t {
 constexpr unsigned trait_count = 9;
 static_assert(static_cast<unsigned>(Trait::UpperExp) + 1 == trait_count, "every trait is counted");
 
-std::string_view trait_name(Trait trait);
+TextView trait_name(Trait trait);
 // `::core::fmt::<Name>`, every token at the call site.
 TokenStream trait_tokens(Trait trait);
 

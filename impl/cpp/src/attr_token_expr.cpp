@@ -15,12 +15,12 @@
 // compiler. The margins, measured on rustc 1.95 with its default stack: 256
 // blocks, the heaviest level, are a third of the 717 that crash it, and 2048
 // chain links two fifths of the 5,343 that do.
-#include <string_view>
 #include <utility>
 
 #include "attr.h"
 #include "member.h"
 #include "tokens/literal.h"
+#include "tokens/text_view.h"
 
 namespace brevane {
 
@@ -28,20 +28,20 @@ namespace {
 
 // Tokens after which an expression begins. Punctuation is tested one
 // character at a time, so `==`, `&&` and `->` begin one but `..` does not.
-constexpr std::string_view begin_keywords[] = {
+constexpr TextView begin_keywords[] = {
     "break", "continue", "if", "in", "match", "mut", "return", "while",
 };
-constexpr std::string_view begin_puncts = "+&!^,/=><|%;*-";
+constexpr TextView begin_puncts = "+&!^,/=><|%;*-";
 
 bool begins_expr_after(const TokenTree* tree) {
     if (tree == nullptr) {
         return false;
     }
     if (tree->is_punct()) {
-        return begin_puncts.find(tree->ch) != std::string_view::npos;
+        return begin_puncts.find(tree->ch) != TextView::npos;
     }
     if (tree->is_ident()) {
-        for (std::string_view keyword : begin_keywords) {
+        for (TextView keyword : begin_keywords) {
             if (tree->text == keyword) {
                 return true;
             }
@@ -80,9 +80,9 @@ Result<std::uint32_t> parse_field_index(const TokenTree& literal) {
 
 // `.0.1` arrives as `.` and the float literal `0.1`: whether it holds two
 // indices, and then `first` and `second`.
-bool split_index_pair(std::string_view text, std::uint32_t& first, std::uint32_t& second) {
+bool split_index_pair(TextView text, std::uint32_t& first, std::uint32_t& second) {
     std::size_t dot = text.find('.');
-    if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) {
+    if (dot == TextView::npos || text.find('.', dot + 1) != TextView::npos) {
         return false;
     }
     return parse_index(text.substr(0, dot), first) && parse_index(text.substr(dot + 1), second);

@@ -8,13 +8,13 @@
 #include "fmt.h"
 
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "quote/quote.h"
 #include "tokens/chars.h"
 #include "tokens/literal.h"
 #include "tokens/text_index.h"
+#include "tokens/text_view.h"
 
 namespace brevane {
 
@@ -29,7 +29,7 @@ constexpr std::pair<char, Trait> option_traits[] = {
 
 // A keyword that a field can only be named by as a raw identifier, `r#type`:
 // `{type}` means that field. `gen` is reserved from the 2024 edition on.
-bool is_raw_only_keyword(std::string_view text) {
+bool is_raw_only_keyword(TextView text) {
     return text == "gen" || (is_reserved_word(text) && can_be_raw_identifier(text));
 }
 
@@ -42,11 +42,11 @@ bool is_ascii_alpha(char c) {
 bool is_ident_char(char c) {
     return is_ascii_alpha(c) || is_ascii_digit(c) || c == '_';
 }
-bool starts_with(std::string_view text, std::string_view prefix) {
+bool starts_with(TextView text, TextView prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-Trait trait_for_options(std::string_view options) {
+Trait trait_for_options(TextView options) {
     if (!options.empty()) {
         for (const auto& [last, trait] : option_traits) {
             if (options.back() == last) {
@@ -58,7 +58,7 @@ Trait trait_for_options(std::string_view options) {
 }
 
 // Whether `digits` fit 32 bits, and then their value in `out`.
-bool parse_u32(std::string_view digits, std::uint32_t& out) {
+bool parse_u32(TextView digits, std::uint32_t& out) {
     if (digits.empty()) {
         return false;
     }
@@ -75,9 +75,9 @@ bool parse_u32(std::string_view digits, std::uint32_t& out) {
 
 // What `take_ident` collected is an identifier (keywords included) or a valid
 // raw identifier; `{r#}`, `{r#1x}` and `{r#self}` are not.
-bool is_identifier(std::string_view text) {
+bool is_identifier(TextView text) {
     bool raw = starts_with(text, "r#");
-    std::string_view name = raw ? text.substr(2) : text;
+    TextView name = raw ? text.substr(2) : text;
     if (name.empty() || is_ascii_digit(name.front())) {
         return false;
     }
@@ -112,7 +112,7 @@ class Expansion {
     // Argument names bound so far, explicit or implicit.
     TextIndex named_;
     Span span_;
-    std::string_view rest_;
+    TextView rest_;
     TextBuffer out_;
     TokenStream args_;
     // `name = local` for each implicit argument, in order of first use.
@@ -146,7 +146,7 @@ Expansion::Expansion(const Display& display, NodeList<Member> fields)
 bool Expansion::run(bool& needs_write_macro) {
     while (true) {
         std::size_t open = rest_.find('{');
-        if (open == std::string_view::npos) {
+        if (open == TextView::npos) {
             out_ += rest_;
             rest_ = {};
             return true;
@@ -172,7 +172,7 @@ bool Expansion::placeholder() {
     }
     char first = rest_.front();
     if (is_ascii_digit(first)) {
-        std::string_view digits = take_int(rest_);
+        TextView digits = take_int(rest_);
         std::uint32_t index = 0;
         if (!parse_u32(digits, index)) {
             return false;
@@ -186,7 +186,7 @@ bool Expansion::placeholder() {
         return use_member(member, positional_binding(index, span_));
     }
     if (is_ascii_alpha(first) || first == '_') {
-        std::string_view text = take_ident(rest_);
+        TextView text = take_ident(rest_);
         // A name that goes on with a non-ASCII letter (`{größe}`) is not the
         // ASCII run alone: left to the compiler's own capture of the name.
         bool cut_short = !rest_.empty() && static_cast<unsigned char>(rest_.front()) >= 0x80;
@@ -215,7 +215,7 @@ bool Expansion::use_member(const Member& member, const TokenTree& local) {
     const std::size_t position = position_of(member);
     if (position != TextIndex::npos) {
         std::size_t close = rest_.find('}');
-        if (close == std::string_view::npos) {
+        if (close == TextView::npos) {
             return false;
         }
         trait_uses_.insert(position, trait_for_options(rest_.substr(0, close)));
@@ -279,22 +279,22 @@ void Expansion::finish(Display& display) {
 
 }  // namespace
 
-std::string_view take_int(std::string_view& rest) {
+TextView take_int(TextView& rest) {
     std::size_t n = 0;
     while (n < rest.size() && is_ascii_digit(rest[n])) {
         ++n;
     }
-    std::string_view taken = rest.substr(0, n);
+    TextView taken = rest.substr(0, n);
     rest.remove_prefix(n);
     return taken;
 }
 
-std::string_view take_ident(std::string_view& rest) {
+TextView take_ident(TextView& rest) {
     std::size_t n = starts_with(rest, "r#") ? 2 : 0;
     while (n < rest.size() && is_ident_char(rest[n])) {
         ++n;
     }
-    std::string_view taken = rest.substr(0, n);
+    TextView taken = rest.substr(0, n);
     rest.remove_prefix(n);
     return taken;
 }
@@ -310,7 +310,7 @@ void expand_shorthand(Display& display, NodeList<Member> fields) {
         }
         return;
     }
-    if (display.fmt_value.view().find('}') != std::string_view::npos) {
+    if (display.fmt_value.view().find('}') != TextView::npos) {
         display.needs_write_macro = true;
     }
     // The working state reads `fmt_value`; the record changes only on finishing.

@@ -13,13 +13,13 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "attr.h"
 #include "member.h"
 #include "parse/cursor.h"
 #include "parse/nodes.h"
 #include "tokens/result.h"
+#include "tokens/text_view.h"
 #include "tokens/token.h"
 #include "tokens/vec.h"
 
@@ -40,9 +40,9 @@ Result<TokenStream> fallback_explicit_named_args(Parser& input);
 
 // The longest leading run of ASCII digits; removed from `rest` (the
 // result views what `rest` viewed).
-std::string_view take_int(std::string_view& rest);
+TextView take_int(TextView& rest);
 // An optional `r#` and the longest run of ASCII letters, digits and `_`;
 // removed from `rest`.
-std::string_view take_ident(std::string_view& rest);
+TextView take_ident(TextView& rest);
 
 }  // namespace brevane

@@ -62,7 +62,7 @@ enum class Kind : std::uint8_t {
 struct RulePattern {
     Kind kind;
     // Word and Symbol only.
-    std::string_view text;
+    TextView text;
 };
 
 enum class Step : std::uint8_t { Goto, EnterControl, LeaveControl, Accept };
@@ -78,10 +78,10 @@ struct Rule {
     Action action;
 };
 
-constexpr RulePattern word(std::string_view text) {
+constexpr RulePattern word(TextView text) {
     return {Kind::Word, text};
 }
-constexpr RulePattern symbol(std::string_view text) {
+constexpr RulePattern symbol(TextView text) {
     return {Kind::Symbol, text};
 }
 constexpr RulePattern any_token{Kind::AnyToken, {}};
@@ -368,7 +368,7 @@ constexpr RuleList states[] = {
 };
 
 constexpr bool states_indexed_by_state() {
-    for (std::size_t i = 0; i < std::size(states); ++i) {
+    for (std::size_t i = 0; i < sizeof states / sizeof states[0]; ++i) {
         if (static_cast<std::size_t>(states[i].state) != i) {
             return false;
         }
@@ -379,7 +379,7 @@ static_assert(states_indexed_by_state(), "`states` must list every state in enum
 
 // Binary and compound-assignment operators, longest first so that a prefix
 // (`<` of `<<=`) never wins.
-constexpr std::string_view binary_operators[] = {
+constexpr TextView binary_operators[] = {
     "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
     "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",   "^",   "&",  "|",  "<",  ">",
 };
@@ -388,7 +388,7 @@ constexpr std::string_view binary_operators[] = {
 // The kinds of rule pattern. Each answers whether it matched; a match consumed what
 // the kind describes, a miss consumed nothing, an error ends the scan.
 
-Result<bool> eval_word(Parser& input, std::string_view text) {
+Result<bool> eval_word(Parser& input, TextView text) {
     if (!input.peek_ident(text)) {
         return false;
     }
@@ -396,7 +396,7 @@ Result<bool> eval_word(Parser& input, std::string_view text) {
     return true;
 }
 
-Result<bool> eval_symbol(Parser& input, std::string_view text) {
+Result<bool> eval_symbol(Parser& input, TextView text) {
     if (!input.peek_punct_seq(text)) {
         return false;
     }
@@ -413,7 +413,7 @@ Result<bool> eval_any_token(Parser& input) {
 }
 
 Result<bool> eval_binary_operator(Parser& input) {
-    for (std::string_view op : binary_operators) {
+    for (TextView op : binary_operators) {
         if (input.peek_punct_seq(op)) {
             BREVANE_TRY(input.skip_punct_seq(op));
             return true;

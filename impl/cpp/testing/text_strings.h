@@ -1,6 +1,7 @@
-// std::string beside the core's TextBuffer, for the tests, tools and fuzzers,
-// which build their texts in std::string: printing, `+` and a conversion
-// (and `+` for token text, which the core never joins into a std::string).
+// The standard library's strings beside the core's text types, for the tests,
+// tools and fuzzers, which build their texts in std::string: printing, `+`
+// and conversions (the core's headers read neither <string> nor
+// <string_view>).
 #pragma once
 
 #include <ostream>
@@ -9,29 +10,45 @@
 
 #include "tokens/text.h"
 #include "tokens/text_buffer.h"
+#include "tokens/text_view.h"
 
 namespace brevane {
 
-inline std::string str(const TextBuffer& text) {
-    return std::string(text.view());
+inline std::string str(TextView text) {
+    return std::string(text.data(), text.size());
+}
+
+inline std::string_view std_view(TextView text) {
+    return std::string_view(text.data(), text.size());
+}
+
+inline std::ostream& operator<<(std::ostream& out, TextView text) {
+    return out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 inline std::ostream& operator<<(std::ostream& out, const TextBuffer& text) {
     return out << text.view();
 }
 
-inline std::string operator+(std::string a, const TextBuffer& b) {
-    a += b.view();
+inline std::ostream& operator<<(std::ostream& out, Text text) {
+    return out << text.view();
+}
+
+inline std::string operator+(std::string a, TextView b) {
+    a.append(b.data(), b.size());
     return a;
+}
+
+inline std::string operator+(std::string a, const TextBuffer& b) {
+    return std::move(a) + b.view();
 }
 
 inline std::string operator+(std::string a, Text b) {
-    a += b.view();
-    return a;
+    return std::move(a) + b.view();
 }
 
 inline std::string operator+(const TextBuffer& a, std::string_view b) {
-    std::string out(a.view());
+    std::string out = str(a);
     out += b;
     return out;
 }

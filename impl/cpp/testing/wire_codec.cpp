@@ -197,7 +197,7 @@ class OutputDecoder {
         return at < area.size() && (static_cast<unsigned char>(area[at]) & 0xC0) == 0x80;
     }
 
-    static Decoded malformed(std::string_view what) {
+    static Decoded malformed(TextView what) {
         return malformed_result("malformed output: " + std::string(what));
     }
 

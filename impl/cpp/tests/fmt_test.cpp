@@ -274,7 +274,7 @@ TEST(TakeInt, LeadingDigits) {
     const TakeCase take_cases[] = {
         {"12}", "12", "}"}, {"x1", "", "x1"}, {"007:x}", "007", ":x}"}, {"42", "42", ""}};
     for (const TakeCase& c : take_cases) {
-        std::string_view rest = c.text;
+        TextView rest = c.text;
         EXPECT_EQ(c.taken, take_int(rest)) << c.text;
         EXPECT_EQ(c.rest, rest) << c.text;
     }
@@ -287,7 +287,7 @@ TEST(TakeIdent, OptionalRawPrefixAndWord) {
         {"_}", "_", "}"},           {"word", "word", ""},       {"r#1x}", "r#1x", "}"},
     };
     for (const TakeCase& c : take_cases) {
-        std::string_view rest = c.text;
+        TextView rest = c.text;
         EXPECT_EQ(c.taken, take_ident(rest)) << c.text;
         EXPECT_EQ(c.rest, rest) << c.text;
     }

@@ -145,7 +145,7 @@ TEST(Parser, LongListsKeepEveryElementInOrder) {
     auto segments_of = [](const Type& type) {
         std::string text;
         for (const PathSegment& segment : type.path.segments) {
-            text += std::string(segment.ident.text) + std::to_string(segment.arguments.args.size()) + " ";
+            text += str(segment.ident.text) + std::to_string(segment.arguments.args.size()) + " ";
         }
         return text;
     };
@@ -323,7 +323,7 @@ std::string marked(TokenRange range) {
             out += std::string(open_text(tree.delimiter)) + marked(tree.contents()) +
                    std::string(close_text(tree.delimiter));
         } else {
-            out += to_string(tree);
+            out += str(to_string(tree));
         }
     }
     return out;

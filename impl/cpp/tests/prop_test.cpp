@@ -43,8 +43,7 @@ std::string member_text(const Field* field) {
     if (field == nullptr) {
         return "-";
     }
-    return field->member.is_named() ? std::string(field->member.ident->text)
-                                    : std::to_string(field->member.index);
+    return field->member.is_named() ? str(field->member.ident->text) : std::to_string(field->member.index);
 }
 
 // The span of the `occurrence`-th token tree (pre-order) whose canonical text is

@@ -32,7 +32,7 @@ Outcome scan(const TokenStream& tokens, const SourceMap& map) {
     Outcome out;
     out.ok = status.ok();
     if (out.ok) {
-        out.rest = to_string(input.parse_rest());
+        out.rest = str(to_string(input.parse_rest()));
     } else {
         out.error = std::string(status.error().message) + " @ " + location(map, status.error().start);
     }

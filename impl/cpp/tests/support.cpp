@@ -79,11 +79,11 @@ std::string loose(TokenRange tokens) {
     for (std::size_t i = 0; i < trees.size(); ++i) {
         const TokenTree& tree = trees[i];
         if (tree.is_group()) {
-            out += open_text(tree.delimiter);
+            out += str(open_text(tree.delimiter));
             out += loose(tree.contents());
-            out += close_text(tree.delimiter);
+            out += str(close_text(tree.delimiter));
         } else {
-            out += to_string(tree);
+            out += str(to_string(tree));
         }
         bool lifetime = tree.is_punct('\'') && tree.joint();
         if (i + 1 < trees.size() && !lifetime) {

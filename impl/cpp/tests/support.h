@@ -32,10 +32,6 @@ namespace brevane {
 Result<TypePtr> parse_type_tokens(TokenRange tokens);
 
 // Lets failing assertions print token text.
-inline std::ostream& operator<<(std::ostream& out, Text text) {
-    return out << text.view();
-}
-
 }  // namespace brevane
 
 namespace brevane::testing {

@@ -53,7 +53,7 @@ TEST(TextBuffer, ConcatAndDecimal) {
     EXPECT_EQ(concat({"record ", Decimal(0), " of ", Decimal(UINT64_MAX)}),
               "record 0 of 18446744073709551615");
     for (std::uint64_t value : {std::uint64_t{7}, std::uint64_t{10}, std::uint64_t{4294967295u}}) {
-        EXPECT_EQ(std::string_view(Decimal(value)), std::to_string(value));
+        EXPECT_EQ(TextView(Decimal(value)), std::to_string(value));
     }
 }
 

@@ -163,9 +163,9 @@ class Printer {
             } else if (t.is_punct()) {
                 punct(stream, i, arms);
             } else {
-                word(std::string(t.text), false);
+                word(brevane::str(t.text), false);
                 prev_ = Prev::Word;
-                prev_word_ = t.text;
+                prev_word_ = brevane::str(t.text);
                 last_was_angle_ = false;
             }
         }

@@ -55,7 +55,7 @@ void InferredBounds::insert(TokenRange type, TokenRange bound) {
     insert(type, bound, to_string(bound));
 }
 
-void InferredBounds::insert(TokenRange type, TokenRange bound, std::string_view text) {
+void InferredBounds::insert(TokenRange type, TokenRange bound, TextView text) {
     TextBuffer key = to_string(type);
     std::size_t at = types_.size();
     if (type_by_text_.insert(key, at)) {

@@ -30,7 +30,7 @@ class InferredBounds {
 
  private:
     // `bound` with its text already made.
-    void insert(TokenRange type, TokenRange bound, std::string_view bound_text);
+    void insert(TokenRange type, TokenRange bound, TextView bound_text);
 
     // The constrained types in first-insertion order, each found by its text.
     TokenList types_;

@@ -5,11 +5,10 @@
 // not produce errors.
 #pragma once
 
-#include <string_view>
-
 #include "parse/cursor.h"
 #include "parse/nodes.h"
 #include "tokens/result.h"
+#include "tokens/text_view.h"
 #include "tokens/token.h"
 
 namespace brevane {
@@ -34,7 +33,7 @@ struct Attribute {
 
     // Errors about the whole attribute span these.
     TokenRange tokens() const { return pound_and_brackets; }
-    bool path_is(std::string_view word) const { return single_ident && single_ident->text == word; }
+    bool path_is(TextView word) const { return single_ident && single_ident->text == word; }
     // The bare-path form check: `#[name(...)]` and `#[name = ...]` are errors.
     Status require_bare_path() const;
     // The argument-list form check: `#[name]` and `#[name = ...]` are errors.

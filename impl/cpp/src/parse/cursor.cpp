@@ -9,7 +9,7 @@ namespace brevane {
 
 namespace {
 
-TextBuffer expected_code(std::string_view text) {
+TextBuffer expected_code(TextView text) {
     return concat({"expected `", text, "`"});
 }
 
@@ -52,12 +52,12 @@ bool Parser::peek_ident() const {
     return t != nullptr && t->is_ident();
 }
 
-bool Parser::peek_ident(std::string_view word) const {
+bool Parser::peek_ident(TextView word) const {
     const TokenTree* t = peek();
     return t != nullptr && t->is_ident(word);
 }
 
-bool Parser::peek_ident_at(std::size_t n, std::string_view word) const {
+bool Parser::peek_ident_at(std::size_t n, TextView word) const {
     const TokenTree* t = peek(n);
     return t != nullptr && t->is_ident(word);
 }
@@ -72,11 +72,11 @@ bool Parser::peek_punct(char c) const {
     return t != nullptr && t->is_punct(c);
 }
 
-bool Parser::peek_punct_seq(std::string_view text) const {
+bool Parser::peek_punct_seq(TextView text) const {
     return peek_punct_seq_at(0, text);
 }
 
-bool Parser::peek_punct_seq_at(std::size_t n, std::string_view text) const {
+bool Parser::peek_punct_seq_at(std::size_t n, TextView text) const {
     for (std::size_t i = 0; i < text.size(); ++i) {
         // Most asks fail at the first tree, which is nearly always the next.
         const TokenTree* t = n + i == 0 ? peek() : peek(n + i);
@@ -133,13 +133,13 @@ Status Parser::skip_ident() {
 
 Status Parser::skip_punct(char c) {
     if (!peek_punct(c)) {
-        return error(expected_code(std::string_view(&c, 1)));
+        return error(expected_code(TextView(&c, 1)));
     }
     cursor_.advance();
     return success();
 }
 
-Status Parser::skip_punct_seq(std::string_view text) {
+Status Parser::skip_punct_seq(TextView text) {
     if (!peek_punct_seq(text)) {
         return error(expected_code(text));
     }
@@ -149,7 +149,7 @@ Status Parser::skip_punct_seq(std::string_view text) {
     return success();
 }
 
-bool Parser::eat_ident(std::string_view word) {
+bool Parser::eat_ident(TextView word) {
     if (!peek_ident(word)) {
         return false;
     }
@@ -165,7 +165,7 @@ bool Parser::eat_punct(char c) {
     return true;
 }
 
-bool Parser::eat_punct_seq(std::string_view text) {
+bool Parser::eat_punct_seq(TextView text) {
     if (!peek_punct_seq(text)) {
         return false;
     }
@@ -183,7 +183,7 @@ Status Parser::skip_token_tree() {
     return success();
 }
 
-Result<TokenTree> Parser::parse_ident(std::string_view word) {
+Result<TokenTree> Parser::parse_ident(TextView word) {
     if (!peek_ident(word)) {
         return error(expected_code(word));
     }
@@ -203,7 +203,7 @@ Result<TokenTree> Parser::parse_plain_ident() {
 
 Result<TokenTree> Parser::parse_punct(char c) {
     if (!peek_punct(c)) {
-        return error(expected_code(std::string_view(&c, 1)));
+        return error(expected_code(TextView(&c, 1)));
     }
     TokenTree t = *peek();
     cursor_.advance();
@@ -287,7 +287,7 @@ Status Parser::descend() {
     return success();
 }
 
-Error Parser::error(std::string_view message) const {
+Error Parser::error(TextView message) const {
     const TokenTree* t = peek();
     if (t == nullptr) {
         if (message.substr(0, 8) == "expected") {

@@ -13,11 +13,11 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "tokens/always_inline.h"
 #include "tokens/chars.h"
 #include "tokens/result.h"
+#include "tokens/text_view.h"
 #include "tokens/token.h"
 
 namespace brevane {
@@ -78,21 +78,21 @@ class Parser {
     const TokenTree* peek() const;
     const TokenTree* peek(std::size_t n) const;
     bool peek_ident() const;
-    bool peek_ident(std::string_view word) const;
-    bool peek_ident_at(std::size_t n, std::string_view word) const;
+    bool peek_ident(TextView word) const;
+    bool peek_ident_at(std::size_t n, TextView word) const;
     // A plain identifier: not `_`, not a keyword or reserved word.
     bool peek_plain_ident() const;
     bool peek_punct(char c) const;
     // Punctuation characters forming `text`, each but the last joint.
-    bool peek_punct_seq(std::string_view text) const;
-    bool peek_punct_seq_at(std::size_t n, std::string_view text) const;
+    bool peek_punct_seq(TextView text) const;
+    bool peek_punct_seq_at(std::size_t n, TextView text) const;
     bool peek_lifetime() const;
     bool peek_literal() const;
     bool peek_group(Delimiter delimiter) const;
     bool peek_none_group() const;
 
     Result<TokenTree> parse_ident();
-    Result<TokenTree> parse_ident(std::string_view word);
+    Result<TokenTree> parse_ident(TextView word);
     Result<TokenTree> parse_plain_ident();
     Result<TokenTree> parse_punct(char c);
     // `'` + identifier: the identifier.
@@ -107,13 +107,13 @@ class Parser {
     // the syntax; same errors.
     Status skip_ident();
     Status skip_punct(char c);
-    Status skip_punct_seq(std::string_view text);
+    Status skip_punct_seq(TextView text);
     Status skip_token_tree();
     // Consumes the identifier `word`, the punctuation `c` or the sequence
     // `text` when it is next; whether it did.
-    bool eat_ident(std::string_view word);
+    bool eat_ident(TextView word);
     bool eat_punct(char c);
-    bool eat_punct_seq(std::string_view text);
+    bool eat_punct_seq(TextView text);
     // Everything that is left, as written.
     TokenRange parse_rest();
 
@@ -125,7 +125,7 @@ class Parser {
     Status descend();
     void ascend() { --depth_; }
 
-    Error error(std::string_view message) const;
+    Error error(TextView message) const;
     // "unexpected token" at the first leftover token, if any.
     Status expect_end() const;
 

@@ -9,7 +9,7 @@ namespace {
 bool is_restricted_visibility(const TokenTree& group) {
     TokenRange inner = group.contents();
     if (inner.entry_count() == 1 && inner.front().is_ident()) {
-        std::string_view word = inner.front().text;
+        TextView word = inner.front().text;
         return word == "crate" || word == "self" || word == "super";
     }
     return !inner.empty() && inner.front().is_ident("in");

@@ -16,7 +16,7 @@ const TokenTree* Path::single_ident() const {
 
 namespace {
 
-bool is_path_keyword(std::string_view text) {
+bool is_path_keyword(TextView text) {
     return text == "self" || text == "super" || text == "crate" || text == "Self";
 }
 
@@ -391,7 +391,7 @@ bool starts_keyword_or_path_type(const TokenTree& t) {
     if (!t.is_ident()) {
         return false;
     }
-    std::string_view text = t.text;
+    TextView text = t.text;
     return !is_reserved_word(text) || is_path_keyword(text) || text == "_" || text == "dyn" ||
            text == "impl" || text == "for" || text == "fn" || text == "unsafe" || text == "extern";
 }

@@ -171,7 +171,7 @@ class Instantiation {
         }
     }
 
-    std::size_t find_name(std::string_view name) const {
+    std::size_t find_name(TextView name) const {
         for (std::size_t i = 0; i < templ_.names.entry_count(); ++i) {
             if (templ_.names.entries()[i].text == name) {
                 return i;
@@ -324,7 +324,7 @@ class Instantiation {
     }
 
     // `what`, then the template's text.
-    [[noreturn]] void fail(std::initializer_list<std::string_view> what) const {
+    [[noreturn]] void fail(std::initializer_list<TextView> what) const {
         TextBuffer message = concat(what);
         message += templ_.text;
         throw InternalError(message);

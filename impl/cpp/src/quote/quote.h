@@ -18,8 +18,8 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <string_view>
 
+#include "tokens/text_view.h"
 #include "tokens/token.h"
 
 namespace brevane {
@@ -29,16 +29,16 @@ namespace brevane {
 // points at its tokens. Being trivially destructible, the argument lists that
 // every generation function builds cost no cleanup code at their call sites.
 struct QuoteArg {
-    QuoteArg(std::string_view name, TokenRange tokens)
+    QuoteArg(TextView name, TokenRange tokens)
         : name(name), trees(tokens.entries()), size(tokens.entry_count()) {}
-    QuoteArg(std::string_view name, const TokenStream& tokens)
+    QuoteArg(TextView name, const TokenStream& tokens)
         : name(name), trees(tokens.entries()), size(tokens.entry_count()) {}
     // A tree that lies in its array, or one that is no group.
-    QuoteArg(std::string_view name, const TokenTree& tree) : name(name), trees(&tree), size(tree.width()) {}
+    QuoteArg(TextView name, const TokenTree& tree) : name(name), trees(&tree), size(tree.width()) {}
     // A list binding, for use inside a repetition.
-    QuoteArg(std::string_view name, const TokenList& list) : name(name), list(&list) {}
+    QuoteArg(TextView name, const TokenList& list) : name(name), list(&list) {}
 
-    std::string_view name;
+    TextView name;
     // The entries bound.
     const TokenTree* trees = nullptr;
     std::size_t size = 0;
@@ -50,11 +50,11 @@ struct QuoteArg {
 // changes while the process runs, so the cache knows a template by its
 // address and size without reading it.
 struct TemplateLiteral {
-    std::string_view text;
+    TextView text;
 };
 
 constexpr TemplateLiteral operator""_template(const char* text, std::size_t size) {
-    return TemplateLiteral{std::string_view(text, size)};
+    return TemplateLiteral{TextView(text, size)};
 }
 
 TokenStream quote(TemplateLiteral templ, std::initializer_list<QuoteArg> args = {});

@@ -18,8 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
+#include "tokens/text_view.h"
 #include "tokens/token.h"
 #include "tokens/token_pool.h"
 #include "tokens/vec.h"
@@ -75,6 +75,6 @@ struct CompiledTemplate {
 };
 
 // Reads `text` into `out`, which is empty; its tokens go to `out.pool`.
-void read_template(std::string_view text, CompiledTemplate& out);
+void read_template(TextView text, CompiledTemplate& out);
 
 }  // namespace brevane

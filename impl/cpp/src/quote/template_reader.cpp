@@ -1,10 +1,10 @@
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "quote/template.h"
 #include "tokens/result.h"
+#include "tokens/text_view.h"
 
 namespace brevane {
 
@@ -15,7 +15,7 @@ namespace {
 // without placeholders can be copied whole, as the call site receives it.
 class TemplateReader {
  public:
-    TemplateReader(std::string_view text, CompiledTemplate& out) : text_(text), out_(out) {}
+    TemplateReader(TextView text, CompiledTemplate& out) : text_(text), out_(out) {}
 
     void run() {
         while (pos_ < text_.size()) {
@@ -75,11 +75,11 @@ class TemplateReader {
     static constexpr std::size_t no_run = static_cast<std::size_t>(-1);
     static constexpr std::size_t max_depth = 32;
     // rustc's single-character punctuation.
-    static constexpr std::string_view punctuation = "~!@#$%^&*-=+|;:,./<>?";
+    static constexpr TextView punctuation = "~!@#$%^&*-=+|;:,./<>?";
 
     // Members rather than free functions: the core is compiled in unity
     // chunks, where helpers of one file must not meet another's.
-    static bool is_punct_char(char c) { return c != '\0' && punctuation.find(c) != std::string_view::npos; }
+    static bool is_punct_char(char c) { return c != '\0' && punctuation.find(c) != TextView::npos; }
     static bool is_ident_start(char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
     }
@@ -228,7 +228,7 @@ class TemplateReader {
         }
     }
 
-    std::uint32_t name_index(std::string_view name) {
+    std::uint32_t name_index(TextView name) {
         for (std::size_t i = 0; i < out_.names.entry_count(); ++i) {
             if (out_.names.entries()[i].text == name) {
                 return static_cast<std::uint32_t>(i);
@@ -242,7 +242,7 @@ class TemplateReader {
         throw InternalError(concat({"quote template has ", what, " at byte ", Decimal(pos_), ": ", text_}));
     }
 
-    std::string_view text_;
+    TextView text_;
     CompiledTemplate& out_;
     std::size_t pos_ = 0;
     // The step of the plain tokens just before, if the last step is one.
@@ -253,7 +253,7 @@ class TemplateReader {
 
 }  // namespace
 
-void read_template(std::string_view text, CompiledTemplate& out) {
+void read_template(TextView text, CompiledTemplate& out) {
     // A compiled template outlives the call that reads it: its tokens' text
     // must not land in the call's pool.
     TokenPool::Scope scope(out.pool);

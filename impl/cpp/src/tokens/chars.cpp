@@ -7,14 +7,14 @@ namespace brevane {
 namespace {
 
 // Pattern whitespace beyond ASCII: U+0085, U+200E, U+200F, U+2028, U+2029.
-constexpr std::string_view unicode_spaces[] = {"\xC2\x85", "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xA8",
-                                               "\xE2\x80\xA9"};
+constexpr TextView unicode_spaces[] = {"\xC2\x85", "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xA8",
+                                       "\xE2\x80\xA9"};
 
 // Keywords that `r#` cannot make into an identifier.
-constexpr std::string_view non_raw_names[] = {"_", "crate", "self", "Self", "super"};
+constexpr TextView non_raw_names[] = {"_", "crate", "self", "Self", "super"};
 
 // Strict and reserved keywords of every edition, and `_`.
-constexpr std::string_view reserved_words[] = {
+constexpr TextView reserved_words[] = {
     "_",        "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",
     "continue", "crate",    "do",     "dyn",      "else",  "enum",   "extern", "false",  "final",
     "fn",       "for",      "if",     "impl",     "in",    "let",    "loop",   "macro",  "match",
@@ -27,7 +27,7 @@ constexpr std::string_view reserved_words[] = {
 // thread, and never changed after.
 TextTable make_reserved_word_table() {
     TextTable table;
-    for (std::string_view word : reserved_words) {
+    for (TextView word : reserved_words) {
         table.find_or_add(word, 0);
     }
     return table;
@@ -43,15 +43,15 @@ bool is_ascii_digit_byte(unsigned char c) {
 }
 
 // The length of a well-formed multi-byte UTF-8 sequence at `at`, else 0.
-std::size_t multibyte_length(std::string_view text, std::size_t at) {
+std::size_t multibyte_length(TextView text, std::size_t at) {
     std::size_t valid = valid_utf8_length(text.substr(at, 4));
     auto lead = static_cast<unsigned char>(text[at]);
     std::size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     return lead >= 0xC2 && valid >= expected ? expected : 0;
 }
 
-std::size_t unicode_space_length(std::string_view text, std::size_t at) {
-    for (std::string_view space : unicode_spaces) {
+std::size_t unicode_space_length(TextView text, std::size_t at) {
+    for (TextView space : unicode_spaces) {
         if (text.substr(at, space.size()) == space) {
             return space.size();
         }
@@ -60,7 +60,7 @@ std::size_t unicode_space_length(std::string_view text, std::size_t at) {
 }
 
 // Identifier characters after the first: digits are allowed too.
-std::size_t identifier_continue(std::string_view text, std::size_t at) {
+std::size_t identifier_continue(TextView text, std::size_t at) {
     std::size_t i = at;
     while (i < text.size()) {
         auto c = static_cast<unsigned char>(text[i]);
@@ -80,7 +80,7 @@ std::size_t identifier_continue(std::string_view text, std::size_t at) {
     return i;
 }
 
-bool is_identifier_start(std::string_view text, std::size_t at) {
+bool is_identifier_start(TextView text, std::size_t at) {
     if (at >= text.size()) {
         return false;
     }
@@ -91,8 +91,8 @@ bool is_identifier_start(std::string_view text, std::size_t at) {
     return multibyte_length(text, at) != 0 && unicode_space_length(text, at) == 0;
 }
 
-bool can_be_raw_identifier(std::string_view name) {
-    for (std::string_view forbidden : non_raw_names) {
+bool can_be_raw_identifier(TextView name) {
+    for (TextView forbidden : non_raw_names) {
         if (name == forbidden) {
             return false;
         }
@@ -100,16 +100,16 @@ bool can_be_raw_identifier(std::string_view name) {
     return true;
 }
 
-bool is_reserved_word(std::string_view word) {
+bool is_reserved_word(TextView word) {
     static const TextTable table = make_reserved_word_table();
     return table.find(word) != TextTable::none;
 }
 
-std::size_t identifier_length(std::string_view text) {
+std::size_t identifier_length(TextView text) {
     return is_identifier_start(text, 0) ? identifier_continue(text, 0) : 0;
 }
 
-std::size_t valid_utf8_length(std::string_view text) {
+std::size_t valid_utf8_length(TextView text) {
     std::size_t i = 0;
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);

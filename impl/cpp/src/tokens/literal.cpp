@@ -16,18 +16,18 @@ bool is_digit(int c) {
 }
 
 // The byte at `i` of `text`, or -1 past its end.
-int byte_at(std::string_view text, std::size_t i) {
+int byte_at(TextView text, std::size_t i) {
     return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
 }
 
 // The suffix from `from` (an identifier, not `_` alone) must end the text.
-bool ends_with_suffix(std::string_view text, std::size_t from) {
+bool ends_with_suffix(TextView text, std::size_t from) {
     std::size_t length = identifier_length(text.substr(from));
     return !(length == 1 && text[from] == '_') && from + length == text.size();
 }
 
 // One unescaped byte of a string body; a CR counts only before an LF.
-bool read_body_char(std::string_view text, std::size_t i, TextBuffer& value) {
+bool read_body_char(TextView text, std::size_t i, TextBuffer& value) {
     char c = text[i];
     if (c != '\r') {
         value += c;
@@ -38,7 +38,7 @@ bool read_body_char(std::string_view text, std::size_t i, TextBuffer& value) {
 
 // `\u{...}` at `i`: at most six hex digits (`_` between them allowed) naming
 // a character that is not a surrogate.
-bool read_unicode_escape(std::string_view text, std::size_t& i, std::size_t limit, TextBuffer& value) {
+bool read_unicode_escape(TextView text, std::size_t& i, std::size_t limit, TextBuffer& value) {
     std::size_t k = i + 2;
     if (k >= limit || text[k] != '{') {
         return false;
@@ -71,7 +71,7 @@ bool read_unicode_escape(std::string_view text, std::size_t& i, std::size_t limi
 
 // The escape at `i` (a backslash) of a normal string body that ends at
 // `limit`: its value appended and `i` moved past it.
-bool read_escape(std::string_view text, std::size_t& i, std::size_t limit, TextBuffer& value) {
+bool read_escape(TextView text, std::size_t& i, std::size_t limit, TextBuffer& value) {
     int e = i + 1 < limit ? static_cast<unsigned char>(text[i + 1]) : -1;
     if (e == '\n' || (e == '\r' && i + 2 < limit && text[i + 2] == '\n')) {
         // A line continuation drops the line break and the next line's
@@ -114,7 +114,7 @@ BREVANE_ALWAYS_INLINE bool is_plain_body_char(char c) {
 }
 
 // `"..."` and its suffix.
-bool read_normal_string(std::string_view text, TextBuffer& value) {
+bool read_normal_string(TextView text, TextBuffer& value) {
     std::size_t close = 1;
     while (close < text.size() && text[close] != '"') {
         close += text[close] == '\\' ? 2 : 1;
@@ -144,7 +144,7 @@ bool read_normal_string(std::string_view text, TextBuffer& value) {
 }
 
 // `r"..."`, `r#"..."#` (up to 255 `#`) and its suffix.
-bool read_raw_string(std::string_view text, TextBuffer& value) {
+bool read_raw_string(TextView text, TextBuffer& value) {
     std::size_t open = 1;
     while (byte_at(text, open) == '#') {
         ++open;
@@ -156,11 +156,11 @@ bool read_raw_string(std::string_view text, TextBuffer& value) {
     std::size_t close = open + 1;
     for (;; ++close) {
         close = text.find('"', close);
-        if (close == std::string_view::npos) {
+        if (close == TextView::npos) {
             return false;
         }
         bool room = close + hashes < text.size();
-        if (room && text.substr(close + 1, hashes).find_first_not_of('#') == std::string_view::npos) {
+        if (room && text.substr(close + 1, hashes).find_first_not_of('#') == TextView::npos) {
             break;
         }
     }
@@ -183,7 +183,7 @@ struct NumberParts {
 };
 
 // Digits and `_` from `i`; whether any digit was among them.
-bool eat_digits(std::string_view text, std::size_t& i, bool hex) {
+bool eat_digits(TextView text, std::size_t& i, bool hex) {
     bool any = false;
     for (int c = byte_at(text, i); c == '_' || is_digit(c) || (hex && hex_value(c) >= 0);
          c = byte_at(text, ++i)) {
@@ -201,12 +201,12 @@ constexpr struct {
     {'x', NumberBase::Hexadecimal},
 };
 
-bool read_number(std::string_view literal, NumberParts& parts) {
+bool read_number(TextView literal, NumberParts& parts) {
     if (valid_utf8_length(literal) != literal.size()) {
         return false;
     }
     parts.start = !literal.empty() && literal[0] == '-' ? 1 : 0;
-    std::string_view text = literal.substr(parts.start);
+    TextView text = literal.substr(parts.start);
     if (!is_digit(byte_at(text, 0))) {
         return false;
     }
@@ -258,7 +258,7 @@ bool read_number(std::string_view literal, NumberParts& parts) {
     return ends_with_suffix(text, i);
 }
 
-bool is_float_suffix(std::string_view suffix) {
+bool is_float_suffix(TextView suffix) {
     return suffix == "f32" || suffix == "f64";
 }
 
@@ -292,7 +292,7 @@ bool escaped_code_point(std::uint32_t cp) {
 }
 
 // The code point of the valid UTF-8 sequence of `length` bytes at `text`.
-std::uint32_t code_point(std::string_view text, std::size_t length) {
+std::uint32_t code_point(TextView text, std::size_t length) {
     auto lead = static_cast<unsigned char>(text[0]);
     std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
@@ -308,7 +308,7 @@ BREVANE_ALWAYS_INLINE bool stands_for_itself(char c) {
 }
 
 // Escapes a UTF-8 value as rustc prints string literals it creates.
-TextBuffer quote_string(std::string_view value, bool escape_single_quote) {
+TextBuffer quote_string(TextView value, bool escape_single_quote) {
     TextBuffer out;
     out.reserve(value.size() + 2);
     out += '"';
@@ -405,7 +405,7 @@ bool is_string_literal(const TokenTree& tree) {
     if (!tree.is_literal() || tree.text.empty()) {
         return false;
     }
-    std::string_view text = tree.text;
+    TextView text = tree.text;
     return text[0] == '"' || (text[0] == 'r' && text.size() > 1 && (text[1] == '"' || text[1] == '#'));
 }
 
@@ -413,7 +413,7 @@ bool string_literal_value(const TokenTree& tree, TextBuffer& value) {
     return is_string_literal(tree) && string_literal_value(tree.text, value);
 }
 
-bool string_literal_value(std::string_view text, TextBuffer& value) {
+bool string_literal_value(TextView text, TextBuffer& value) {
     if (text.empty() || valid_utf8_length(text) != text.size()) {
         return false;
     }
@@ -426,23 +426,23 @@ bool string_literal_value(std::string_view text, TextBuffer& value) {
     return true;
 }
 
-TextBuffer make_string_literal(std::string_view value) {
+TextBuffer make_string_literal(TextView value) {
     return make_string_literal(value, false);
 }
 
-TextBuffer make_string_literal(std::string_view value, bool escape_single_quote) {
+TextBuffer make_string_literal(TextView value, bool escape_single_quote) {
     if (valid_utf8_length(value) != value.size()) {
         throw InternalError("make_string_literal: value is not UTF-8");
     }
     return quote_string(value, escape_single_quote);
 }
 
-bool parse_integer(std::string_view text, DecodedLiteral& out) {
+bool parse_integer(TextView text, DecodedLiteral& out) {
     NumberParts parts;
     if (!read_number(text, parts) || parts.is_float) {
         return false;
     }
-    std::string_view suffix = text.substr(parts.start + parts.suffix_start);
+    TextView suffix = text.substr(parts.start + parts.suffix_start);
     if (parts.base == NumberBase::Decimal && is_float_suffix(suffix)) {
         return false;
     }
@@ -460,7 +460,7 @@ bool parse_integer(std::string_view text, DecodedLiteral& out) {
     return true;
 }
 
-bool parse_index(std::string_view text, std::uint32_t& index) {
+bool parse_index(TextView text, std::uint32_t& index) {
     if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) {
         return false;
     }
@@ -478,7 +478,7 @@ bool parse_index(std::string_view text, std::uint32_t& index) {
     return true;
 }
 
-bool is_float_literal_text(std::string_view text) {
+bool is_float_literal_text(TextView text) {
     NumberParts parts;
     if (!read_number(text, parts)) {
         return false;

@@ -16,9 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "tokens/text_buffer.h"
+#include "tokens/text_view.h"
 #include "tokens/token.h"
 
 namespace brevane {
@@ -76,7 +76,7 @@ bool is_string_literal(const TokenTree& tree);
 // The value of a normal or raw string literal (its suffix ignored) into
 // `value`; false for any other token or a malformed text.
 bool string_literal_value(const TokenTree& tree, TextBuffer& value);
-bool string_literal_value(std::string_view text, TextBuffer& value);
+bool string_literal_value(TextView text, TextBuffer& value);
 
 // The source text of a normal, unsuffixed string literal with value `value`
 // (UTF-8; anything else is an `InternalError`), escaped as rustc's
@@ -84,25 +84,25 @@ bool string_literal_value(std::string_view text, TextBuffer& value);
 // invisible or combining characters (`\u{…}`; the common ranges of rustc's
 // set, not all of Unicode's), other characters as they are.
 // Doc comments reach a macro with single quotes escaped too (`\'`).
-TextBuffer make_string_literal(std::string_view value);
-TextBuffer make_string_literal(std::string_view value, bool escape_single_quote);
+TextBuffer make_string_literal(TextView value);
+TextBuffer make_string_literal(TextView value, bool escape_single_quote);
 
 // Whether `text` is an integer literal token, decoded into `out` (its
 // `value` the digits without `_` and base prefix: "FF" for `0xF_Fu8`). A
 // decimal integer token with suffix `f32` or `f64` (`1f32`) is a float
 // literal expression and is rejected here.
-bool parse_integer(std::string_view text, DecodedLiteral& out);
+bool parse_integer(TextView text, DecodedLiteral& out);
 
 // A tuple index as in `x.0`. Tuple indices are compared with the literal token
 // directly, so only the canonical decimal spelling is accepted: `0` or a digit
 // sequence without leading zero, no `_`, no base prefix, no suffix, and the
 // value must fit 32 bits. `01`, `1_0`, `0x1` and `0u8` are rejected. The
 // value goes to `index`.
-bool parse_index(std::string_view text, std::uint32_t& index);
+bool parse_index(TextView text, std::uint32_t& index);
 
 // Whether `text` is a float literal expression: a float token (`1.0`, `2.`,
 // `1e10`, `1.5E-3f64`) or a decimal integer token with suffix `f32` or `f64`
 // (`1f32`).
-bool is_float_literal_text(std::string_view text);
+bool is_float_literal_text(TextView text);
 
 }  // namespace brevane

@@ -17,18 +17,18 @@ Span last_span(TokenRange tokens) {
 
 }  // namespace
 
-Error::Error(std::string_view message, Span start, Span end)
+Error::Error(TextView message, Span start, Span end)
     : message(make_text(message).view()), start(start), end(end) {}
 
-Error Error::at(Span span, std::string_view message) {
+Error Error::at(Span span, TextView message) {
     return Error{message, span, span};
 }
 
-Error Error::spanned(TokenRange tokens, std::string_view message) {
+Error Error::spanned(TokenRange tokens, TextView message) {
     return Error{message, first_span(tokens), last_span(tokens)};
 }
 
-InternalError::InternalError(std::string_view message) : message_(message) {}
+InternalError::InternalError(TextView message) : message_(message) {}
 
 const char* InternalError::what() const noexcept {
     return message_.c_str();

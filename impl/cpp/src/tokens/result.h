@@ -7,10 +7,10 @@
 
 #include <exception>
 #include <new>
-#include <string_view>
 #include <utility>
 
 #include "tokens/text_buffer.h"
+#include "tokens/text_view.h"
 #include "tokens/token.h"
 
 namespace brevane {
@@ -22,15 +22,15 @@ namespace brevane {
 // calls into string code and their cleanups.
 struct Error {
     Error() = default;
-    Error(std::string_view message, Span start, Span end);
+    Error(TextView message, Span start, Span end);
 
-    std::string_view message;
+    TextView message;
     Span start = call_site_span;
     Span end = call_site_span;
 
-    static Error at(Span span, std::string_view message);
+    static Error at(Span span, TextView message);
     // From the first to the last token of `tokens`; the call site when empty.
-    static Error spanned(TokenRange tokens, std::string_view message);
+    static Error spanned(TokenRange tokens, TextView message);
 };
 
 static_assert(std::is_trivially_copyable<Error>::value, "an error is copied as bytes");
@@ -40,7 +40,7 @@ static_assert(std::is_trivially_copyable<Error>::value, "an error is copied as b
 // header into every file of the core for this one use.
 class InternalError : public std::exception {
  public:
-    explicit InternalError(std::string_view message);
+    explicit InternalError(TextView message);
     const char* what() const noexcept override;
 
  private:

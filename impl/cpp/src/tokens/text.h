@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "tokens/always_inline.h"
+#include "tokens/text_view.h"
 
 namespace brevane {
 
@@ -20,11 +20,14 @@ class Text {
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     char operator[](std::size_t i) const { return data_[i]; }
-    std::string_view view() const { return std::string_view(data_, size_); }
-    operator std::string_view() const { return view(); }
-    std::string_view substr(std::size_t pos, std::size_t n = std::string_view::npos) const {
-        return view().substr(pos, n);
+    TextView view() const { return TextView(data_, size_); }
+    operator TextView() const { return view(); }
+    // To std::string or std::string_view, written out: `std::string(text)`.
+    template <class Chars, class = std::enable_if_t<std::is_constructible_v<Chars, const char*, std::size_t>>>
+    explicit operator Chars() const {
+        return Chars(data_, size_);
     }
+    TextView substr(std::size_t pos, std::size_t n = TextView::npos) const { return view().substr(pos, n); }
     // Bytes `pos` to `pos + n` (both within this text), stored where this
     // text is: a buffer copied once can be sliced into many tokens' texts.
     BREVANE_ALWAYS_INLINE Text slice(std::size_t pos, std::size_t n) const {
@@ -33,14 +36,14 @@ class Text {
 
     // Compared against keywords and punctuation all through the parse: the
     // lengths mostly differ, and then no call is made.
-    friend BREVANE_ALWAYS_INLINE bool operator==(Text a, std::string_view b) {
+    friend BREVANE_ALWAYS_INLINE bool operator==(Text a, TextView b) {
         return a.size_ == b.size() && (a.size_ == 0 || std::memcmp(a.data_, b.data(), a.size_) == 0);
     }
     friend bool operator==(Text a, Text b) { return a == b.view(); }
-    friend bool operator==(std::string_view a, Text b) { return b == a; }
+    friend bool operator==(TextView a, Text b) { return b == a; }
     friend bool operator!=(Text a, Text b) { return !(a == b.view()); }
-    friend bool operator!=(Text a, std::string_view b) { return !(a == b); }
-    friend bool operator!=(std::string_view a, Text b) { return !(b == a); }
+    friend bool operator!=(Text a, TextView b) { return !(a == b); }
+    friend bool operator!=(TextView a, Text b) { return !(b == a); }
     friend bool operator<(Text a, Text b) { return a.view() < b.view(); }
 
  private:

@@ -49,7 +49,7 @@ void TextBuffer::reserve(std::size_t size) {
     capacity_ = capacity;
 }
 
-void TextBuffer::append(std::string_view text) {
+void TextBuffer::append(TextView text) {
     if (text.empty()) {
         return;
     }
@@ -65,14 +65,14 @@ void TextBuffer::push_back(char c) {
     data_[size_] = '\0';
 }
 
-TextBuffer concat(std::initializer_list<std::string_view> pieces) {
+TextBuffer concat(std::initializer_list<TextView> pieces) {
     std::size_t size = 0;
-    for (std::string_view piece : pieces) {
+    for (TextView piece : pieces) {
         size += piece.size();
     }
     TextBuffer out;
     out.reserve(size);
-    for (std::string_view piece : pieces) {
+    for (TextView piece : pieces) {
         out.append(piece);
     }
     return out;

@@ -7,14 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
+
+#include "tokens/text_view.h"
 
 namespace brevane {
 
 class TextBuffer {
  public:
     TextBuffer() = default;
-    explicit TextBuffer(std::string_view text) { append(text); }
+    explicit TextBuffer(TextView text) { append(text); }
     TextBuffer(const TextBuffer& other) { append(other.view()); }
     TextBuffer(TextBuffer&& other) noexcept;
     TextBuffer& operator=(const TextBuffer& other);
@@ -27,12 +28,12 @@ class TextBuffer {
     // NUL-terminated, for a C caller.
     const char* c_str() const { return data(); }
     char operator[](std::size_t i) const { return data_[i]; }
-    std::string_view view() const { return std::string_view(data(), size_); }
-    operator std::string_view() const { return view(); }
+    TextView view() const { return TextView(data(), size_); }
+    operator TextView() const { return view(); }
 
-    void append(std::string_view text);
+    void append(TextView text);
     void push_back(char c);
-    TextBuffer& operator+=(std::string_view text) {
+    TextBuffer& operator+=(TextView text) {
         append(text);
         return *this;
     }
@@ -44,11 +45,11 @@ class TextBuffer {
     void clear() { size_ = 0; }
 
     friend bool operator==(const TextBuffer& a, const TextBuffer& b) { return a.view() == b.view(); }
-    friend bool operator==(const TextBuffer& a, std::string_view b) { return a.view() == b; }
-    friend bool operator==(std::string_view a, const TextBuffer& b) { return a == b.view(); }
+    friend bool operator==(const TextBuffer& a, TextView b) { return a.view() == b; }
+    friend bool operator==(TextView a, const TextBuffer& b) { return a == b.view(); }
     friend bool operator!=(const TextBuffer& a, const TextBuffer& b) { return a.view() != b.view(); }
-    friend bool operator!=(const TextBuffer& a, std::string_view b) { return a.view() != b; }
-    friend bool operator!=(std::string_view a, const TextBuffer& b) { return a != b.view(); }
+    friend bool operator!=(const TextBuffer& a, TextView b) { return a.view() != b; }
+    friend bool operator!=(TextView a, const TextBuffer& b) { return a != b.view(); }
 
  private:
     char* data_ = nullptr;
@@ -59,13 +60,13 @@ class TextBuffer {
 
 // The pieces one after another: a message is built in one buffer, not a
 // string per `+` with a cleanup for each at the call site.
-TextBuffer concat(std::initializer_list<std::string_view> pieces);
+TextBuffer concat(std::initializer_list<TextView> pieces);
 
 // The decimal digits of `value`, as a piece for `concat`.
 class Decimal {
  public:
     explicit Decimal(std::uint64_t value);
-    operator std::string_view() const { return std::string_view(digits_ + start_, sizeof digits_ - start_); }
+    operator TextView() const { return TextView(digits_ + start_, sizeof digits_ - start_); }
 
  private:
     char digits_[20];

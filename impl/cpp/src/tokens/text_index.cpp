@@ -4,12 +4,12 @@
 
 namespace brevane {
 
-std::size_t TextIndex::find(std::string_view key) const {
+std::size_t TextIndex::find(TextView key) const {
     std::uint32_t value = table_.find(key);
     return value == TextTable::none ? npos : value;
 }
 
-bool TextIndex::insert(std::string_view key, std::size_t value) {
+bool TextIndex::insert(TextView key, std::size_t value) {
     if (value >= TextTable::none) {
         throw InternalError("TextIndex: value out of range");
     }

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "tokens/text_table.h"
+#include "tokens/text_view.h"
 #include "tokens/token_pool.h"
 
 namespace brevane {
@@ -17,11 +17,11 @@ class TextIndex {
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     // The value stored for `key`, or `npos`.
-    std::size_t find(std::string_view key) const;
-    bool contains(std::string_view key) const { return find(key) != npos; }
+    std::size_t find(TextView key) const;
+    bool contains(TextView key) const { return find(key) != npos; }
     // Stores `value` (below 2^32 - 1) for `key` unless the key has one
     // already; whether it was stored.
-    bool insert(std::string_view key, std::size_t value);
+    bool insert(TextView key, std::size_t value);
     std::size_t size() const { return table_.size(); }
 
  private:

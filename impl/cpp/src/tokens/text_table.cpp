@@ -11,7 +11,7 @@ constexpr std::size_t initial_capacity = 16;
 
 }  // namespace
 
-std::uint32_t TextTable::hash(std::string_view text) {
+std::uint32_t TextTable::hash(TextView text) {
     const char* p = text.data();
     std::size_t n = text.size();
     std::uint64_t h = 0x9e3779b97f4a7c15ull * (n + 1);
@@ -39,7 +39,7 @@ std::uint32_t TextTable::hash(std::string_view text) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-std::size_t TextTable::slot_of(std::string_view key, std::uint32_t hash) const {
+std::size_t TextTable::slot_of(TextView key, std::uint32_t hash) const {
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
@@ -53,7 +53,7 @@ std::size_t TextTable::slot_of(std::string_view key, std::uint32_t hash) const {
     }
 }
 
-std::uint32_t TextTable::find(std::string_view key) const {
+std::uint32_t TextTable::find(TextView key) const {
     if (live_ == 0) {
         return none;
     }
@@ -61,7 +61,7 @@ std::uint32_t TextTable::find(std::string_view key) const {
     return slot.generation == generation_ ? slot.value : none;
 }
 
-std::uint32_t TextTable::find_or_add(std::string_view key, std::uint32_t value) {
+std::uint32_t TextTable::find_or_add(TextView key, std::uint32_t value) {
     // At most half full, so probe runs stay short and a free slot exists.
     if (2 * (live_ + 1) > slots_.size()) {
         resize(slots_.empty() ? initial_capacity : 2 * slots_.size());

@@ -13,8 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
+#include "tokens/text_view.h"
 #include "tokens/vec.h"
 
 namespace brevane {
@@ -24,16 +24,16 @@ class TextTable {
     static constexpr std::uint32_t none = 0xffffffffu;
 
     // The value of `key`, or `none`.
-    std::uint32_t find(std::string_view key) const;
+    std::uint32_t find(TextView key) const;
     // The value of `key` if it has one; else `key` takes `value` (not
     // `none`) and the result is `none`.
-    std::uint32_t find_or_add(std::string_view key, std::uint32_t value);
+    std::uint32_t find_or_add(TextView key, std::uint32_t value);
     // Forgets every key; the slots stay allocated for the next use.
     void clear();
     std::size_t size() const { return live_; }
 
     // The hash of a text: every byte counts, read eight at a time.
-    static std::uint32_t hash(std::string_view text);
+    static std::uint32_t hash(TextView text);
 
  private:
     // A slot is live when its generation is the table's: `clear` moves to
@@ -47,7 +47,7 @@ class TextTable {
     };
 
     // The slot holding `key`, or the free slot where it would go.
-    std::size_t slot_of(std::string_view key, std::uint32_t hash) const;
+    std::size_t slot_of(TextView key, std::uint32_t hash) const;
     void resize(std::size_t capacity);
 
     Vec<Slot> slots_;

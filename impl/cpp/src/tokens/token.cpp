@@ -9,7 +9,7 @@
 
 namespace brevane {
 
-TokenTree TokenTree::make_ident(std::string_view text, Span span) {
+TokenTree TokenTree::make_ident(TextView text, Span span) {
     return make_ident(make_text(text), span);
 }
 
@@ -30,7 +30,7 @@ TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
     return tree;
 }
 
-TokenTree TokenTree::make_literal(std::string_view text, Span span) {
+TokenTree TokenTree::make_literal(TextView text, Span span) {
     return make_literal(make_text(text), span);
 }
 
@@ -180,7 +180,7 @@ TokenRange TokenList::operator[](std::size_t i) const {
     return TokenRange(entries + (i == 0 ? 0 : ends_[i - 1]), entries + ends_[i]);
 }
 
-std::string_view open_text(Delimiter delimiter) {
+TextView open_text(Delimiter delimiter) {
     switch (delimiter) {
         case Delimiter::Parenthesis:
             return "(";
@@ -194,7 +194,7 @@ std::string_view open_text(Delimiter delimiter) {
     return "";
 }
 
-std::string_view close_text(Delimiter delimiter) {
+TextView close_text(Delimiter delimiter) {
     switch (delimiter) {
         case Delimiter::Parenthesis:
             return ")";

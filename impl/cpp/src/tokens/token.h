@@ -21,12 +21,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <type_traits>
 
 #include "tokens/always_inline.h"
 #include "tokens/text.h"
 #include "tokens/text_buffer.h"
+#include "tokens/text_view.h"
 #include "tokens/vec.h"
 
 namespace brevane {
@@ -80,19 +80,17 @@ struct TokenTree {
 
     // These copy `text` into the thread's current pool; the `Text` forms
     // reuse text that is already stored.
-    static TokenTree make_ident(std::string_view text, Span span);
+    static TokenTree make_ident(TextView text, Span span);
     static TokenTree make_ident(Text text, Span span);
     static TokenTree make_punct(char ch, Spacing spacing, Span span);
-    static TokenTree make_literal(std::string_view text, Span span);
+    static TokenTree make_literal(TextView text, Span span);
     static TokenTree make_literal(Text text, Span span);
 
     BREVANE_ALWAYS_INLINE bool is_group() const { return kind == Kind::Group; }
     BREVANE_ALWAYS_INLINE bool is_ident() const { return kind == Kind::Ident; }
     BREVANE_ALWAYS_INLINE bool is_punct() const { return kind == Kind::Punct; }
     BREVANE_ALWAYS_INLINE bool is_literal() const { return kind == Kind::Literal; }
-    BREVANE_ALWAYS_INLINE bool is_ident(std::string_view word) const {
-        return kind == Kind::Ident && text == word;
-    }
+    BREVANE_ALWAYS_INLINE bool is_ident(TextView word) const { return kind == Kind::Ident && text == word; }
     BREVANE_ALWAYS_INLINE bool is_punct(char c) const { return kind == Kind::Punct && ch == c; }
     BREVANE_ALWAYS_INLINE bool is_group(Delimiter d) const { return kind == Kind::Group && delimiter == d; }
     BREVANE_ALWAYS_INLINE bool joint() const { return spacing == Spacing::Joint; }
@@ -254,7 +252,7 @@ void append(TokenStream& to, TokenRange from);
 void append(TokenStream& to, TokenStream&& from);
 
 // The opening and closing characters of a delimiter; none for `Delimiter::None`.
-std::string_view open_text(Delimiter delimiter);
-std::string_view close_text(Delimiter delimiter);
+TextView open_text(Delimiter delimiter);
+TextView close_text(Delimiter delimiter);
 
 }  // namespace brevane

@@ -54,7 +54,7 @@ void* TokenPool::allocate(std::size_t size, std::size_t align) {
     return at;
 }
 
-Text TokenPool::store(std::string_view text) {
+Text TokenPool::store(TextView text) {
     if (text.empty()) {
         return Text();
     }
@@ -119,7 +119,7 @@ TokenPool::Scope::~Scope() {
     current_pool = previous_;
 }
 
-Text make_text(std::string_view text) {
+Text make_text(TextView text) {
     if (current_pool != nullptr) {
         return current_pool->store(text);
     }

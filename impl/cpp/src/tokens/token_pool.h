@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "tokens/text.h"
+#include "tokens/text_view.h"
 
 namespace brevane {
 
@@ -28,7 +28,7 @@ class TokenPool {
     TokenPool(TokenPool&& other) noexcept;
     TokenPool& operator=(TokenPool&& other) noexcept;
 
-    Text store(std::string_view text);
+    Text store(TextView text);
     // Storage for nodes that need no destructor (type nodes): they die with
     // the pool, all at once, instead of one free each.
     void* allocate(std::size_t size, std::size_t align);
@@ -60,7 +60,7 @@ class TokenPool {
 };
 
 // A copy of `text` in the thread's current `TokenPool`.
-Text make_text(std::string_view text);
+Text make_text(TextView text);
 
 // `size` bytes aligned to `align` in the thread's current `TokenPool`.
 void* pool_allocate(std::size_t size, std::size_t align);

@@ -20,11 +20,11 @@ namespace {
 // Whether `text` is what the compiler's `Ident::new` takes, or
 // `Ident::new_raw` after `r#`, or `$crate`: the compiler hands that over as
 // an identifier in tokens from a declarative macro's expansion.
-bool is_identifier_text(std::string_view text) {
+bool is_identifier_text(TextView text) {
     if (text == "$crate") {
         return true;
     }
-    std::string_view name = text;
+    TextView name = text;
     if (text.size() >= 2 && text[0] == 'r' && text[1] == '#') {
         name = text.substr(2);
         if (!can_be_raw_identifier(name)) {
@@ -110,7 +110,7 @@ class WireDecoder {
         owed_ = header_.root_count;
         // Copied once (the caller's buffer need not outlive the tokens); each
         // identifier and literal is then a slice of the copy.
-        text_copy_ = make_text(std::string_view(text_, header_.text_len));
+        text_copy_ = make_text(TextView(text_, header_.text_len));
         text_is_ascii_ = is_ascii(text_, header_.text_len);
         // At most one entry per record, which the buffer holds.
         tokens_.reserve(header_.record_count);
@@ -323,7 +323,7 @@ class WireDecoder {
     }
 
     bool check_text_slowly(std::uint32_t index, const BrevaneRecord& record) {
-        const std::string_view text(text_ + record.value, record.text_len);
+        const TextView text(text_ + record.value, record.text_len);
         if (valid_utf8_length(text) != text.size()) {
             return fail(index, "has a text that is not UTF-8");
         }
@@ -333,7 +333,7 @@ class WireDecoder {
         return true;
     }
 
-    static Decoded malformed(std::string_view what) {
+    static Decoded malformed(TextView what) {
         return malformed_result(concat({"malformed token buffer: ", what}));
     }
 
@@ -681,7 +681,7 @@ Decoded decode(const std::uint8_t* data, std::size_t len) {
     return WireDecoder(data, len).run();
 }
 
-Decoded malformed_result(std::string_view message) {
+Decoded malformed_result(TextView message) {
     Decoded result;
     result.kind = Decoded::Kind::Malformed;
     result.message = TextBuffer(message);

@@ -48,7 +48,7 @@ struct Decoded {
 Decoded decode(const std::uint8_t* data, std::size_t len);
 
 // A `Kind::Malformed` result saying `message`.
-Decoded malformed_result(std::string_view message);
+Decoded malformed_result(TextView message);
 
 // Reads the header that starts a record buffer (input or output) of `len`
 // bytes: what is wrong when the buffer is shorter than the header or is not

@@ -92,13 +92,13 @@ class Reader {
 
  private:
     int at(std::size_t i) const { return i < text_.size() ? static_cast<unsigned char>(text_[i]) : -1; }
-    bool fail(std::size_t offset, std::string_view message) {
+    bool fail(std::size_t offset, TextView message) {
         problem.message.assign(message.data(), message.size());
         problem.offset = offset;
         return false;
     }
     // A message of several pieces, joined only here.
-    bool fail(std::size_t offset, std::initializer_list<std::string_view> pieces) {
+    bool fail(std::size_t offset, std::initializer_list<TextView> pieces) {
         return fail(offset, concat(pieces));
     }
     bool read_quoted(std::size_t open, const QuoteRules& rules, LiteralKind quoted_kind);
