@@ -933,6 +933,7 @@ fn the_mingw_path_builds_a_core_that_windows_programs_link() {
         .arg(cpp.join("testing/find_derives.cpp"))
         .arg(cpp.join("testing/wire_codec.cpp"))
         .arg(cpp.join("testing/lex/lexer.cpp"))
+        .arg(cpp.join("testing/lex/literal_scanner.cpp"))
         .arg(&library)
         .arg("-o")
         .arg(&exe)
