@@ -22,29 +22,14 @@ inline std::string_view std_view(TextView text) {
     return std::string_view(text.data(), text.size());
 }
 
+// Text and TextBuffer take these through their conversion to TextView.
 inline std::ostream& operator<<(std::ostream& out, TextView text) {
     return out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-inline std::ostream& operator<<(std::ostream& out, const TextBuffer& text) {
-    return out << text.view();
-}
-
-inline std::ostream& operator<<(std::ostream& out, Text text) {
-    return out << text.view();
 }
 
 inline std::string operator+(std::string a, TextView b) {
     a.append(b.data(), b.size());
     return a;
-}
-
-inline std::string operator+(std::string a, const TextBuffer& b) {
-    return std::move(a) + b.view();
-}
-
-inline std::string operator+(std::string a, Text b) {
-    return std::move(a) + b.view();
 }
 
 inline std::string operator+(const TextBuffer& a, std::string_view b) {
